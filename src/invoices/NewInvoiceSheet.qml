@@ -62,7 +62,7 @@ SheetFrame {
         Layout.fillWidth: true
         implicitHeight: column.implicitHeight
         color: Theme.cardBackground
-        radius: 8
+        radius: Theme.rowRadius
         border.width: 1
         border.color: Theme.separator
         clip: true

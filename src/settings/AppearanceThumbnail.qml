@@ -79,7 +79,7 @@ AbstractButton {
                             required property int modelData
                             width: modelData
                             height: 3
-                            radius: 2
+                            radius: Theme.tinyRadius
                             color: thumbnail.barColor
                         }
                     }
@@ -97,7 +97,7 @@ AbstractButton {
                 anchors.centerIn: parent
                 width: 78
                 height: 58
-                radius: 8
+                radius: Theme.rowRadius
                 visible: thumbnail.selected || thumbnail.visualFocus
                 color: "transparent"
                 border.width: thumbnail.selected ? 4 : 2

@@ -87,7 +87,7 @@ Item {
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: contextColumn.implicitHeight + 28
-                radius: 12
+                radius: Theme.sheetRadius
                 color: Qt.alpha(Theme.secondary, 0.08)
                 ColumnLayout {
                     id: contextColumn

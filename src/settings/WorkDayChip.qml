@@ -16,7 +16,7 @@ AbstractButton {
     Keys.onSpacePressed: clicked()
 
     background: Rectangle {
-        radius: 6
+        radius: Theme.radius
         color: chip.checked ? Theme.accent : Theme.softFillPressed
         border.width: chip.visualFocus ? 2 : 0
         border.color: Theme.focusRing

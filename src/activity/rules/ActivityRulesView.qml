@@ -145,7 +145,7 @@ FocusScope {
                                                 anchors.centerIn: parent
                                                 width: 16
                                                 height: 16
-                                                radius: 8
+                                                radius: Theme.rowRadius
                                                 color: colorWell.chosenByPerson ? colorWell.chosen : Theme.accent
                                             }
                                         }
@@ -243,7 +243,7 @@ FocusScope {
             Rectangle {
                 anchors.fill: parent
                 color: Qt.alpha(Theme.shadow, Theme.dark ? 0.45 : 0.25)
-                radius: 12
+                radius: Theme.sheetRadius
             }
             NewActivityRuleSheet {
                 objectName: "newRuleSheet"

@@ -44,7 +44,7 @@ FocusScope {
         anchors.left: parent.left
         anchors.right: parent.right
         implicitHeight: body.implicitHeight + 28
-        radius: 12
+        radius: Theme.sheetRadius
         color: Qt.alpha(Theme.controlBackground, 0.65)
         border.width: card.activeFocus ? 2 : 1
         border.color: card.activeFocus ? Theme.focusRing : Qt.alpha(Theme.primary, 0.08)
@@ -176,7 +176,7 @@ FocusScope {
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: panel.implicitHeight + 24
-                radius: 10
+                radius: Theme.cardRadius
                 color: Qt.alpha(Theme.primary, 0.035)
 
                 ColumnLayout {

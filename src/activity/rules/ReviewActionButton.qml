@@ -65,7 +65,7 @@ AbstractButton {
     }
 
     background: Rectangle {
-        radius: 8
+        radius: Theme.rowRadius
         color: control.hovered && control.enabled ? Qt.tint(control.fillColor, Qt.alpha(Theme.primary, 0.04))
                                                   : control.fillColor
         border.width: 1

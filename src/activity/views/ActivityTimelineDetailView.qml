@@ -105,7 +105,7 @@ ColumnLayout {
                     Layout.preferredHeight: 4
                     background: Rectangle {
                         implicitHeight: 4
-                        radius: 2
+                        radius: Theme.tinyRadius
                         color: root.withAlpha(Theme.primary, 0.1)
                     }
                     contentItem: Item {
@@ -113,7 +113,7 @@ ColumnLayout {
                         Rectangle {
                             width: parent.width * appRow.modelData.progress
                             height: parent.height
-                            radius: 2
+                            radius: Theme.tinyRadius
                             color: root.accent
                         }
                     }

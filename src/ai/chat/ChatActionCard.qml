@@ -28,7 +28,7 @@ Item {
         Accessible.name: qsTr("Generate report")
         onClicked: root.pressed()
         background: Rectangle {
-            radius: 10
+            radius: Theme.cardRadius
             color: Qt.alpha(Theme.accent, root.card.dispatched ? 0.04 : (reportButton.hovered ? 0.12 : 0.08))
             border.width: 0.5
             border.color: Qt.alpha(Theme.accent, 0.2)
@@ -44,7 +44,7 @@ Item {
                 Layout.bottomMargin: 9
                 implicitWidth: 30
                 implicitHeight: 30
-                radius: 8
+                radius: Theme.rowRadius
                 color: Qt.alpha(Theme.accent, 0.14)
                 VeltoPhIcon {
                     anchors.centerIn: parent
@@ -127,7 +127,7 @@ Item {
         width: parent.width
         implicitWidth: unknownContent.implicitWidth + 20
         implicitHeight: unknownContent.implicitHeight + 16
-        radius: 8
+        radius: Theme.rowRadius
         color: Qt.alpha(Theme.secondary, 0.06)
         RowLayout {
             id: unknownContent

@@ -54,7 +54,7 @@ Item {
                     Accessible.name: modelData
                     onClicked: root.suggestion(modelData)
                     background: Rectangle {
-                        radius: 8
+                        radius: Theme.rowRadius
                         color: Qt.alpha(Theme.primary, suggestionButton.hovered ? 0.10 : 0.06)
                         FocusRing { visible: suggestionButton.visualFocus; controlRadius: 8 }
                     }

@@ -26,7 +26,7 @@ Item {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignBottom
             implicitHeight: Math.min(field.implicitHeight, fieldMetrics.height * 5 + 6) + 18
-            radius: 12
+            radius: Theme.sheetRadius
             color: Qt.alpha(Theme.primary, 0.06)
             border.width: 0.5
             border.color: Qt.alpha(Theme.primary, field.activeFocus ? 0.22 : 0.1)

@@ -52,7 +52,7 @@ Item {
                 anchors.right: parent.right
                 width: Math.ceil(Math.min(questionText.implicitWidth + 24, root.width - 40))
                 height: Math.ceil(questionText.height + 18)
-                radius: 14
+                radius: Theme.panelRadius
                 color: Qt.alpha(Theme.controlBackground, Theme.dark ? 0.9 : 0.7)
                 border.width: 1
                 border.color: Qt.alpha(Theme.primary, Theme.dark ? 0.14 : 0.1)

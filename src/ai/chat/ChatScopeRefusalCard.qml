@@ -28,7 +28,7 @@ RowLayout {
     Rectangle {
         Layout.fillWidth: true
         implicitHeight: refusalColumn.implicitHeight + 20
-        radius: 12
+        radius: Theme.sheetRadius
         color: Qt.alpha(root.orange, 0.06)
         border.width: 0.5
         border.color: Qt.alpha(root.orange, 0.22)

@@ -27,7 +27,7 @@ Item {
             Accessible.name: qsTr("New chat")
             onClicked: root.model.startNewChat()
             background: Rectangle {
-                radius: 8
+                radius: Theme.rowRadius
                 color: Qt.alpha(Theme.controlBackground, 0.55)
                 border.width: Theme.dark ? 0 : 0.5
                 border.color: Theme.separator
@@ -96,7 +96,7 @@ Item {
                                 Accessible.name: modelData.title
                                 onClicked: root.model.selectConversation(modelData.id)
                                 background: Rectangle {
-                                    radius: 6
+                                    radius: Theme.radius
                                     color: row.modelData.active ? Qt.alpha(Theme.controlBackground, Theme.dark ? 0.9 : 0.75)
                                                                 : (row.hovered ? Theme.softFill : "transparent")
                                     border.width: row.modelData.active && !Theme.dark ? 0.5 : 0

@@ -87,7 +87,7 @@ Item {
                             visible: root.model.hasSummary
                             Layout.fillWidth: true
                             implicitHeight: summaryColumn.implicitHeight + 24
-                            radius: 10
+                            radius: Theme.cardRadius
                             color: Qt.alpha(Theme.accent, 0.06)
                             border.width: 1
                             border.color: Qt.alpha(Theme.accent, 0.12)
@@ -204,7 +204,7 @@ Item {
         visible: opacity > 0
         width: toastRow.implicitWidth + 32
         height: toastRow.implicitHeight + 20
-        radius: 10
+        radius: Theme.cardRadius
         color: Theme.popupBackground
         border.width: 1
         border.color: Theme.separator

@@ -25,7 +25,7 @@ Rectangle {
             objectName: "scopeBadge"
             width: badgeRow.implicitWidth + 16
             height: badgeRow.implicitHeight + 8
-            radius: 4
+            radius: Theme.smallRadius
             color: Qt.alpha(Theme.accent, 0.10)
             Accessible.role: Accessible.StaticText
             Accessible.name: "Report type: " + root.model.badgeText

@@ -135,7 +135,7 @@ Rectangle {
                 onClicked: root.index.selectSection(row.sectionId)
                 Keys.onReturnPressed: clicked()
                 background: Rectangle {
-                    radius: 6
+                    radius: Theme.radius
                     color: row.active ? Qt.alpha(Theme.accent, 0.1)
                                       : (titleButton.hovered ? Qt.alpha(Theme.primary, 0.05) : "transparent")
                     FocusRing { visible: titleButton.visualFocus; controlRadius: 6 }

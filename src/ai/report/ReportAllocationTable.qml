@@ -19,7 +19,7 @@ Column {
     Rectangle {
         width: parent.width
         height: body.height
-        radius: 10
+        radius: Theme.cardRadius
         color: "transparent"
         clip: true
         border.width: 1

@@ -54,7 +54,7 @@ Loader {
             id: projectBox
             objectName: "reportProjectHeading"
             implicitHeight: projectRow.implicitHeight + 20
-            radius: 8
+            radius: Theme.rowRadius
             color: Theme.controlFill(0.45)
             Accessible.role: Accessible.Heading
             Accessible.name: root.block.title
@@ -187,7 +187,7 @@ Loader {
         id: blockquote
         Rectangle {
             implicitHeight: quoteText.implicitHeight + 24
-            radius: 10
+            radius: Theme.cardRadius
             color: Qt.alpha(Theme.accent, 0.05)
             Rectangle {
                 x: 12
@@ -222,7 +222,7 @@ Loader {
         id: keyValue
         Rectangle {
             implicitHeight: Math.max(pairLabel.implicitHeight, pairValue.implicitHeight) + 16
-            radius: 8
+            radius: Theme.rowRadius
             color: Theme.controlFill(0.35)
             PlainText {
                 id: pairLabel

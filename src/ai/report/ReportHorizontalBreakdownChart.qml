@@ -69,7 +69,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.max(modelData.fraction > 0 ? 2 : 0, root.plotWidth * modelData.fraction)
                 height: Math.min(20, root.rowHeight * 0.62)
-                radius: 4
+                radius: Theme.smallRadius
                 color: HexColor.fromHex(modelData.colorHex)
             }
             PlainText {

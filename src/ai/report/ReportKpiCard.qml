@@ -19,7 +19,7 @@ SettingsCardModifier {
             Rectangle {
                 width: 24
                 height: 24
-                radius: 6
+                radius: Theme.radius
                 color: Qt.alpha(Theme.accent, 0.12)
                 VeltoPhIcon {
                     anchors.centerIn: parent

@@ -13,7 +13,7 @@ Rectangle {
 
     objectName: "reportSectionCard"
     implicitHeight: column.implicitHeight + 32
-    radius: 12
+    radius: Theme.sheetRadius
     color: recommendations ? Qt.alpha(Theme.accent, 0.07) : Theme.controlFill(0.28)
     border.width: recommendations ? 1.25 : 1
     border.color: recommendations ? Qt.alpha(Theme.accent, 0.22) : Theme.hairline(0.45)

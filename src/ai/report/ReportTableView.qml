@@ -26,7 +26,7 @@ Rectangle {
 
     objectName: "reportTable"
     implicitHeight: table.contentHeight
-    radius: 10
+    radius: Theme.cardRadius
     color: "transparent"
     clip: true
     border.width: 1

@@ -42,7 +42,7 @@ Rectangle {
 
     objectName: "reportRow"
     implicitHeight: content.implicitHeight + 22
-    radius: 10
+    radius: Theme.cardRadius
     color: isSelected ? Qt.alpha(Theme.accent, 0.10) : Qt.alpha(Theme.controlBackground, 0.32)
     border.width: hasKeyboardFocus ? 2 : (isSelected ? 1.25 : 1)
     border.color: hasKeyboardFocus ? Theme.focusRing

@@ -33,7 +33,7 @@ Rectangle {
             objectName: "progressBar"
             Layout.fillWidth: true
             implicitHeight: 4
-            radius: 2
+            radius: Theme.tinyRadius
             color: Theme.softFill
             Accessible.role: Accessible.ProgressBar
             Accessible.name: "Report generation progress"
@@ -41,7 +41,7 @@ Rectangle {
             Rectangle {
                 width: parent.width * root.status.progressValue
                 height: parent.height
-                radius: 2
+                radius: Theme.tinyRadius
                 color: Theme.accent
             }
         }

@@ -20,7 +20,7 @@ Item {
             delegate: Rectangle {
                 width: parent.width
                 height: 86
-                radius: 10
+                radius: Theme.cardRadius
                 color: Qt.alpha(Theme.controlBackground, 0.32)
                 Row {
                     x: 12
@@ -29,8 +29,8 @@ Item {
                     Rectangle { width: 3; height: 40; radius: 1.5; color: Qt.alpha(Theme.primary, 0.25 * 0.12) }
                     Column {
                         spacing: 8
-                        Rectangle { width: 180; height: 14; radius: 4; color: Qt.alpha(Theme.primary, 0.30 * 0.12) }
-                        Rectangle { width: 140; height: 11; radius: 4; color: Qt.alpha(Theme.primary, 0.20 * 0.12) }
+                        Rectangle { width: 180; height: 14; radius: Theme.smallRadius; color: Qt.alpha(Theme.primary, 0.30 * 0.12) }
+                        Rectangle { width: 140; height: 11; radius: Theme.smallRadius; color: Qt.alpha(Theme.primary, 0.20 * 0.12) }
                         Row {
                             spacing: 6
                             Repeater {

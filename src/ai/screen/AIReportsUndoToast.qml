@@ -16,7 +16,7 @@ Rectangle {
     opacity: root.model.showUndoToast ? 1 : 0
     Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.OutQuad } }
     implicitHeight: row.implicitHeight + 20
-    radius: 10
+    radius: Theme.cardRadius
     color: Theme.popupBackground
     border.width: 1
     border.color: Theme.border

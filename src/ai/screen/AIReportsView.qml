@@ -111,7 +111,7 @@ Rectangle {
         width: Math.min(parent.width - 48, 520)
         visible: root.model.generationNotice.length > 0 && !root.model.showUndoToast
         implicitHeight: noticeRow.implicitHeight + 20
-        radius: 10
+        radius: Theme.cardRadius
         color: Theme.popupBackground
         border.width: 1
         border.color: Theme.border

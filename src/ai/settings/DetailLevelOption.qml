@@ -24,7 +24,7 @@ T.RadioButton {
         y: option.topPadding + 1
         width: 16
         height: 16
-        radius: 8
+        radius: Theme.rowRadius
         color: option.checked ? Theme.accent : Theme.controlBackground
         border.width: option.checked ? 0 : 1
         border.color: option.visualFocus ? Theme.accent : Theme.border

@@ -37,7 +37,7 @@ ColumnLayout {
                 implicitHeight: cardRow.implicitHeight + 20
                 onClicked: root.model.selectPresentationStyle(modelData.raw)
                 background: Rectangle {
-                    radius: 8
+                    radius: Theme.rowRadius
                     color: card.selected ? Qt.alpha(Theme.accent, 0.1) : Theme.controlBackground
                     border.width: card.selected ? 1.5 : 0.7
                     border.color: card.selected ? Theme.accent : Theme.separator
@@ -103,7 +103,7 @@ ColumnLayout {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: options.implicitHeight + 24
-            radius: 8
+            radius: Theme.rowRadius
             color: Theme.controlBackground
             ColumnLayout {
                 id: options

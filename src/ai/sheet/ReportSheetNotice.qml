@@ -16,7 +16,7 @@ Rectangle {
 
     Layout.fillWidth: true
     implicitHeight: row.implicitHeight + 24
-    radius: 8
+    radius: Theme.rowRadius
     color: Qt.alpha(Theme.orange, 0.08)
 
     RowLayout {

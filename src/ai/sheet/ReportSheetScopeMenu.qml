@@ -31,7 +31,7 @@ ColumnLayout {
         implicitHeight: boxRow.implicitHeight + 12
         onClicked: menu.popup(box, 0, box.height + 2)
         background: Rectangle {
-            radius: 6
+            radius: Theme.radius
             color: Theme.controlBackground
             border.width: 0.5
             border.color: Theme.separator
@@ -77,7 +77,7 @@ ColumnLayout {
                         anchors.verticalCenter: parent.verticalCenter
                         width: 8
                         height: 8
-                        radius: 4
+                        radius: Theme.smallRadius
                         color: HexColor.fromHex(entry.modelData.colorHex || "")
                     }
                 }

@@ -56,7 +56,7 @@ ColumnLayout {
                     onClicked: if (allowed) root.model.selectReportType(modelData.raw)
                     implicitHeight: cardColumn.implicitHeight + 24
                     background: Rectangle {
-                        radius: 8
+                        radius: Theme.rowRadius
                         color: card.selected ? Qt.alpha(Theme.accent, 0.1) : Theme.controlBackground
                         border.width: card.selected ? 2 : 1
                         border.color: card.selected ? Theme.accent : Theme.separator
@@ -122,7 +122,7 @@ ColumnLayout {
                         implicitWidth: chipRow.implicitWidth + 20
                         implicitHeight: chipRow.implicitHeight + 12
                         background: Rectangle {
-                            radius: 6
+                            radius: Theme.radius
                             color: chip.selected ? Qt.alpha(Theme.accent, 0.12) : "transparent"
                             border.width: chip.selected ? 1.5 : 0.5
                             border.color: chip.selected ? Theme.accent : Theme.separator

@@ -40,7 +40,7 @@ FocusScope {
         anchors.centerIn: parent
         width: parent.width - 48
         height: cardColumn.implicitHeight + 32
-        radius: 10
+        radius: Theme.cardRadius
         color: palette.window
         border.color: Qt.alpha(Theme.shadow, 0.15)
         // Shown from the first moment of a question, so a click during the fade-in is the card's.

@@ -21,11 +21,11 @@ AbstractButton {
     opacity: down ? 0.8 : 1
 
     background: Rectangle {
-        radius: 8
+        radius: Theme.rowRadius
         color: root.backgroundColor
         Rectangle {
             anchors.fill: parent
-            radius: 8
+            radius: Theme.rowRadius
             color: "transparent"
             border.width: 1
             border.color: root.borderColor

@@ -17,7 +17,7 @@ Rectangle {
     anchors.bottom: parent.bottom
     anchors.margins: 12
     height: noticeText.implicitHeight + 20
-    radius: 8
+    radius: Theme.rowRadius
     color: Qt.alpha(Theme.orange, dark ? 0.28 : 0.16)
 
     PlainText {

@@ -21,7 +21,7 @@ TextField {
     placeholderTextColor: Qt.alpha(primary, 0.4)
     selectByMouse: true
     background: Rectangle {
-        radius: 8
+        radius: Theme.rowRadius
         color: Qt.alpha(root.primary, 0.06)
         FocusRing {
             visible: root.activeFocus

@@ -144,7 +144,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.topMargin: 14
                 background: Rectangle {
-                    radius: 8
+                    radius: Theme.rowRadius
                     color: Qt.alpha(Theme.orange, 0.12)
                 }
             }

@@ -133,7 +133,7 @@ ColumnLayout {
                     spacing: 5
                     Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
-                        width: 8; height: 8; radius: 4
+                        width: 8; height: 8; radius: Theme.smallRadius
                         color: HexColor.fromHex(parent.modelData.colorHex)
                     }
                     PlainText {
@@ -149,7 +149,7 @@ ColumnLayout {
     Rectangle {
         Layout.fillWidth: true
         implicitHeight: box.implicitHeight
-        radius: 12
+        radius: Theme.sheetRadius
         color: "transparent"
         border.width: 1
         border.color: Theme.separator
@@ -163,7 +163,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 implicitHeight: 42
                 color: Qt.alpha(Theme.controlBackground, 0.6)
-                radius: 12
+                radius: Theme.sheetRadius
                 SmallCaps { anchors.verticalCenter: parent.verticalCenter; x: 14; text: qsTr("ESTIMATE SUMMARY") }
             }
             FigureRow { label: qsTr("Total estimated hours"); value: figures.model.totalHoursText; valueName: "summaryHours" }

@@ -18,7 +18,7 @@ Rectangle {
     readonly property color badgeColor: isLinked ? Theme.green : Theme.orange
 
     implicitHeight: content.implicitHeight + 24
-    radius: 12
+    radius: Theme.sheetRadius
     color: Theme.cardBackground
 
     RowLayout {
@@ -29,7 +29,7 @@ Rectangle {
         Rectangle {
             implicitWidth: 42
             implicitHeight: 42
-            radius: 8
+            radius: Theme.rowRadius
             color: Qt.alpha(row.tint, 0.14)
             VeltoPhIcon { anchors.centerIn: parent; icon: "file-text"; weight: VeltoIconWeight.Regular; size: 16; foreground: row.tint }
         }

@@ -74,7 +74,7 @@ FocusScope {
                             objectName: "step_" + modelData.title
                             Layout.fillWidth: true
                             implicitHeight: stepRow.implicitHeight + 20
-                            radius: 8
+                            radius: Theme.rowRadius
                             color: modelData.selected ? Qt.alpha(Theme.accent, 0.12) : "transparent"
                             RowLayout {
                                 id: stepRow

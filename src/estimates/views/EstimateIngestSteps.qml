@@ -32,7 +32,7 @@ StackLayout {
                 required property var modelData
                 width: Math.max(0, (tiles.width - 30) / 4)
                 height: tileColumn.implicitHeight + 24
-                radius: 10
+                radius: Theme.cardRadius
                 color: Theme.cardBackground
                 ColumnLayout {
                     id: tileColumn
@@ -74,7 +74,7 @@ StackLayout {
             visible: steps.model.fileName.length > 0
             implicitWidth: fileLabel.implicitWidth + 20
             implicitHeight: fileLabel.implicitHeight + 20
-            radius: 8
+            radius: Theme.rowRadius
             color: Theme.cardBackground
             RowLayout {
                 id: fileLabel
@@ -124,7 +124,7 @@ StackLayout {
                         required property string hours
                         required property string amount
                         spacing: 8
-                        Rectangle { implicitWidth: 8; implicitHeight: 8; radius: 4; color: HexColor.fromHex(categoryRow.colorHex) }
+                        Rectangle { implicitWidth: 8; implicitHeight: 8; radius: Theme.smallRadius; color: HexColor.fromHex(categoryRow.colorHex) }
                         PlainText { Layout.preferredWidth: 150; text: categoryRow.name; elide: Text.ElideRight }
                         TextField {
                             objectName: "categoryHours_" + categoryRow.index
@@ -198,7 +198,7 @@ StackLayout {
                 required property bool isSelected
                 width: ListView.view.width
                 implicitHeight: lineRow.implicitHeight + 20
-                radius: 8
+                radius: Theme.rowRadius
                 color: Theme.cardBackground
                 RowLayout {
                     id: lineRow

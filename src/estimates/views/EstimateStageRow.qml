@@ -110,7 +110,7 @@ ColumnLayout {
         visible: row.hasMilestone
         Layout.fillWidth: true
         implicitHeight: milestone.implicitHeight + 16
-        radius: 8
+        radius: Theme.rowRadius
         color: Qt.alpha(Theme.orange, 0.08)
         RowLayout {
             id: milestone

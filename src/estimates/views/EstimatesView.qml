@@ -34,7 +34,7 @@ Item {
                     Layout.alignment: Qt.AlignTop
                     implicitWidth: 54
                     implicitHeight: 54
-                    radius: 14
+                    radius: Theme.panelRadius
                     color: Qt.alpha(Theme.orange, 0.14)
                     VeltoPhIcon { anchors.centerIn: parent; icon: "calculator"; weight: VeltoIconWeight.Regular; size: 28; foreground: Theme.orange }
                 }
@@ -64,7 +64,7 @@ Item {
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: startRow.implicitHeight + 36
-                radius: 14
+                radius: Theme.panelRadius
                 color: Theme.cardBackground
                 RowLayout {
                     id: startRow
@@ -106,7 +106,7 @@ Item {
                     visible: view.list.isEmpty
                     Layout.fillWidth: true
                     implicitHeight: emptyColumn.implicitHeight + 36
-                    radius: 12
+                    radius: Theme.sheetRadius
                     color: Theme.cardBackground
                     ColumnLayout {
                         id: emptyColumn

@@ -94,7 +94,7 @@ FocusScope {
                         text: qsTr("+ Add stage")
                         onClicked: sheet.model.addStage()
                         background: Rectangle {
-                            radius: 8
+                            radius: Theme.rowRadius
                             color: "transparent"
                             border.width: 1
                             border.color: Qt.alpha(Theme.primary, 0.25)

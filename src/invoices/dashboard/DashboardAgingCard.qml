@@ -46,7 +46,7 @@ DashboardCard {
         Rectangle {
             id: barShape
             anchors.fill: parent
-            radius: 6
+            radius: Theme.radius
             color: "transparent"
             clip: true
             Row {

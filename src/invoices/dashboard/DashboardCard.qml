@@ -14,7 +14,7 @@ Rectangle {
 
     Layout.fillWidth: true
     implicitHeight: column.implicitHeight + 32
-    radius: 12
+    radius: Theme.sheetRadius
     color: Theme.cardBackground
     border.width: 1
     border.color: ChartStyle.separator(0.5)

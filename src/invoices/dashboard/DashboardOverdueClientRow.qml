@@ -55,7 +55,7 @@ DashboardCardSlice {
                 Keys.onReturnPressed: clicked()
                 Keys.onSpacePressed: clicked()
                 background: Rectangle {
-                    radius: 6
+                    radius: Theme.radius
                     color: row.canRemind ? Theme.accent : Qt.alpha(Theme.secondary, 0.3)
                     border.width: remind.activeFocus ? 2 : 0
                     border.color: Theme.focusRing
@@ -84,7 +84,7 @@ DashboardCardSlice {
                 Layout.fillWidth: true
                 Layout.leftMargin: 2
                 implicitHeight: blockColumn.implicitHeight + 16
-                radius: 8
+                radius: Theme.rowRadius
                 color: Qt.alpha(Theme.tint("red"), 0.045)
                 ColumnLayout {
                     id: blockColumn

@@ -32,7 +32,7 @@ ColumnLayout {
             required property var modelData
             Layout.fillWidth: true
             spacing: 6
-            Rectangle { width: 4; height: 4; radius: 2; color: Qt.alpha(Theme.tint("orange"), 0.65) }
+            Rectangle { width: 4; height: 4; radius: Theme.tinyRadius; color: Qt.alpha(Theme.tint("orange"), 0.65) }
             PlainText { text: modelData.sent; font.pixelSize: Theme.captionSize; color: Theme.secondary }
             PlainText {
                 Layout.fillWidth: true

@@ -20,7 +20,7 @@ Rectangle {
     Behavior on opacity { NumberAnimation { duration: 300 } }
     implicitWidth: row.implicitWidth + 28
     implicitHeight: row.implicitHeight + 20
-    radius: 10
+    radius: Theme.cardRadius
     color: Qt.alpha(Theme.popupBackground, 0.94)
     border.width: 1
     border.color: ChartStyle.separator(0.5)

@@ -31,7 +31,7 @@ DashboardCard {
             spacing: 4
             RowLayout {
                 Layout.fillWidth: true
-                Rectangle { visible: card.showsDots; width: 8; height: 8; radius: 4; color: row.tint }
+                Rectangle { visible: card.showsDots; width: 8; height: 8; radius: Theme.smallRadius; color: row.tint }
                 PlainText { Layout.fillWidth: true; text: row.modelData.name; font.pixelSize: Theme.calloutSize; font.weight: Font.Medium; elide: Text.ElideRight }
                 PlainText { text: row.modelData.amount; font.pixelSize: Theme.captionSize; font.weight: Font.DemiBold; font.family: "monospace"; color: Theme.secondary }
             }

@@ -41,7 +41,7 @@ Item {
                     Keys.onReturnPressed: clicked()
                     Keys.onSpacePressed: clicked()
                     background: Rectangle {
-                        radius: 6
+                        radius: Theme.radius
                         color: pill.chosen ? Theme.accent : "transparent"
                         border.width: pill.activeFocus ? 2 : 0
                         border.color: Theme.focusRing

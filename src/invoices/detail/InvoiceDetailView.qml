@@ -168,7 +168,7 @@ Item {
                     visible: root.model.showsEmailBanner
                     Layout.fillWidth: true
                     implicitHeight: bannerRow.implicitHeight + 24
-                    radius: 8
+                    radius: Theme.rowRadius
                     color: Qt.alpha(Theme.yellow, 0.08)
                     border.width: 1
                     border.color: Qt.alpha(Theme.yellow, 0.3)

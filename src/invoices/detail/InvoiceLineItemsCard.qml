@@ -51,7 +51,7 @@ SettingsCardModifier {
             Layout.fillWidth: true
             implicitHeight: table.implicitHeight
             color: Theme.cardBackground
-            radius: 8
+            radius: Theme.rowRadius
             border.width: 1
             border.color: Theme.separator
             clip: true

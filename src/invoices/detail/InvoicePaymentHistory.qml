@@ -20,7 +20,7 @@ SettingsCardModifier {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: rows.implicitHeight
-            radius: 8
+            radius: Theme.rowRadius
             color: Theme.cardBackground
             border.width: 1
             border.color: Theme.separator

@@ -43,7 +43,7 @@ ColumnLayout {
             objectName: "reminderRow"
             Layout.fillWidth: true
             spacing: 6
-            Rectangle { width: 4; height: 4; radius: 2; color: Qt.alpha(Theme.orange, 0.65) }
+            Rectangle { width: 4; height: 4; radius: Theme.tinyRadius; color: Qt.alpha(Theme.orange, 0.65) }
             PlainText { text: modelData.sentText; color: Theme.secondary; font.pixelSize: Theme.captionSize }
             PlainText {
                 Layout.fillWidth: true

@@ -48,7 +48,7 @@ ColumnLayout {
             onClicked: panel.list.selectedFilter = index
 
             background: Rectangle {
-                radius: 8
+                radius: Theme.rowRadius
                 color: filterButton.selected ? Qt.alpha(Theme.accent, 0.12)
                                              : (filterButton.hovered ? Theme.softFill : "transparent")
                 FocusRing {

@@ -17,7 +17,7 @@ RowLayout {
         objectName: "invoiceSearch"
         Layout.preferredWidth: Math.min(280, header.width * 0.55)
         implicitHeight: 30
-        radius: 6
+        radius: Theme.radius
         color: Theme.controlBackground
         border.color: Qt.alpha(Theme.primary, Theme.separator.a * 0.5)
         iconSize: 12

@@ -147,7 +147,7 @@ ListView {
                         y: line.isFirst ? 0 : -12
                         width: parent.width
                         height: parent.height + (line.isFirst ? 0 : 12) + (line.isLast ? 0 : 12)
-                        radius: 8
+                        radius: Theme.rowRadius
                         color: row.hovered ? Qt.tint(Theme.cardBackground, Theme.softFill) : Theme.cardBackground
                         border.width: 1
                         border.color: Qt.alpha(Theme.primary, Theme.separator.a * 0.6)
@@ -164,7 +164,7 @@ ListView {
                         anchors.fill: parent
                         anchors.margins: 2
                         visible: row.activeFocus
-                        radius: 6
+                        radius: Theme.radius
                         color: "transparent"
                         border.width: 2
                         border.color: Theme.focusRing

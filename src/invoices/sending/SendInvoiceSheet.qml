@@ -40,7 +40,7 @@ SheetFrame {
         default property alias items: noteRow.data
         Layout.fillWidth: true
         implicitHeight: noteRow.implicitHeight + 24
-        radius: 8
+        radius: Theme.rowRadius
         color: Qt.alpha(tint, fillOpacity)
         border.width: lineOpacity > 0 ? 1 : 0
         border.color: Qt.alpha(tint, lineOpacity)
@@ -58,7 +58,7 @@ SheetFrame {
         visible: !root.model.showSuccessMessage
         Layout.fillWidth: true
         implicitHeight: summary.implicitHeight + 24
-        radius: 8
+        radius: Theme.rowRadius
         color: Theme.cardBackground
         border.width: 1
         border.color: Qt.alpha(Theme.primary, 0.15)

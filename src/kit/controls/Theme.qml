@@ -139,9 +139,15 @@ QtObject {
     readonly property int heroSize: 28
     readonly property int clockSize: 38
 
+    // Corner radii, smallest to largest: tags and bars, fields and buttons, rows, cards, sheets, panels.
+    readonly property real tinyRadius: 2
+    readonly property real smallRadius: 4
     readonly property real radius: 6
+    readonly property real rowRadius: 8
     readonly property real cardRadius: 10
     readonly property real sheetRadius: 12
+    readonly property real panelRadius: 14
+    readonly property real largeRadius: 16
     readonly property real controlHeight: 28
     readonly property real fieldPadding: 8
 }

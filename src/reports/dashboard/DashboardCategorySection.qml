@@ -50,7 +50,7 @@ ColumnLayout {
 
                 Rectangle {
                     anchors.fill: parent
-                    radius: 6
+                    radius: Theme.radius
                     color: Qt.alpha(Theme.secondary, 0.1)
                 }
                 Row {
@@ -63,7 +63,7 @@ ColumnLayout {
                             objectName: "categorySegment"
                             height: bar.height
                             width: Math.max(modelData.share * bar.width, 3)
-                            radius: 4
+                            radius: Theme.smallRadius
                             color: HexColor.fromHex(modelData.colorHex)
                         }
                     }

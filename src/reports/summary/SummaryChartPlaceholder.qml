@@ -40,7 +40,7 @@ Item {
                 anchors.bottom: parent.bottom
                 width: bars.barWidth
                 height: modelData * 220
-                radius: 4
+                radius: Theme.smallRadius
                 color: Qt.alpha(Theme.primary, root.pulse * 0.1 + 0.06)
             }
         }

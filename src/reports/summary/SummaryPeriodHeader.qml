@@ -174,7 +174,7 @@ Rectangle {
                         color: jump.current ? Theme.secondary : Theme.primary
                     }
                     background: Rectangle {
-                        radius: 6
+                        radius: Theme.radius
                         color: Qt.alpha(Theme.dark ? Qt.lighter(Theme.window, 1.6) : Qt.darker(Theme.controlBackground, 1.06),
                                         jump.current ? 0.35 : 0.9)
                         FocusRing { visible: jump.visualFocus }

@@ -35,7 +35,7 @@ Button {
     background: Rectangle {
         x: 4
         width: parent.width - 8
-        radius: 6
+        radius: Theme.radius
         color: root.isSelected ? root.taskColor : (root.hovered ? Theme.softFill : "transparent")
         FocusRing { visible: root.visualFocus; controlRadius: 6 }
     }
@@ -50,7 +50,7 @@ Button {
             Rectangle {
                 Layout.preferredWidth: 4
                 Layout.preferredHeight: 14
-                radius: 2
+                radius: Theme.tinyRadius
                 color: root.isSelected ? Qt.alpha(Theme.onColour, 0.8) : root.taskColor
             }
             ColumnLayout {
@@ -91,14 +91,14 @@ Button {
             implicitHeight: 3
             Rectangle {
                 anchors.fill: parent
-                radius: 2
+                radius: Theme.tinyRadius
                 color: root.isSelected ? Qt.alpha(Theme.onColour, 0.25) : Qt.alpha(root.taskColor, 0.2)
             }
             Rectangle {
                 objectName: "shareBar"
                 height: parent.height
                 width: Math.max(root.share * parent.width, 2)
-                radius: 2
+                radius: Theme.tinyRadius
                 color: root.isSelected ? Qt.alpha(Theme.onColour, 0.8) : Qt.alpha(root.taskColor, 0.6)
             }
         }

@@ -11,7 +11,7 @@ Rectangle {
 
     objectName: "deliveryLog-" + modelData.logId
     implicitHeight: layout.implicitHeight + 14
-    radius: 6
+    radius: Theme.radius
     color: Theme.window
 
     RowLayout {

@@ -31,7 +31,7 @@ ColumnLayout {
         objectName: "integrationRows"
         Layout.fillWidth: true
         implicitHeight: rowsColumn.implicitHeight
-        radius: 10
+        radius: Theme.cardRadius
         color: Theme.window
         border.width: 1
         border.color: Qt.alpha(Theme.primary, 0.1)
@@ -67,7 +67,7 @@ ColumnLayout {
         visible: section.integrations.webhooks.length > 0
         Layout.fillWidth: true
         implicitHeight: hooksColumn.implicitHeight + 24
-        radius: 10
+        radius: Theme.cardRadius
         color: Theme.window
         border.width: 1
         border.color: Qt.alpha(Theme.primary, 0.1)

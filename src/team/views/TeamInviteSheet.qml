@@ -25,7 +25,7 @@ SheetFrame {
         visible: !sheet.members.canInvite
         Layout.fillWidth: true
         implicitHeight: notice.implicitHeight + 20
-        radius: 8
+        radius: Theme.rowRadius
         color: Qt.alpha(Theme.purpleLabel, 0.08)
         RowLayout {
             id: notice

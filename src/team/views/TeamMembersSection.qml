@@ -58,7 +58,7 @@ ColumnLayout {
         visible: !section.members.isLoading && section.members.rows.length > 0
         Layout.fillWidth: true
         implicitHeight: rosterColumn.implicitHeight
-        radius: 10
+        radius: Theme.cardRadius
         color: Theme.cardBackground
         clip: true
         // A positioner, not a layout: the rows are made anew whenever the roster changes.

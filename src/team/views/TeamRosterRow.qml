@@ -69,7 +69,7 @@ Item {
                                              : row.modelData.roleKind === "admin" ? Theme.blueLabel : Theme.secondary
             implicitWidth: roleText.implicitWidth + 16
             implicitHeight: roleText.implicitHeight + 6
-            radius: 4
+            radius: Theme.smallRadius
             color: Qt.alpha(roleColor, 0.12)
             PlainText {
                 id: roleText

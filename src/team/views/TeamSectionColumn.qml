@@ -35,7 +35,7 @@ ColumnLayout {
             Accessible.name: modelData.title
             onClicked: column.sectionRequested(modelData.key)
             background: Rectangle {
-                radius: 8
+                radius: Theme.rowRadius
                 color: column.selected === sectionButton.modelData.key ? Qt.alpha(Theme.accent, 0.12)
                                                                        : (sectionButton.hovered ? Theme.softFill : "transparent")
                 border.width: sectionButton.visualFocus ? 2 : 0

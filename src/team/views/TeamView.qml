@@ -117,7 +117,7 @@ Item {
                             Layout.leftMargin: 20
                             Layout.rightMargin: 20
                             implicitHeight: integrationsSection.implicitHeight + 28
-                            radius: 10
+                            radius: Theme.cardRadius
                             color: Theme.cardBackground
                             TeamIntegrationsSection {
                                 id: integrationsSection

@@ -70,7 +70,7 @@ ColumnLayout {
     Rectangle {
         Layout.fillWidth: true
         implicitHeight: logs.implicitHeight + 20
-        radius: 8
+        radius: Theme.rowRadius
         color: Theme.cardBackground
         ColumnLayout {
             id: logs

@@ -24,7 +24,7 @@ Item {
             Layout.alignment: Qt.AlignTop
             implicitWidth: 48
             implicitHeight: 48
-            radius: 12
+            radius: Theme.sheetRadius
             color: Qt.alpha(Theme.onColour, 0.9)
             border.width: 1
             border.color: Qt.alpha(Theme.primary, 0.08)

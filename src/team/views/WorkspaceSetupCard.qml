@@ -12,7 +12,7 @@ Rectangle {
     signal setUpRequested
 
     implicitHeight: content.implicitHeight + 36
-    radius: 12
+    radius: Theme.sheetRadius
     color: Theme.cardBackground
 
     ColumnLayout {
@@ -26,7 +26,7 @@ Rectangle {
             Rectangle {
                 implicitWidth: 44
                 implicitHeight: 44
-                radius: 12
+                radius: Theme.sheetRadius
                 color: Qt.alpha(Theme.accent, 0.12)
                 VeltoPhIcon {
                     anchors.centerIn: parent

@@ -62,7 +62,7 @@ ColumnLayout {
         onClicked: section.insightState === "error" ? section.retry() : section.copy(section.insightText)
 
         background: Rectangle {
-            radius: 8
+            radius: Theme.rowRadius
             color: Theme.cardBackground
             border.width: 1
             border.color: ChartStyle.separator(0.6)

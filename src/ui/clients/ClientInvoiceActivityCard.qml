@@ -71,7 +71,7 @@ ColumnLayout {
     Rectangle {
         Layout.fillWidth: true
         implicitHeight: rowsColumn.implicitHeight
-        radius: 10
+        radius: Theme.cardRadius
         color: Theme.cardBackground
         border.width: 1
         border.color: ChartStyle.separator(0.5)

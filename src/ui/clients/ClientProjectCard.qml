@@ -62,7 +62,7 @@ AbstractButton {
     }
 
     background: Rectangle {
-        radius: 12
+        radius: Theme.sheetRadius
         color: Theme.cardBackground
         border.width: 1
         border.color: ChartStyle.separator(0.35)

@@ -59,7 +59,7 @@ Button {
 
     background: Rectangle {
         implicitHeight: 22
-        radius: 6
+        radius: Theme.radius
         color: button.canSend ? (button.down ? Qt.darker(Theme.orange, 1.1) : Theme.orange)
                               : Qt.alpha(Theme.secondary, 0.3)
         FocusRing {

@@ -63,7 +63,7 @@ AbstractButton {
             width: parent.width - 16
             implicitHeight: Math.max(78, column.implicitHeight + 22)
             height: implicitHeight
-            radius: 10
+            radius: Theme.cardRadius
             color: row.isSelected ? Qt.alpha(Theme.accent, 0.12)
                                   : (row.hovered ? Qt.alpha(Theme.primary, 0.035) : Qt.alpha(Theme.controlBackground, 0.32))
             border.width: 1
@@ -90,7 +90,7 @@ AbstractButton {
                         objectName: "clientDot"
                         implicitWidth: 8
                         implicitHeight: 8
-                        radius: 4
+                        radius: Theme.smallRadius
                         color: HexColor.fromHex(row.colorHex)
                     }
                     PlainText {

@@ -14,7 +14,7 @@ Rectangle {
     objectName: "sortPicker"
     implicitWidth: 118
     implicitHeight: 22
-    radius: 6
+    radius: Theme.radius
     color: Theme.softFill
     border.width: 1
     border.color: Theme.border
@@ -52,7 +52,7 @@ Rectangle {
                     color: segment.chosen ? Theme.primary : Theme.secondary
                 }
                 background: Rectangle {
-                    radius: 4
+                    radius: Theme.smallRadius
                     color: segment.chosen ? Theme.cardBackground : "transparent"
                     border.width: segment.chosen ? 1 : 0
                     border.color: Theme.border

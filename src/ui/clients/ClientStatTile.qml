@@ -20,7 +20,7 @@ Rectangle {
 
     objectName: "statTile"
     implicitHeight: column.implicitHeight + 24
-    radius: 8
+    radius: Theme.rowRadius
     color: Theme.cardBackground
     border.width: 1
     border.color: ChartStyle.separator(0.6)

@@ -31,7 +31,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 implicitHeight: 70
-                radius: 8
+                radius: Theme.rowRadius
                 color: Theme.cardBackground
                 border.width: 1
                 border.color: ChartStyle.separator(0.6)
@@ -44,7 +44,7 @@ ColumnLayout {
                         Rectangle { implicitWidth: 12; implicitHeight: 12; radius: 3; color: ChartStyle.separator(0.3) }
                         Rectangle { implicitWidth: 80; implicitHeight: 11; radius: 3; color: ChartStyle.separator(0.3) }
                     }
-                    Rectangle { Layout.fillWidth: true; implicitHeight: 20; radius: 4; color: ChartStyle.separator(0.2) }
+                    Rectangle { Layout.fillWidth: true; implicitHeight: 20; radius: Theme.smallRadius; color: ChartStyle.separator(0.2) }
                 }
             }
         }

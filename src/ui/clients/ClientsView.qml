@@ -31,7 +31,7 @@ FocusScope {
             Layout.fillWidth: true
             Layout.margins: 8
             implicitHeight: bannerRow.implicitHeight + 16
-            radius: 8
+            radius: Theme.rowRadius
             color: Qt.alpha(Theme.accent, 0.1)
             RowLayout {
                 id: bannerRow

@@ -130,7 +130,7 @@ FocusScope {
             Rectangle {
                 objectName: "stageBox"
                 visible: root.model.showsStageBox
-                radius: 8
+                radius: Theme.rowRadius
                 color: Qt.alpha(accent, 0.08)
                 implicitHeight: stageColumn.implicitHeight + 20
                 Layout.fillWidth: true
@@ -215,7 +215,7 @@ FocusScope {
             Rectangle {
                 objectName: "syncErrorBox"
                 visible: root.model.syncErrorMessage.length > 0
-                radius: 8
+                radius: Theme.rowRadius
                 color: Qt.alpha(Theme.orange, 0.08)
                 implicitHeight: errorRow.implicitHeight + 20
                 Layout.fillWidth: true

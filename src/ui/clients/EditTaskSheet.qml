@@ -57,7 +57,7 @@ Popup {
     }
 
     background: Rectangle {
-        radius: 10
+        radius: Theme.cardRadius
         color: Theme.window
         border.width: 1
         border.color: Qt.alpha(Theme.primary, 0.15)

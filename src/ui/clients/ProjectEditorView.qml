@@ -266,7 +266,7 @@ FocusScope {
                                 font.pixelSize: Theme.bodySize
                             }
                             background: Rectangle {
-                                radius: 6
+                                radius: Theme.radius
                                 color: deleteButton.down ? Qt.darker(Theme.red, 1.2) : Theme.red
                                 border.width: deleteButton.visualFocus ? 2 : 0
                                 border.color: Qt.alpha(Theme.primary, 0.5)
@@ -310,7 +310,7 @@ FocusScope {
         }
 
         background: Rectangle {
-            radius: 10
+            radius: Theme.cardRadius
             color: Theme.window
             border.width: 1
             border.color: Qt.alpha(Theme.primary, 0.15)
@@ -358,7 +358,7 @@ FocusScope {
                         horizontalAlignment: Text.AlignHCenter
                     }
                     background: Rectangle {
-                        radius: 6
+                        radius: Theme.radius
                         color: confirmButton.down ? Qt.darker(Theme.red, 1.2) : Theme.red
                         border.width: confirmButton.visualFocus ? 2 : 0
                         border.color: Qt.alpha(Theme.primary, 0.5)

@@ -83,7 +83,7 @@ ColumnLayout {
             visible: sections.milestone.hasMilestone === true
             Layout.fillWidth: true
             implicitHeight: milestoneColumn.implicitHeight + 18
-            radius: 8
+            radius: Theme.rowRadius
             color: Qt.alpha(tone, 0.08)
             ColumnLayout {
                 id: milestoneColumn
@@ -150,7 +150,7 @@ ColumnLayout {
                 objectName: "categoryRow"
                 Layout.fillWidth: true
                 implicitHeight: categoryColumn.implicitHeight + 18
-                radius: 8
+                radius: Theme.rowRadius
                 color: Theme.cardBackground
                 ColumnLayout {
                     id: categoryColumn
@@ -193,7 +193,7 @@ ColumnLayout {
             visible: (sections.progress.rows ?? []).length > 0 && (sections.progress.badgeText ?? "").length > 0
             Layout.fillWidth: true
             implicitHeight: calloutColumn.implicitHeight + 18
-            radius: 8
+            radius: Theme.rowRadius
             color: Qt.alpha(Theme.orange, 0.08)
             ColumnLayout {
                 id: calloutColumn

@@ -49,7 +49,7 @@ ColumnLayout {
     Rectangle {
         Layout.fillWidth: true
         implicitHeight: content.implicitHeight + 20
-        radius: 8
+        radius: Theme.rowRadius
         color: Theme.cardBackground
 
         ColumnLayout {

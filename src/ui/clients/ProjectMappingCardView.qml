@@ -15,7 +15,7 @@ Rectangle {
 
     objectName: "mappingCard" + mapping.providerName
     implicitHeight: column.implicitHeight + 28
-    radius: 14
+    radius: Theme.panelRadius
     color: Qt.alpha(Theme.cardBackground, 0.55)
     Component.onCompleted: mapping.load()
 
@@ -33,7 +33,7 @@ Rectangle {
                 Layout.alignment: Qt.AlignTop
                 implicitWidth: 40
                 implicitHeight: 40
-                radius: 10
+                radius: Theme.cardRadius
                 color: Qt.alpha(Theme.onColour, 0.9)
                 border.width: 1
                 border.color: ChartStyle.separator(0.4)

@@ -25,7 +25,7 @@ Rectangle {
 
     objectName: "projectOverviewCard"
     implicitHeight: column.implicitHeight + 40
-    radius: 14
+    radius: Theme.panelRadius
     color: Qt.alpha(Theme.cardBackground, 0.55)
 
     ColumnLayout {
@@ -43,7 +43,7 @@ Rectangle {
                 Layout.alignment: Qt.AlignTop
                 implicitWidth: 44
                 implicitHeight: 44
-                radius: 8
+                radius: Theme.rowRadius
                 color: Qt.alpha(card.projectColor, 0.18)
                 VeltoPhIcon {
                     anchors.centerIn: parent
@@ -112,7 +112,7 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     implicitHeight: metricRow.implicitHeight + 24
-                    radius: 10
+                    radius: Theme.cardRadius
                     color: Theme.cardBackground
 
                     RowLayout {

@@ -24,7 +24,7 @@ Rectangle {
 
     objectName: "projectPulseCard"
     implicitHeight: column.implicitHeight + 24
-    radius: 10
+    radius: Theme.cardRadius
     color: Theme.cardBackground
 
     ColumnLayout {
@@ -92,7 +92,7 @@ Rectangle {
                                 objectName: "pulseCell-" + modelData.day
                                 width: card.cell
                                 height: card.cell
-                                radius: 2
+                                radius: Theme.tinyRadius
                                 color: card.cellColor(modelData.opacity, modelData.future)
                                 border.width: card.page.hoveredPulseDay === modelData.day && modelData.hours > 0 ? 1 : 0
                                 border.color: Qt.alpha(Theme.primary, 0.45)
@@ -116,7 +116,7 @@ Rectangle {
                 anchors.right: parent.right
                 width: 220
                 height: hoverText.implicitHeight + 14
-                radius: 8
+                radius: Theme.rowRadius
                 color: Theme.popupBackground
                 border.width: 1
                 border.color: ChartStyle.separator(0.5)
@@ -145,7 +145,7 @@ Rectangle {
                     required property var modelData
                     implicitWidth: 11
                     implicitHeight: 11
-                    radius: 2
+                    radius: Theme.tinyRadius
                     color: card.cellColor(modelData, false)
                 }
             }

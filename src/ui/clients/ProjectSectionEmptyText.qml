@@ -10,7 +10,7 @@ Rectangle {
 
     Layout.fillWidth: true
     implicitHeight: label.implicitHeight + 20
-    radius: 8
+    radius: Theme.rowRadius
     color: Theme.cardBackground
 
     PlainText {

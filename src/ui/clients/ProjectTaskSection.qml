@@ -47,7 +47,7 @@ ColumnLayout {
                 onTapped: menu.popup()
             }
             background: Rectangle {
-                radius: 6
+                radius: Theme.radius
                 color: row.hovered ? Theme.softFill : Theme.cardBackground
                 FocusRing { visible: row.visualFocus; controlRadius: 6 }
             }
@@ -62,7 +62,7 @@ ColumnLayout {
                     Rectangle {
                         implicitWidth: 8
                         implicitHeight: 8
-                        radius: 4
+                        radius: Theme.smallRadius
                         color: row.modelData.colorHex ? row.modelData.colorHex : Theme.accent
                     }
                     ColumnLayout {

@@ -14,7 +14,7 @@ Rectangle {
 
     objectName: "connectCard-" + modelData.provider
     implicitHeight: column.implicitHeight + 36
-    radius: 16
+    radius: Theme.largeRadius
     color: Theme.cardBackground
 
     ColumnLayout {

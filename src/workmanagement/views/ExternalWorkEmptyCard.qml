@@ -12,7 +12,7 @@ Rectangle {
     signal refreshRequested()
 
     implicitHeight: column.implicitHeight + 56
-    radius: 16
+    radius: Theme.largeRadius
     color: Theme.cardBackground
 
     ColumnLayout {

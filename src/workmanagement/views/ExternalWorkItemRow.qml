@@ -27,7 +27,7 @@ Rectangle {
 
     objectName: "itemRow-" + itemId
     implicitHeight: layout.implicitHeight + 28
-    radius: 14
+    radius: Theme.panelRadius
     color: Theme.cardBackground
     border.width: 1
     border.color: Qt.alpha(Theme.secondary, 0.1)

@@ -11,7 +11,7 @@ Rectangle {
     required property string icon
 
     implicitHeight: row.implicitHeight + 20
-    radius: 10
+    radius: Theme.cardRadius
     color: Qt.alpha(notice.tone, 0.08)
 
     RowLayout {

@@ -37,7 +37,7 @@ FocusScope {
                 Layout.alignment: Qt.AlignTop
                 implicitWidth: 48
                 implicitHeight: 48
-                radius: 16
+                radius: Theme.largeRadius
                 color: Qt.alpha(Theme.accent, 0.12)
                 VeltoPhIcon {
                     anchors.centerIn: parent
@@ -117,7 +117,7 @@ FocusScope {
                     Layout.leftMargin: 24
                     Layout.rightMargin: 24
                     implicitHeight: inbox.implicitHeight + 28
-                    radius: 14
+                    radius: Theme.panelRadius
                     color: Theme.cardBackground
                     ExternalWorkInboxCard {
                         id: inbox
@@ -165,7 +165,7 @@ FocusScope {
                     Layout.leftMargin: 24
                     Layout.rightMargin: 24
                     implicitHeight: loadingRow.implicitHeight + 36
-                    radius: 16
+                    radius: Theme.largeRadius
                     color: Theme.cardBackground
                     RowLayout {
                         id: loadingRow

@@ -154,7 +154,7 @@ FocusScope {
             Layout.fillWidth: true
             visible: sheet.model.errorMessage.length > 0
             implicitHeight: errorRow.implicitHeight + 20
-            radius: 10
+            radius: Theme.cardRadius
             color: Qt.alpha(Theme.error, 0.08)
 
             RowLayout {

@@ -11,7 +11,7 @@ Rectangle {
 
     implicitWidth: markSize + 2 * padding
     implicitHeight: markSize + 2 * padding
-    radius: 10
+    radius: Theme.cardRadius
     color: Qt.alpha(Theme.onColour, 0.92)
     border.width: 1
     border.color: Qt.alpha(Theme.shadow, 0.08)

@@ -9,7 +9,7 @@ Rectangle {
     default property alias content: column.data
 
     implicitHeight: column.implicitHeight + 28
-    radius: 10
+    radius: Theme.cardRadius
     color: Theme.cardBackground
 
     ColumnLayout {

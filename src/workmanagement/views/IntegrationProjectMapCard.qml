@@ -80,7 +80,7 @@ IntegrationManageCard {
                 objectName: "linkRow-" + modelData.id
                 Layout.fillWidth: true
                 implicitHeight: linkLayout.implicitHeight + 20
-                radius: 8
+                radius: Theme.rowRadius
                 color: Theme.controlBackground
                 border.width: 1
                 border.color: Theme.separator

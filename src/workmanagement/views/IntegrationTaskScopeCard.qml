@@ -86,7 +86,7 @@ IntegrationManageCard {
                 objectName: "previewRow-" + modelData.id
                 Layout.fillWidth: true
                 implicitHeight: issueLayout.implicitHeight + 20
-                radius: 8
+                radius: Theme.rowRadius
                 color: Theme.controlBackground
                 border.width: 1
                 border.color: Theme.separator

@@ -48,7 +48,7 @@ FocusScope {
                 linear: sheet.provider === "linear"
                 markSize: 32
                 padding: 10
-                radius: 12
+                radius: Theme.sheetRadius
             }
             ColumnLayout {
                 Layout.fillWidth: true
@@ -130,7 +130,7 @@ FocusScope {
                         visible: manageModel.availabilityMessage.length > 0
                         Layout.fillWidth: true
                         implicitHeight: noticeRow.implicitHeight + 20
-                        radius: 8
+                        radius: Theme.rowRadius
                         color: Qt.alpha(Theme.secondary, 0.08)
                         RowLayout {
                             id: noticeRow

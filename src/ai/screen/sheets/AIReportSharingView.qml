@@ -169,7 +169,7 @@ FocusScope {
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: linkRow.implicitHeight + 16
-                radius: 6
+                radius: Theme.radius
                 color: Theme.controlBackground
                 border.width: Theme.dark ? 0 : 1
                 border.color: Theme.separator
@@ -304,7 +304,7 @@ FocusScope {
         anchors.bottomMargin: root.model.showCopiedToast ? 18 : 6
         implicitWidth: toastRow.implicitWidth + 28
         implicitHeight: toastRow.implicitHeight + 16
-        radius: 8
+        radius: Theme.rowRadius
         color: Theme.popupBackground
         border.width: 1
         border.color: Theme.separator

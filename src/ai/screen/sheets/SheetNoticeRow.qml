@@ -12,7 +12,7 @@ Rectangle {
 
     Layout.fillWidth: true
     implicitHeight: row.implicitHeight + 16
-    radius: 6
+    radius: Theme.radius
     color: Qt.alpha(notice.tint, 0.08)
     Accessible.role: Accessible.StaticText
     Accessible.name: notice.text

@@ -95,7 +95,7 @@ Item {
         }
         Rectangle {
             anchors.fill: parent
-            radius: 16
+            radius: Theme.largeRadius
             color: Theme.shellCard
             border.width: 1
             border.color: Theme.shellCardBorder

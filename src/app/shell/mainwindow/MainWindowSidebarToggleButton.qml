@@ -26,7 +26,7 @@ AbstractButton {
         foreground: Theme.secondary
     }
     background: Rectangle {
-        radius: 6
+        radius: Theme.radius
         color: root.hovered ? Qt.alpha(Theme.primary, 0.06)
                             : "transparent"
     }

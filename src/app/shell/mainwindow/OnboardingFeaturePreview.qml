@@ -121,7 +121,7 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
                 implicitWidth: 128
                 implicitHeight: 10
-                radius: 8
+                radius: Theme.rowRadius
                 color: root.pageColor
                 Swing { target: bar; property: "implicitWidth"; from: 128; to: 188; duration: 1800 }
             }
@@ -160,7 +160,7 @@ Item {
                         property real swing: 0
                         width: 80
                         height: 54
-                        radius: 12
+                        radius: Theme.sheetRadius
                         color: root.faded(modelData, 0.82)
                         x: 4 + 20 * (index - 1)
                         y: 33 + 12 * (1 - index) + swing * (16 * (index - 1) - 12 * (1 - index))
@@ -196,7 +196,7 @@ Item {
                             anchors.bottom: parent.bottom
                             width: 34
                             height: modelData[1]
-                            radius: 6
+                            radius: Theme.radius
                             color: root.faded(modelData[0], 0.82)
                             Swing { target: chartBar; property: "height"; from: chartBar.modelData[1]; to: chartBar.modelData[2]; duration: 1200 }
                         }
@@ -220,7 +220,7 @@ Item {
             Rectangle {
                 implicitWidth: invoice.implicitWidth + 36
                 implicitHeight: invoice.implicitHeight + 36
-                radius: 12
+                radius: Theme.sheetRadius
                 color: root.material
                 ColumnLayout {
                     id: invoice
@@ -283,7 +283,7 @@ Item {
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: 38
-                radius: 12
+                radius: Theme.sheetRadius
                 color: root.material
                 RowLayout {
                     anchors.fill: parent
@@ -326,7 +326,7 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
                 implicitWidth: 270
                 implicitHeight: menu.implicitHeight + 40
-                radius: 14
+                radius: Theme.panelRadius
                 color: root.faded(Theme.shellBackground, 0.82)
                 ColumnLayout {
                     id: menu

@@ -24,7 +24,7 @@ Rectangle {
     objectName: "onboardingView"
     implicitWidth: 600
     implicitHeight: 580
-    radius: 12
+    radius: Theme.sheetRadius
     color: Theme.shellBackground
 
     function animateIn() {
@@ -149,7 +149,7 @@ Rectangle {
                     readonly property bool current: index === root.model.currentPage
                     width: current ? 20 : 8
                     height: 8
-                    radius: 4
+                    radius: Theme.smallRadius
                     color: current ? Theme.accent
                                    : Qt.alpha(Theme.secondary, 0.3)
                     Behavior on width { SpringAnimation { spring: 4; damping: 0.35 } }
@@ -193,7 +193,7 @@ Rectangle {
                     verticalAlignment: Text.AlignVCenter
                 }
                 background: Rectangle {
-                    radius: 8
+                    radius: Theme.rowRadius
                     color: prominent.down ? Qt.darker(Theme.accent, 1.15) : Theme.accent
                 }
             }

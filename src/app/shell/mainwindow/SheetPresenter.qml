@@ -22,7 +22,7 @@ Popup {
     onClosed: if (presented) dismissed()
 
     background: Rectangle {
-        radius: 12
+        radius: Theme.sheetRadius
         color: "transparent"
     }
     Overlay.modal: Rectangle {

@@ -15,7 +15,7 @@ RowLayout {
         Layout.alignment: Qt.AlignTop
         implicitWidth: 36
         implicitHeight: 36
-        radius: 12
+        radius: Theme.sheetRadius
         color: Qt.alpha(root.item.tint, 0.14)
         VeltoPhIcon {
             anchors.centerIn: parent

@@ -16,7 +16,7 @@ Rectangle {
     objectName: "whatsNewSheet"
     implicitWidth: 560
     implicitHeight: column.implicitHeight
-    radius: 12
+    radius: Theme.sheetRadius
     clip: true
     color: Theme.shellBackground
     focus: true
@@ -48,7 +48,7 @@ Rectangle {
                 Accessible.name: qsTr("Close What's New")
                 onClicked: root.done()
                 background: Rectangle {
-                    radius: 14
+                    radius: Theme.panelRadius
                     color: Theme.thinMaterial
                 }
                 contentItem: Item {
@@ -138,7 +138,7 @@ Rectangle {
                     background: Rectangle {
                         implicitWidth: 96
                         implicitHeight: 30
-                        radius: 8
+                        radius: Theme.rowRadius
                         color: continueButton.down ? Qt.darker(Theme.accent, 1.15) : Theme.accent
                     }
                 }

@@ -86,7 +86,7 @@ FocusScope {
         objectName: "signedInContent"
         visible: root.signedIn
         anchors.fill: parent
-        radius: 12
+        radius: Theme.sheetRadius
         clip: true
         gradient: Gradient {
             GradientStop {

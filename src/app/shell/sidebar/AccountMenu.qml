@@ -22,7 +22,7 @@ Popup {
     onOpened: changeAvatarEntry.forceActiveFocus()
 
     background: Rectangle {
-        radius: 10
+        radius: Theme.cardRadius
         color: Qt.tint(menu.palette.window, Qt.alpha(menu.palette.windowText, 0.04))
         border.width: 1
         border.color: Qt.alpha(menu.palette.windowText, 0.14)

@@ -27,7 +27,7 @@ AbstractButton {
     Keys.onEnterPressed: clicked()
 
     background: Rectangle {
-        radius: 10
+        radius: Theme.cardRadius
         color: row.hovered || row.visualFocus ? Qt.alpha(row.palette.windowText, 0.05) : "transparent"
     }
 

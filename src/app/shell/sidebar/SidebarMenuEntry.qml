@@ -27,7 +27,7 @@ AbstractButton {
     Keys.onDownPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
 
     background: Rectangle {
-        radius: 6
+        radius: Theme.radius
         color: entry.hovered || entry.visualFocus ? Qt.alpha(entry.palette.windowText, 0.08) : "transparent"
     }
 

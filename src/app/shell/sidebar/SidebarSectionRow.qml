@@ -42,7 +42,7 @@ AbstractButton {
 
         Rectangle {
             anchors.fill: parent
-            radius: 10
+            radius: Theme.cardRadius
             color: row.accentColor
             visible: row.selected
         }

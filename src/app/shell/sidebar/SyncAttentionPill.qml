@@ -26,7 +26,7 @@ AbstractButton {
     Keys.onEnterPressed: clicked()
 
     background: Rectangle {
-        radius: 12
+        radius: Theme.sheetRadius
         color: Qt.alpha(pill.amber, pill.hovered || pill.visualFocus ? 0.26 : 0.18)
         border.width: 1
         border.color: Qt.alpha(pill.amber, 0.35)

@@ -23,7 +23,7 @@ Popup {
     onOpened: retryButton.forceActiveFocus()
 
     background: Rectangle {
-        radius: 10
+        radius: Theme.cardRadius
         color: Qt.tint(popover.palette.window, Qt.alpha(popover.palette.windowText, 0.04))
         border.width: 1
         border.color: Qt.alpha(popover.palette.windowText, 0.14)
@@ -95,7 +95,7 @@ Popup {
                         objectName: "syncIssueRow"
                         Layout.fillWidth: true
                         implicitHeight: issueContent.implicitHeight + 16
-                        radius: 8
+                        radius: Theme.rowRadius
                         color: Qt.tint(popover.palette.window, Qt.alpha(popover.palette.windowText, 0.09))
 
                         ColumnLayout {

@@ -31,7 +31,7 @@ AbstractButton {
     Keys.onEnterPressed: clicked()
 
     background: Rectangle {
-        radius: 10
+        radius: Theme.cardRadius
         color: header.hovered || header.visualFocus ? Qt.alpha(header.palette.windowText, 0.05) : "transparent"
         border.width: 1
         border.color: Qt.alpha(header.palette.windowText, 0.16)

@@ -22,7 +22,7 @@ Popup {
     onOpened: firstEntry.forceActiveFocus()
 
     background: Rectangle {
-        radius: 10
+        radius: Theme.cardRadius
         color: Qt.tint(selector.palette.window, Qt.alpha(selector.palette.windowText, 0.04))
         border.width: 1
         border.color: Qt.alpha(selector.palette.windowText, 0.14)
@@ -95,7 +95,7 @@ Popup {
                 Keys.onEnterPressed: clicked()
 
                 background: Rectangle {
-                    radius: 6
+                    radius: Theme.radius
                     color: workspaceRow.hovered || workspaceRow.visualFocus
                            ? Qt.alpha(workspaceRow.palette.windowText, 0.08) : "transparent"
                 }

@@ -24,7 +24,7 @@ Popup {
     onClosed: if (model !== null) editor.closePopover()
 
     background: Rectangle {
-        radius: 10
+        radius: Theme.cardRadius
         color: Theme.window
         border.color: Qt.alpha(Theme.primary, 0.15)
     }

@@ -130,7 +130,7 @@ Item {
                     objectName: "taskDot"
                     Layout.preferredWidth: 8
                     Layout.preferredHeight: 8
-                    radius: 4
+                    radius: Theme.smallRadius
                     color: HexColor.fromHex(row.dotColor)
                 }
                 ColumnLayout {

@@ -25,7 +25,7 @@ Item {
         width: parent.width
         height: titles.height
         y: 2
-        radius: 8
+        radius: Theme.rowRadius
         color: Qt.alpha(Theme.shadow, 0.06)
     }
 
@@ -33,13 +33,13 @@ Item {
         id: background
         width: parent.width
         height: titles.height
-        radius: 8
+        radius: Theme.rowRadius
         color: Theme.controlBackground
         clip: true
 
         Rectangle {
             anchors.fill: parent
-            radius: 8
+            radius: Theme.rowRadius
             color: Qt.alpha(Theme.primary, 0.04)
         }
 

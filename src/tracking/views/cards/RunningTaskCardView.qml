@@ -50,7 +50,7 @@ Rectangle {
 
     implicitWidth: 320
     implicitHeight: column.implicitHeight
-    radius: 10
+    radius: Theme.cardRadius
     color: isSelected ? taskColor : Qt.tint(base, Qt.alpha(taskColor, 0.12))
     border.width: 0.5
     border.color: isSelected ? Qt.alpha(readable, 0.24) : Qt.alpha(Theme.onColour, 0.06)

@@ -26,7 +26,7 @@ Rectangle {
 
     implicitWidth: 320
     implicitHeight: column.implicitHeight
-    radius: 10
+    radius: Theme.cardRadius
     color: isSelected ? taskColor : Theme.timerCard
     border.width: 0.5
     border.color: isSelected ? Qt.alpha(readable, 0.24) : Qt.alpha(Theme.onColour, 0.06)

@@ -29,7 +29,7 @@ AbstractButton {
     background: Item {
         Rectangle {
             anchors.fill: parent
-            radius: 12
+            radius: Theme.sheetRadius
             color: row.tinted(row.stateColor, 0.08)
             border.width: row.activeFocus ? 2 : 0
             border.color: row.stateColor
@@ -170,7 +170,7 @@ AbstractButton {
         focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         background: Rectangle {
-            radius: 10
+            radius: Theme.cardRadius
             color: Theme.window
             border.color: Qt.alpha(Theme.primary, 0.15)
         }

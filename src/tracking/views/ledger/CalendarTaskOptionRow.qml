@@ -23,7 +23,7 @@ AbstractButton {
     Keys.onSpacePressed: clicked()
 
     background: Rectangle {
-        radius: 8
+        radius: Theme.rowRadius
         color: row.isSelected ? Qt.alpha(row.accent, 0.12) : Theme.controlBackground
         border.width: row.activeFocus ? 2 : 0
         border.color: row.accent

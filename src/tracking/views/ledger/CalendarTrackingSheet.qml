@@ -29,7 +29,7 @@ FocusScope {
                 Layout.alignment: Qt.AlignTop
                 implicitWidth: 34
                 implicitHeight: 34
-                radius: 10
+                radius: Theme.cardRadius
                 color: Qt.alpha(Theme.blue, 0.1)
                 VeltoPhIcon {
                     anchors.centerIn: parent
@@ -70,7 +70,7 @@ FocusScope {
             visible: sheet.model.isTimerRunning
             Layout.fillWidth: true
             implicitHeight: warningRow.implicitHeight + 16
-            radius: 10
+            radius: Theme.cardRadius
             color: Qt.alpha(Theme.orange, 0.1)
             RowLayout {
                 id: warningRow
@@ -238,7 +238,7 @@ FocusScope {
                 text: sheet.model.note
                 onTextChanged: if (text !== sheet.model.note) sheet.model.note = text
                 background: Rectangle {
-                    radius: 6
+                    radius: Theme.radius
                     color: Theme.controlBackground
                     border.color: Qt.alpha(Theme.primary, 0.18)
                 }

@@ -23,7 +23,7 @@ RowLayout {
     Rectangle {
         Layout.preferredWidth: 140
         implicitHeight: 26
-        radius: 6
+        radius: Theme.radius
         color: Theme.controlBackground
         border.width: 1
         border.color: Qt.alpha(Theme.primary, 0.15)

@@ -19,7 +19,7 @@ AbstractButton {
     Keys.onSpacePressed: clicked()
 
     background: Rectangle {
-        radius: 12
+        radius: Theme.sheetRadius
         color: Theme.controlBackground
         border.width: button.activeFocus ? 2 : 0
         border.color: HexColor.fromHex(AppAccentSetting.appAccentColorHex)

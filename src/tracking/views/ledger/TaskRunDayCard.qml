@@ -38,7 +38,7 @@ AbstractButton {
     Keys.onSpacePressed: clicked()
 
     background: Rectangle {
-        radius: 10
+        radius: Theme.cardRadius
         color: card.isSelected ? card.accent : card.tinted(Theme.controlBackground, 0.55)
         border.width: card.isSelected ? 1.5 : (card.activeFocus ? 2 : 1)
         border.color: card.activeFocus ? card.accent
@@ -55,7 +55,7 @@ AbstractButton {
             Rectangle {
                 width: parent.width
                 height: parent.height + 10
-                radius: 10
+                radius: Theme.cardRadius
                 color: card.isSelected ? card.tinted(card.readable, 0.14) : card.tinted(card.primary, 0.065)
             }
             PlainText {

@@ -98,7 +98,7 @@ FocusScope {
             sourceComponent: Rectangle {
                 objectName: "deletionError"
                 implicitHeight: errorRow.implicitHeight + 16
-                radius: 8
+                radius: Theme.rowRadius
                 color: Qt.alpha(Theme.red, 0.12)
                 RowLayout {
                     id: errorRow
@@ -269,11 +269,11 @@ FocusScope {
                         delegate: Row {
                             spacing: 10
                             Rectangle {
-                                width: 24; height: 24; radius: 12
+                                width: 24; height: 24; radius: Theme.sheetRadius
                                 color: Qt.alpha(Theme.primary, 0.08)
                             }
                             Rectangle {
-                                width: Math.max(0, root.width - 70); height: 24; radius: 6
+                                width: Math.max(0, root.width - 70); height: 24; radius: Theme.radius
                                 color: Qt.alpha(Theme.primary, 0.08)
                             }
                         }
@@ -391,7 +391,7 @@ FocusScope {
         closePolicy: Popup.NoAutoClose
         padding: 0
         background: Rectangle {
-            radius: 12
+            radius: Theme.sheetRadius
             color: Theme.window
             border.color: Qt.alpha(Theme.primary, 0.15)
         }

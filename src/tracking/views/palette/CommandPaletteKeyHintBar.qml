@@ -10,7 +10,7 @@ Rectangle {
     required property string escapeHint
 
     implicitHeight: row.implicitHeight + 16
-    radius: 12
+    radius: Theme.sheetRadius
     color: Theme.hintFill
 
     component Keycap: Rectangle {

@@ -14,7 +14,7 @@ Rectangle {
     signal activated()
 
     implicitHeight: row.implicitHeight + 20
-    radius: 8
+    radius: Theme.rowRadius
     color: isSelected ? Qt.alpha(Theme.accent, 0.12) : "transparent"
 
     TapHandler {

@@ -24,7 +24,7 @@ Item {
         anchors.leftMargin: 4
         anchors.rightMargin: 4
         implicitHeight: 36 + 20
-        radius: 10
+        radius: Theme.cardRadius
         color: Qt.alpha(root.taskColor, root.isSelected ? 0.20 : 0.10)
         border.width: 1
         border.color: Qt.alpha(root.taskColor, root.isSelected ? 0.45 : 0.22)
@@ -42,7 +42,7 @@ Item {
             Rectangle {
                 Layout.preferredWidth: 36
                 Layout.preferredHeight: 36
-                radius: 8
+                radius: Theme.rowRadius
                 color: Qt.alpha(root.taskColor, 0.22)
                 Rectangle {
                     objectName: "runningDot"

@@ -16,7 +16,7 @@ Rectangle {
     readonly property color tintColor: Theme.tint(tint)
 
     implicitHeight: Math.max(26, column.implicitHeight) + 20
-    radius: 8
+    radius: Theme.rowRadius
     color: isSelected ? Qt.alpha(Theme.accent, 0.12) : "transparent"
 
     TapHandler {

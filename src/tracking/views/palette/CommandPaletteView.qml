@@ -38,7 +38,7 @@ Item {
             objectName: "paletteSearch"
             Layout.fillWidth: true
             implicitHeight: 44
-            radius: 14
+            radius: Theme.panelRadius
             color: Theme.thinMaterial
             border.color: Qt.alpha(Theme.primary, Theme.dark ? 0.18 : 0.08)
             iconWeight: VeltoIconWeight.Duotone
@@ -94,7 +94,7 @@ Item {
         Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            radius: 14
+            radius: Theme.panelRadius
             color: Theme.listFill
             clip: true
 

@@ -208,7 +208,7 @@ ColumnLayout {
         visible: !root.model.hasExternalSource && !root.model.showsLinksSpinner
         Layout.fillWidth: true
         implicitHeight: noSourceColumn.implicitHeight + 20
-        radius: 8
+        radius: Theme.rowRadius
         color: Qt.alpha(Theme.secondary, 0.08)
         ColumnLayout {
             id: noSourceColumn

@@ -20,7 +20,7 @@ Rectangle {
     implicitWidth: 460
     implicitHeight: form.implicitHeight + 40
     color: Theme.window
-    radius: 12
+    radius: Theme.sheetRadius
 
     function applyFocus() {
         if (root.model.focus.field === root.model.taskNameField)
@@ -156,7 +156,7 @@ Rectangle {
                 visible: root.model.taskEntryMode !== 0
                 Layout.fillWidth: true
                 implicitHeight: visible ? pickerLoader.implicitHeight + 20 : 0
-                radius: 8
+                radius: Theme.rowRadius
                 color: Qt.alpha(root.accent, 0.06)
                 Loader {
                     id: pickerLoader
@@ -187,7 +187,7 @@ Rectangle {
             Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.max(64, Math.min(noteArea.contentHeight, 6 * 16) + 14)
-                radius: 6
+                radius: Theme.radius
                 color: Theme.controlBackground
                 border.color: root.separator
                 border.width: 0.5
@@ -215,7 +215,7 @@ Rectangle {
             visible: root.model.stageOptions.length > 0
             Layout.fillWidth: true
             implicitHeight: stageColumn.implicitHeight + 20
-            radius: 8
+            radius: Theme.rowRadius
             color: Qt.alpha(root.accent, 0.08)
             ColumnLayout {
                 id: stageColumn
@@ -269,7 +269,7 @@ Rectangle {
             visible: root.model.syncErrorMessage.length > 0
             Layout.fillWidth: true
             implicitHeight: errorRow.implicitHeight + 20
-            radius: 8
+            radius: Theme.rowRadius
             color: Qt.alpha(Theme.orange, 0.08)
             RowLayout {
                 id: errorRow

@@ -62,7 +62,7 @@ SheetFrame {
                         visible: modelData.colorHex.length > 0
                         Layout.preferredWidth: 8
                         Layout.preferredHeight: 8
-                        radius: 4
+                        radius: Theme.smallRadius
                         color: HexColor.fromHex(modelData.colorHex)
                     }
                     PlainText {

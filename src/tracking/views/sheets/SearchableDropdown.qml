@@ -47,7 +47,7 @@ Item {
         objectName: root.model.title.toLowerCase() + "Trigger"
         width: parent.width
         implicitHeight: triggerRow.implicitHeight + 12
-        radius: 6
+        radius: Theme.radius
         color: Theme.controlBackground
         border.color: root.model.isFocused ? root.accent : root.separator
         border.width: root.model.isFocused ? 1.5 : 0.5
@@ -117,7 +117,7 @@ Item {
             onClosed: root.model.isExpanded = false
 
             background: Rectangle {
-                radius: 6
+                radius: Theme.radius
                 color: Theme.controlBackground
                 border.color: root.separator
                 border.width: 0.5
@@ -126,7 +126,7 @@ Item {
                     anchors.fill: parent
                     anchors.topMargin: 2
                     anchors.bottomMargin: -2
-                    radius: 6
+                    radius: Theme.radius
                     color: Qt.alpha(Theme.shadow, 0.15)
                 }
             }
@@ -207,7 +207,7 @@ Item {
                                 objectName: "dropdownRow_" + modelData.title
                                 width: rowsColumn.width
                                 implicitHeight: rowContent.implicitHeight + 10
-                                radius: 4
+                                radius: Theme.smallRadius
                                 color: modelData.highlighted
                                        ? Qt.alpha(root.accent, 0.12)
                                        : modelData.selected ? Qt.alpha(root.accent, 0.08)

@@ -43,7 +43,7 @@ Rectangle {
 
     implicitWidth: 520
     implicitHeight: header.implicitHeight + (expandedPaneSlot.visible ? 10 + expandedPaneSlot.implicitHeight : 0) + 18
-    radius: 8
+    radius: Theme.rowRadius
     color: row.running ? withAlpha(taskColor, 0.1) : withAlpha(Theme.controlBackground, 0.46)
     border.width: 1
     border.color: withAlpha(Theme.primary, row.expanded ? 0.1 : 0.04)
@@ -241,7 +241,7 @@ Rectangle {
                 id: picker
                 objectName: "expansionPicker"
                 visible: root.taskAssociations !== null
-                radius: 6
+                radius: Theme.radius
                 color: root.withAlpha(Theme.primary, 0.06)
                 border.width: 1
                 border.color: root.withAlpha(Theme.primary, 0.1)
@@ -272,7 +272,7 @@ Rectangle {
                             Accessible.role: Accessible.PageTab
                             Accessible.name: modelData.title
                             background: Rectangle {
-                                radius: 4
+                                radius: Theme.smallRadius
                                 color: segment.selected ? Theme.controlBackground : "transparent"
                                 border.width: segment.selected ? 1 : 0
                                 border.color: root.withAlpha(Theme.primary, 0.08)
