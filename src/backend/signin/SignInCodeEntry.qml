@@ -69,7 +69,7 @@ ColumnLayout {
         SignInTextButton {
             text: qsTr("Try another email")
             textColor: root.primary
-            fontSize: 13
+            fontSize: Theme.bodySize
             onClicked: root.viewModel.returnToEmailEntry()
         }
         Item { Layout.fillWidth: true }
@@ -77,7 +77,7 @@ ColumnLayout {
             objectName: "signIn.verifyCodeButton"
             text: qsTr("Verify code")
             textColor: root.primary
-            fontSize: 13
+            fontSize: Theme.bodySize
             enabled: root.viewModel.canVerifyCode
             onClicked: root.viewModel.startVerifySignInCode()
         }

@@ -8,7 +8,7 @@ AbstractButton {
     id: root
 
     property color textColor: Theme.primary
-    property real fontSize: 12
+    property real fontSize: Theme.calloutSize
 
     implicitWidth: label.implicitWidth
     implicitHeight: label.implicitHeight + 4

@@ -189,7 +189,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: qsTr("Cancel")
                 textColor: Theme.onColour
-                fontSize: 13
+                fontSize: Theme.bodySize
                 onClicked: root.viewModel.cancelBrowserSignIn()
             }
         }

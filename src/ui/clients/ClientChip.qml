@@ -8,7 +8,7 @@ Rectangle {
 
     required property string text
     property bool warns: false
-    property real fontSize: 10.5
+    property real fontSize: Theme.footnoteSize
 
     implicitWidth: label.implicitWidth + 12
     implicitHeight: label.implicitHeight + 4

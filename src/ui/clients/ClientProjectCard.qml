@@ -108,25 +108,25 @@ AbstractButton {
                         ClientChip {
                             visible: card.isArchived
                             text: qsTr("Archived")
-                            fontSize: 10
+                            fontSize: Theme.footnoteSize
                         }
                     }
                     Flow {
                         Layout.fillWidth: true
                         spacing: 6
-                        ClientChip { objectName: "projectTaskChip"; text: card.taskChip; fontSize: 11 }
-                        ClientChip { objectName: "trackedChip"; text: card.trackedChip; fontSize: 11 }
+                        ClientChip { objectName: "projectTaskChip"; text: card.taskChip; fontSize: Theme.captionSize }
+                        ClientChip { objectName: "trackedChip"; text: card.trackedChip; fontSize: Theme.captionSize }
                         ClientChip {
                             objectName: "estimateChip"
                             visible: card.estimateChip.length > 0
                             text: card.estimateChip
-                            fontSize: 11
+                            fontSize: Theme.captionSize
                         }
                         ClientChip {
                             objectName: "rateChip"
                             visible: card.rateChip.length > 0
                             text: card.rateChip
-                            fontSize: 11
+                            fontSize: Theme.captionSize
                         }
                     }
                 }

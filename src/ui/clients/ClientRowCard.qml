@@ -107,7 +107,7 @@ AbstractButton {
                         objectName: "archivedBadge"
                         visible: row.isArchived
                         text: qsTr("Archived")
-                        fontSize: 10
+                        fontSize: Theme.footnoteSize
                     }
                     VeltoPhIcon {
                         icon: "caret-right"
