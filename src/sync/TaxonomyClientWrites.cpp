@@ -111,7 +111,7 @@ QCoro::Task<> TaxonomySyncService::resolveDuplicateClient(TaxonomyRecordHandle<C
 {
     const auto resolutionFailed = [this](const std::exception_ptr &failure) {
         const TaxonomySyncError error = TaxonomySyncError::writeFailed(failure);
-        setLastError(error);
+        m_pass.setError(error);
         taxonomyLog() << "❌ createClient duplicate resolution failed: " << error.carried()->description;
         return error;
     };

@@ -53,7 +53,7 @@ qsizetype TaxonomySyncService::pendingCount() const
 QCoro::Task<> TaxonomySyncService::pushPending()
 {
     // A pull under way writes what waits when it ends.
-    if (!m_workspaceId || !m_scope.userId() || m_isSyncing)
+    if (!m_workspaceId || !m_scope.userId() || m_pass.isSyncing())
         co_return;
     co_await writePending(currentScope());
 }

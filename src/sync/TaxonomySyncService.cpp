@@ -62,34 +62,12 @@ void TaxonomySyncService::setErrorReporter(ErrorReporter reporter)
     Q_EMIT errorReporterChanged();
 }
 
-void TaxonomySyncService::setLastError(std::optional<TaxonomySyncError> error)
-{
-    m_lastError = std::move(error);
-    Q_EMIT lastErrorChanged();
-}
-
-void TaxonomySyncService::setIsSyncing(bool syncing)
-{
-    if (m_isSyncing == syncing)
-        return;
-    m_isSyncing = syncing;
-    Q_EMIT isSyncingChanged();
-}
-
 void TaxonomySyncService::setNeedsFollowUpSync(bool needed)
 {
     if (m_needsFollowUpSync == needed)
         return;
     m_needsFollowUpSync = needed;
     Q_EMIT needsFollowUpSyncChanged();
-}
-
-void TaxonomySyncService::setLastSyncedAt(const QDateTime &at)
-{
-    if (m_lastSyncedAt == at)
-        return;
-    m_lastSyncedAt = at;
-    Q_EMIT lastSyncedAtChanged();
 }
 
 QCoro::Task<AuthSession> TaxonomySyncService::requireSession()
@@ -107,14 +85,14 @@ QCoro::Task<AuthSession> TaxonomySyncService::requireSession()
 
 QCoro::Task<TaxonomySyncResult> TaxonomySyncService::sync()
 {
-    if (m_isSyncing) {
+    if (m_pass.isSyncing()) {
         setNeedsFollowUpSync(true);
         taxonomyLog() << "⚠️  Sync already in progress — queued follow-up sync";
         co_return TaxonomySyncResult {};
     }
     const WorkScope scope = currentScope();
-    setIsSyncing(true);
-    setLastError(std::nullopt);
+    m_pass.setSyncing(true);
+    m_pass.setError(std::nullopt);
     taxonomyLog() << "🔄 Starting taxonomy sync";
 
     QPointer<TaxonomySyncService> self(this);
@@ -138,7 +116,7 @@ QCoro::Task<TaxonomySyncResult> TaxonomySyncService::sync()
 
 void TaxonomySyncService::failPull(const TaxonomySyncError &error)
 {
-    setLastError(error);
+    m_pass.setError(error);
     taxonomyLog() << "❌ " << error.diagnosticText();
     throw error;
 }
@@ -212,7 +190,7 @@ QCoro::Task<std::optional<TaxonomySyncResult>> TaxonomySyncService::pull(WorkSco
     } catch (...) {
         failPull(TaxonomySyncError::persistFailed(std::current_exception()));
     }
-    setLastSyncedAt(m_clock.now());
+    m_pass.setSyncedAt(m_clock.now());
     taxonomyLog() << "✅ Sync complete — upserted " << counts.clients << " clients, " << counts.projects
                   << " projects, " << counts.tasks << " tasks";
     m_notifications.post(AppNotificationName::taxonomyDidSync);
@@ -221,7 +199,7 @@ QCoro::Task<std::optional<TaxonomySyncResult>> TaxonomySyncService::pull(WorkSco
 
 void TaxonomySyncService::finishPull()
 {
-    setIsSyncing(false);
+    m_pass.setSyncing(false);
     if (!m_needsFollowUpSync)
         return;
     setNeedsFollowUpSync(false);
@@ -252,7 +230,7 @@ TaxonomySyncError TaxonomySyncService::writeFailure(
     const QString &operation, const std::exception_ptr &failure)
 {
     const TaxonomySyncError error = TaxonomySyncError::writeFailed(failure);
-    setLastError(error);
+    m_pass.setError(error);
     taxonomyLog() << "❌ " << operation << " failed: " << error.carried()->description;
     return error;
 }

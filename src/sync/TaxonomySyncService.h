@@ -5,6 +5,7 @@
 #include "sync/RemoteProject.h"
 #include "sync/RemoteTask.h"
 #include "sync/SessionScope.h"
+#include "sync/SyncPassState.h"
 #include "sync/TaxonomyRecordHandle.h"
 #include "sync/TaxonomySyncError.h"
 
@@ -55,11 +56,11 @@ public:
         const Clock &clock, QObject *parent = nullptr);
     ~TaxonomySyncService() override;
 
-    bool isSyncing() const { return m_isSyncing; }
+    bool isSyncing() const { return m_pass.isSyncing(); }
     /// The last failed pull or write-through; cleared only when a pull starts.
-    const std::optional<TaxonomySyncError> &lastError() const { return m_lastError; }
-    QString lastErrorMessage() const { return m_lastError ? m_lastError->message() : QString(); }
-    QDateTime lastSyncedAt() const { return m_lastSyncedAt; }
+    const std::optional<TaxonomySyncError> &lastError() const { return m_pass.lastError(); }
+    QString lastErrorMessage() const { return m_pass.lastErrorMessage(); }
+    QDateTime lastSyncedAt() const { return m_pass.lastSyncedAt(); }
     bool needsFollowUpSync() const { return m_needsFollowUpSync; }
     const std::optional<QUuid> &workspaceId() const { return m_workspaceId; }
     QUuid workspaceIdOrNull() const { return m_workspaceId.value_or(QUuid()); }
@@ -147,19 +148,16 @@ private:
     TaxonomySyncError reportedTaskWriteFailure(const QString &operation, const std::exception_ptr &failure,
         const QUuid &workspaceId, const QUuid &projectId, const QUuid &taskId,
         const TaxonomyRecordHandle<TaskItem> &task);
-    void setLastError(std::optional<TaxonomySyncError> error);
-    void setIsSyncing(bool syncing);
     void setNeedsFollowUpSync(bool needed);
-    void setLastSyncedAt(const QDateTime &at);
 
     SupabaseClient &m_client;
     ModelContext &m_context;
     NotificationCenter &m_notifications;
     const Clock &m_clock;
 
-    bool m_isSyncing = false;
-    std::optional<TaxonomySyncError> m_lastError;
-    QDateTime m_lastSyncedAt;
+    SyncPassState<TaxonomySyncService, TaxonomySyncError> m_pass {this,
+        &TaxonomySyncService::isSyncingChanged, &TaxonomySyncService::lastErrorChanged,
+        &TaxonomySyncService::lastSyncedAtChanged};
     bool m_needsFollowUpSync = false;
     ErrorReporter m_errorReporter;
     std::optional<QUuid> m_workspaceId;

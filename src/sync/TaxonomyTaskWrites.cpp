@@ -43,7 +43,7 @@ QCoro::Task<> TaxonomySyncService::requireTaskSession(QString operation)
     try {
         co_await requireSession();
     } catch (const TaxonomySyncError &error) {
-        setLastError(error);
+        m_pass.setError(error);
         taxonomyLog() << "❌ " << operation << " — " << error.message();
         throw;
     }
@@ -59,7 +59,7 @@ QCoro::Task<QUuid> TaxonomySyncService::requireRemoteProjectId(TaskItem &task, Q
     } catch (...) {
         parentFailure = TaxonomySyncError::writeFailed(std::current_exception());
     }
-    setLastError(parentFailure);
+    m_pass.setError(parentFailure);
     taxonomyLog() << "❌ " << operation << " — " << parentFailure->message();
     throw *parentFailure;
 }
@@ -68,7 +68,7 @@ QUuid TaxonomySyncService::requireTaskWorkspace(const TaskItem &task, const QStr
 {
     const std::optional<QUuid> workspaceId = writeWorkspace(task, m_workspaceId);
     if (!workspaceId) {
-        setLastError(TaxonomySyncError::notAuthenticated());
+        m_pass.setError(TaxonomySyncError::notAuthenticated());
         taxonomyLog() << "❌ " << operation << " — missing workspaceId";
         throw TaxonomySyncError::notAuthenticated();
     }
@@ -198,7 +198,7 @@ TaxonomySyncError TaxonomySyncService::reportedTaskWriteFailure(const QString &o
     const TaxonomyRecordHandle<TaskItem> &task)
 {
     const TaxonomySyncError error = TaxonomySyncError::writeFailed(failure);
-    setLastError(error);
+    m_pass.setError(error);
     if (m_errorReporter) {
         const bool hasSupabaseId = task.isAlive() && task.get().supabaseId().has_value();
         m_errorReporter(*error.carried(),

@@ -67,11 +67,11 @@ struct AIReportSyncService::PullResult {
 
 QCoro::Task<> AIReportSyncService::syncReports(QUuid workspaceId)
 {
-    if (m_isSyncing)
+    if (m_pass.isSyncing())
         co_return;
     QPointer<AIReportSyncService> self(this);
-    setIsSyncing(true);
-    setLastError(std::nullopt);
+    m_pass.setSyncing(true);
+    m_pass.setError(std::nullopt);
     std::exception_ptr failure;
     try {
         co_await pull(workspaceId, m_scope);
@@ -79,7 +79,7 @@ QCoro::Task<> AIReportSyncService::syncReports(QUuid workspaceId)
         failure = std::current_exception();
     }
     if (self)
-        setIsSyncing(false);
+        m_pass.setSyncing(false);
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -91,7 +91,7 @@ QCoro::Task<> AIReportSyncService::pull(QUuid workspaceId, SessionScope scope)
         co_await requireSession();
     } catch (const AIReportSyncError &error) {
         if (self)
-            setLastError(error);
+            m_pass.setError(error);
         throw;
     }
     if (!self)
@@ -101,7 +101,7 @@ QCoro::Task<> AIReportSyncService::pull(QUuid workspaceId, SessionScope scope)
         result = co_await fetchPull(workspaceId, scope);
     } catch (const AIReportSyncError &error) {
         if (self && scope.isCurrent())
-            setLastError(error);
+            m_pass.setError(error);
         throw;
     }
     if (!self)
@@ -112,7 +112,7 @@ QCoro::Task<> AIReportSyncService::pull(QUuid workspaceId, SessionScope scope)
     }
     applyPull(*result);
     m_context.save(u"pull AI reports"_s);
-    setLastSyncedAt(now());
+    m_pass.setSyncedAt(now());
     refreshPendingSyncCount();
 }
 

@@ -62,28 +62,6 @@ void AIReportSyncService::setSessionScope(SessionScope scope)
     refreshPendingSyncCount();
 }
 
-void AIReportSyncService::setIsSyncing(bool syncing)
-{
-    if (m_isSyncing == syncing)
-        return;
-    m_isSyncing = syncing;
-    Q_EMIT isSyncingChanged();
-}
-
-void AIReportSyncService::setLastError(std::optional<AIReportSyncError> error)
-{
-    m_lastError = std::move(error);
-    Q_EMIT lastErrorChanged();
-}
-
-void AIReportSyncService::setLastSyncedAt(const QDateTime &at)
-{
-    if (m_lastSyncedAt == at)
-        return;
-    m_lastSyncedAt = at;
-    Q_EMIT lastSyncedAtChanged();
-}
-
 bool AIReportSyncService::isPendingFor(const AIReport &report, const std::optional<QUuid> &userId)
 {
     return report.syncPending() && userId && report.userId() == *userId;
@@ -229,7 +207,7 @@ QCoro::Task<> AIReportSyncService::pushReport(QUuid id, SessionScope scope)
     if (failure) {
         const AIReportSyncError error = AIReportSyncError::pushFailed(failure);
         report->setSyncError(error.underlying());
-        setLastError(error);
+        m_pass.setError(error);
         aiReportSyncLog() << "❌ " << error.message();
         co_return;
     }
@@ -282,8 +260,8 @@ QCoro::Task<> AIReportSyncService::deleteReport(AIReport &report)
         co_return;
     if (failure && isPassingFailure(failure)) {
         // The delete stands here; the push archives the row once the backend answers.
-        setLastError(AIReportSyncError::deleteFailed(failure));
-        aiReportSyncLog() << "⚠️  " << m_lastError->message() << "; the archive is retried";
+        m_pass.setError(AIReportSyncError::deleteFailed(failure));
+        aiReportSyncLog() << "⚠️  " << m_pass.lastError()->message() << "; the archive is retried";
         // The person who deleted it retries the archive, also for a teammate's report (which the
         // backend then refuses, and the pull brings back).
         m_context.insert(SyncTombstone::make({.recordId = *supabaseId,
@@ -298,7 +276,7 @@ QCoro::Task<> AIReportSyncService::deleteReport(AIReport &report)
             u"The backend did not archive the report."_s, m_client.restUrl(), 403));
     if (failure) {
         const AIReportSyncError error = AIReportSyncError::deleteFailed(failure);
-        setLastError(error);
+        m_pass.setError(error);
         throw error;
     }
     removeReportLocally(id, u"delete AI report"_s);
@@ -322,12 +300,12 @@ QCoro::Task<> AIReportSyncService::retryArchive(QUuid id, SessionScope scope)
     if (failure) {
         tombstone->setAttempts(tombstone->attempts() + 1);
         tombstone->setLastError(AIReportSyncError::describe(failure));
-        setLastError(AIReportSyncError::deleteFailed(failure));
+        m_pass.setError(AIReportSyncError::deleteFailed(failure));
         if (isPassingFailure(failure))
             co_return;
     } else if (!archived) {
         // Refused: the report was never deleted on the server, so the pull may bring it back.
-        setLastError(
+        m_pass.setError(
             AIReportSyncError::deleteFailed(std::make_exception_ptr(SupabaseError(SupabaseError::Kind::Http,
                 u"The backend did not archive the report."_s, m_client.restUrl(), 403))));
         m_context.remove(tombstone);

@@ -2,6 +2,7 @@
 
 #include "sync/SessionScope.h"
 #include "sync/SyncClock.h"
+#include "sync/SyncPassState.h"
 #include "sync/aireports/AIReportSyncError.h"
 
 #include <QDateTime>
@@ -42,10 +43,10 @@ public:
     AIReportSyncService(SupabaseClient &client, ModelContext &context, QObject *parent = nullptr);
     ~AIReportSyncService() override;
 
-    bool isSyncing() const { return m_isSyncing; }
-    const std::optional<AIReportSyncError> &lastError() const { return m_lastError; }
-    QString lastErrorMessage() const { return m_lastError ? m_lastError->message() : QString(); }
-    QDateTime lastSyncedAt() const { return m_lastSyncedAt.value_or(QDateTime()); }
+    bool isSyncing() const { return m_pass.isSyncing(); }
+    const std::optional<AIReportSyncError> &lastError() const { return m_pass.lastError(); }
+    QString lastErrorMessage() const { return m_pass.lastErrorMessage(); }
+    QDateTime lastSyncedAt() const { return m_pass.lastSyncedAt(); }
     /// The signed-in user's reports still to be inserted, as of the last recount.
     int pendingSyncCount() const { return m_pendingSyncCount; }
 
@@ -82,9 +83,6 @@ Q_SIGNALS:
 
 private:
     struct PullResult;
-    void setIsSyncing(bool syncing);
-    void setLastError(std::optional<AIReportSyncError> error);
-    void setLastSyncedAt(const QDateTime &at);
     /// Throws notAuthenticated unless a session is at hand; a session check that cannot reach the
     /// backend throws its own error when `passingThrough` is set.
     QCoro::Task<> requireSession(bool passingThrough = false);
@@ -109,8 +107,8 @@ private:
     ModelContext &m_context;
     SyncClock m_clock;
     SessionScope m_scope;
-    bool m_isSyncing = false;
-    std::optional<AIReportSyncError> m_lastError;
-    std::optional<QDateTime> m_lastSyncedAt;
+    SyncPassState<AIReportSyncService, AIReportSyncError> m_pass {this,
+        &AIReportSyncService::isSyncingChanged, &AIReportSyncService::lastErrorChanged,
+        &AIReportSyncService::lastSyncedAtChanged};
     int m_pendingSyncCount = 0;
 };

@@ -352,7 +352,7 @@ QCoro::Task<> InvoiceSyncService::pushPending()
     QPointer<InvoiceSyncService> self(this);
     const SessionScope scope = m_scope;
     const std::optional<QUuid> workspaceId = scope.workspaceId();
-    if (!workspaceId || m_isSyncing)
+    if (!workspaceId || m_pass.isSyncing())
         co_return;
     const PendingWork work = pendingWork(*workspaceId);
     const QList<QUuid> &tombstones = work.tombstones;

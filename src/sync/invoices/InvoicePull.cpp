@@ -63,21 +63,21 @@ QCoro::Task<std::optional<PulledInvoices>> InvoiceSyncService::readWorkspace(
 
 QCoro::Task<> InvoiceSyncService::fetchInvoices(QUuid workspaceId)
 {
-    if (m_isSyncing) {
+    if (m_pass.isSyncing()) {
         invoiceLog() << "⚠️  Sync already in progress — skipping";
         co_return;
     }
     QPointer<InvoiceSyncService> self(this);
     const SessionScope scope = m_scope;
     const QSet<QUuid> agreedBeforeRead = InvoiceMerge::agreedIds(m_context, workspaceId);
-    setIsSyncing(true);
-    setLastError(std::nullopt);
+    m_pass.setSyncing(true);
+    m_pass.setError(std::nullopt);
     invoiceLog() << "🔄 Starting invoice fetch for workspace " << UuidText::upper(workspaceId);
     const auto fail = [&](const InvoiceSyncError &error) {
         if (self) {
-            setLastError(error);
+            m_pass.setError(error);
             invoiceLog() << "❌ " << error.message();
-            setIsSyncing(false);
+            m_pass.setSyncing(false);
         }
         return error;
     };
@@ -102,7 +102,7 @@ QCoro::Task<> InvoiceSyncService::fetchInvoices(QUuid workspaceId)
     if (fetchFailure)
         throw fail(InvoiceSyncError::fetchFailed(fetchFailure));
     if (!pulled) {
-        setIsSyncing(false);
+        m_pass.setSyncing(false);
         co_return;
     }
     invoiceLog() << "📥 Fetched " << pulled->invoices.size() << " invoices, " << pulled->lines.size()
@@ -119,8 +119,7 @@ QCoro::Task<> InvoiceSyncService::fetchInvoices(QUuid workspaceId)
         m_context.rollback();
         throw fail(InvoiceSyncError::persistFailed(std::current_exception()));
     }
-    m_lastSyncedAt = now();
-    Q_EMIT lastSyncedAtChanged();
+    m_pass.setSyncedAt(now());
     invoiceLog() << "✅ Fetch complete — upserted " << merged << " invoices";
-    setIsSyncing(false);
+    m_pass.setSyncing(false);
 }

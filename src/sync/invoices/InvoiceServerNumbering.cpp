@@ -31,7 +31,7 @@ QCoro::Task<QJsonObject> InvoiceSyncService::assignNumber(QUuid invoiceId)
     const Invoice *invoice = m_context.find<Invoice>(invoiceId);
     if (!invoice || !invoice->supabaseId()) {
         const InvoiceSyncError error = InvoiceSyncError::missingSupabaseId();
-        setLastError(error);
+        m_pass.setError(error);
         throw error;
     }
     const QUuid rowId = *invoice->supabaseId();

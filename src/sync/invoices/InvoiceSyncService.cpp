@@ -61,24 +61,10 @@ void InvoiceSyncService::setClock(const Clock *clock)
     m_clock.setClock(clock);
 }
 
-void InvoiceSyncService::setIsSyncing(bool syncing)
-{
-    if (m_isSyncing == syncing)
-        return;
-    m_isSyncing = syncing;
-    Q_EMIT isSyncingChanged();
-}
-
-void InvoiceSyncService::setLastError(std::optional<InvoiceSyncError> error)
-{
-    m_lastError = std::move(error);
-    Q_EMIT lastErrorChanged();
-}
-
 InvoiceSyncError InvoiceSyncService::writeFailure(const QString &operation, std::exception_ptr failure)
 {
     const InvoiceSyncError error = InvoiceSyncError::writeFailed(failure);
-    setLastError(error);
+    m_pass.setError(error);
     invoiceLog() << "❌ " << operation << " failed: " << error.underlying();
     return error;
 }
@@ -95,7 +81,7 @@ QCoro::Task<> InvoiceSyncService::requireSession()
     if (!signedIn) {
         const InvoiceSyncError error = InvoiceSyncError::notAuthenticated();
         if (self)
-            setLastError(error);
+            m_pass.setError(error);
         throw error;
     }
 }

@@ -3,6 +3,7 @@
 #include "sync/ConditionalRowWrite.h"
 #include "sync/SessionScope.h"
 #include "sync/SyncClock.h"
+#include "sync/SyncPassState.h"
 #include "sync/TaxonomyFields.h"
 #include "sync/invoices/InvoiceSyncError.h"
 
@@ -59,10 +60,10 @@ public:
     InvoiceSyncService(SupabaseClient &client, ModelContext &context, QObject *parent = nullptr);
     ~InvoiceSyncService() override;
 
-    bool isSyncing() const { return m_isSyncing; }
-    const std::optional<InvoiceSyncError> &lastError() const { return m_lastError; }
-    QString lastErrorMessage() const { return m_lastError ? m_lastError->message() : QString(); }
-    QDateTime lastSyncedAt() const { return m_lastSyncedAt.value_or(QDateTime()); }
+    bool isSyncing() const { return m_pass.isSyncing(); }
+    const std::optional<InvoiceSyncError> &lastError() const { return m_pass.lastError(); }
+    QString lastErrorMessage() const { return m_pass.lastErrorMessage(); }
+    QDateTime lastSyncedAt() const { return m_pass.lastSyncedAt(); }
 
     void setSessionScope(SessionScope scope);
     const SessionScope &sessionScope() const { return m_scope; }
@@ -139,8 +140,6 @@ private:
         QList<QUuid> payments;
     };
     PendingWork pendingWork(const QUuid &workspaceId) const;
-    void setIsSyncing(bool syncing);
-    void setLastError(std::optional<InvoiceSyncError> error);
     /// Records and logs a failed write; returns the error to throw.
     InvoiceSyncError writeFailure(const QString &operation, std::exception_ptr failure);
     /// Throws notAuthenticated (recorded) without a signed-in session.
@@ -217,7 +216,6 @@ private:
     SessionScope m_scope;
     InvoiceTimeEntryLink m_link;
     SyncClock m_clock;
-    bool m_isSyncing = false;
-    std::optional<InvoiceSyncError> m_lastError;
-    std::optional<QDateTime> m_lastSyncedAt;
+    SyncPassState<InvoiceSyncService, InvoiceSyncError> m_pass {this, &InvoiceSyncService::isSyncingChanged,
+        &InvoiceSyncService::lastErrorChanged, &InvoiceSyncService::lastSyncedAtChanged};
 };

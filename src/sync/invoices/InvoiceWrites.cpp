@@ -64,20 +64,20 @@ void markInvoiceRecordPending(
 
 QCoro::Task<> InvoiceSyncService::pushLocalInvoice(Invoice &invoice, std::optional<QUuid> workspaceId)
 {
-    if (m_isSyncing) {
+    if (m_pass.isSyncing()) {
         invoiceLog() << "⚠️  Sync already in progress — skipping";
         co_return;
     }
     QPointer<InvoiceSyncService> self(this);
     const QUuid invoiceId = invoice.id();
-    setIsSyncing(true);
-    setLastError(std::nullopt);
+    m_pass.setSyncing(true);
+    m_pass.setError(std::nullopt);
     try {
         co_await requireSession();
         Invoice *current = m_context.find<Invoice>(invoiceId);
         if (!self || !current) {
             if (self)
-                setIsSyncing(false);
+                m_pass.setSyncing(false);
             co_return;
         }
         // The invoice's own workspace wins over whatever is current now.
@@ -86,17 +86,17 @@ QCoro::Task<> InvoiceSyncService::pushLocalInvoice(Invoice &invoice, std::option
                                                                    : m_scope.workspaceId();
         if (!target) {
             const InvoiceSyncError error = InvoiceSyncError::missingWorkspaceId();
-            setLastError(error);
+            m_pass.setError(error);
             throw error;
         }
         co_await createInvoice(*current, *target);
     } catch (...) {
         if (self)
-            setIsSyncing(false);
+            m_pass.setSyncing(false);
         throw;
     }
     if (self)
-        setIsSyncing(false);
+        m_pass.setSyncing(false);
 }
 
 QCoro::Task<> InvoiceSyncService::createInvoice(Invoice &invoice, QUuid workspaceId)
@@ -349,7 +349,7 @@ QCoro::Task<> InvoiceSyncService::updateInvoice(Invoice &invoice)
 {
     if (!invoice.supabaseId()) {
         const InvoiceSyncError error = InvoiceSyncError::missingSupabaseId();
-        setLastError(error);
+        m_pass.setError(error);
         throw error;
     }
     QPointer<InvoiceSyncService> self(this);

@@ -78,26 +78,6 @@ void WorkspaceInvoiceSettingsSyncService::setClock(const Clock *clock)
     m_clock.setClock(clock);
 }
 
-void WorkspaceInvoiceSettingsSyncService::setIsSyncing(bool syncing)
-{
-    if (m_isSyncing == syncing)
-        return;
-    m_isSyncing = syncing;
-    Q_EMIT isSyncingChanged();
-}
-
-void WorkspaceInvoiceSettingsSyncService::setLastError(std::optional<InvoiceSyncError> error)
-{
-    m_lastError = std::move(error);
-    Q_EMIT lastErrorChanged();
-}
-
-void WorkspaceInvoiceSettingsSyncService::markSynced()
-{
-    m_lastSyncedAt = now();
-    Q_EMIT lastSyncedAtChanged();
-}
-
 QCoro::Task<> WorkspaceInvoiceSettingsSyncService::requireSession()
 {
     bool signedIn = true;
@@ -151,20 +131,20 @@ void WorkspaceInvoiceSettingsSyncService::takeServerRow(const QJsonObject &row)
 
 QCoro::Task<WorkspaceInvoiceSettings *> WorkspaceInvoiceSettingsSyncService::fetchSettings(QUuid workspaceId)
 {
-    if (m_isSyncing) {
+    if (m_pass.isSyncing()) {
         invoiceSettingsLog() << "⚠️  Sync already in progress — skipping";
         co_return WorkspaceInvoiceSettings::forWorkspace(m_context, workspaceId);
     }
     QPointer<WorkspaceInvoiceSettingsSyncService> self(this);
     const SessionScope scope = m_scope;
-    setIsSyncing(true);
-    setLastError(std::nullopt);
+    m_pass.setSyncing(true);
+    m_pass.setError(std::nullopt);
     invoiceSettingsLog() << "🔄 Starting settings fetch for workspace " << UuidText::upper(workspaceId);
     const auto fail = [&](const InvoiceSyncError &error) {
         if (self) {
-            setLastError(error);
+            m_pass.setError(error);
             invoiceSettingsLog() << "❌ " << error.message();
-            setIsSyncing(false);
+            m_pass.setSyncing(false);
         }
         return error;
     };
@@ -191,7 +171,7 @@ QCoro::Task<WorkspaceInvoiceSettings *> WorkspaceInvoiceSettingsSyncService::fet
     if (fetchFailure)
         throw fail(InvoiceSyncError::fetchFailed(fetchFailure, settingsSubject));
     if (!scope.isCurrent()) {
-        setIsSyncing(false);
+        m_pass.setSyncing(false);
         co_return WorkspaceInvoiceSettings::forWorkspace(m_context, workspaceId);
     }
 
@@ -209,8 +189,8 @@ QCoro::Task<WorkspaceInvoiceSettings *> WorkspaceInvoiceSettingsSyncService::fet
     } catch (...) {
         throw fail(InvoiceSyncError::persistFailed(std::current_exception(), settingsSubject));
     }
-    markSynced();
-    setIsSyncing(false);
+    m_pass.setSyncedAt(now());
+    m_pass.setSyncing(false);
     const QUuid settingsId = settings->id();
     co_await writeFollowUp(workspaceId);
     co_return self ? m_context.find<WorkspaceInvoiceSettings>(settingsId) : nullptr;
@@ -220,7 +200,7 @@ QCoro::Task<> WorkspaceInvoiceSettingsSyncService::updateSettings(WorkspaceInvoi
 {
     if (!settings.workspaceId()) {
         const InvoiceSyncError error = InvoiceSyncError::missingWorkspaceId(settingsSubject);
-        setLastError(error);
+        m_pass.setError(error);
         throw error;
     }
     // Pending first: a run in progress writes it when it ends, a failure leaves it for the next one.
@@ -234,7 +214,7 @@ QCoro::Task<> WorkspaceInvoiceSettingsSyncService::updateSettings(WorkspaceInvoi
         invoiceSettingsLog() << "⚠️  updateSettings — could not save the pending mark: "
                              << error.message();
     }
-    if (m_isSyncing) {
+    if (m_pass.isSyncing()) {
         invoiceSettingsLog() << "⚠️  Sync already in progress — written when it ends";
         co_return;
     }
@@ -260,7 +240,7 @@ QCoro::Task<> WorkspaceInvoiceSettingsSyncService::pushPending()
 QCoro::Task<> WorkspaceInvoiceSettingsSyncService::writeFollowUp(QUuid workspaceId)
 {
     WorkspaceInvoiceSettings *pending = WorkspaceInvoiceSettings::forWorkspace(m_context, workspaceId);
-    if (!pending || !pending->needsSync() || m_isSyncing)
+    if (!pending || !pending->needsSync() || m_pass.isSyncing())
         co_return;
     try {
         co_await write(pending->id());
@@ -328,15 +308,15 @@ QCoro::Task<> WorkspaceInvoiceSettingsSyncService::write(QUuid settingsId)
     if (!settings)
         co_return;
     const QUuid workspaceId = *settings->workspaceId();
-    setIsSyncing(true);
-    setLastError(std::nullopt);
+    m_pass.setSyncing(true);
+    m_pass.setError(std::nullopt);
     invoiceSettingsLog() << "📤 Updating settings for workspace " << UuidText::upper(workspaceId);
     try {
         co_await requireSession();
     } catch (const InvoiceSyncError &error) {
         if (self) {
-            setLastError(error);
-            setIsSyncing(false);
+            m_pass.setError(error);
+            m_pass.setSyncing(false);
         }
         throw;
     }
@@ -387,13 +367,13 @@ QCoro::Task<> WorkspaceInvoiceSettingsSyncService::write(QUuid settingsId)
     }
     if (!self)
         co_return;
-    setIsSyncing(false);
+    m_pass.setSyncing(false);
     if (failure) {
         const InvoiceSyncError error = InvoiceSyncError::writeFailed(failure, settingsSubject);
-        setLastError(error);
+        m_pass.setError(error);
         invoiceSettingsLog() << "❌ updateSettings failed: " << error.underlying();
         throw error;
     }
-    markSynced();
+    m_pass.setSyncedAt(now());
     invoiceSettingsLog() << "✅ Settings updated for workspace " << UuidText::upper(workspaceId);
 }

@@ -2,6 +2,7 @@
 
 #include "sync/SessionScope.h"
 #include "sync/SyncClock.h"
+#include "sync/SyncPassState.h"
 #include "sync/invoices/InvoiceSyncError.h"
 
 #include <QDateTime>
@@ -35,10 +36,10 @@ public:
         SupabaseClient &client, ModelContext &context, QObject *parent = nullptr);
     ~WorkspaceInvoiceSettingsSyncService() override;
 
-    bool isSyncing() const { return m_isSyncing; }
-    const std::optional<InvoiceSyncError> &lastError() const { return m_lastError; }
-    QString lastErrorMessage() const { return m_lastError ? m_lastError->message() : QString(); }
-    QDateTime lastSyncedAt() const { return m_lastSyncedAt.value_or(QDateTime()); }
+    bool isSyncing() const { return m_pass.isSyncing(); }
+    const std::optional<InvoiceSyncError> &lastError() const { return m_pass.lastError(); }
+    QString lastErrorMessage() const { return m_pass.lastErrorMessage(); }
+    QDateTime lastSyncedAt() const { return m_pass.lastSyncedAt(); }
     void setSessionScope(SessionScope scope);
     /// The program's clock, which dates the changes made here (the wall clock without one); not owned.
     void setClock(const Clock *clock);
@@ -67,9 +68,6 @@ Q_SIGNALS:
 private:
     QDateTime now() const { return m_clock.now(); }
     qint64 serverOffsetMs() const { return m_clock.serverOffsetMs(); }
-    void setIsSyncing(bool syncing);
-    void setLastError(std::optional<InvoiceSyncError> error);
-    void markSynced();
     QCoro::Task<> requireSession();
     QCoro::Task<> write(QUuid settingsId);
     /// Writes the settings' changes over the row they agreed on; a row that moved is read, merged and
@@ -83,7 +81,8 @@ private:
     ModelContext &m_context;
     SessionScope m_scope;
     SyncClock m_clock;
-    bool m_isSyncing = false;
-    std::optional<InvoiceSyncError> m_lastError;
-    std::optional<QDateTime> m_lastSyncedAt;
+    SyncPassState<WorkspaceInvoiceSettingsSyncService, InvoiceSyncError> m_pass {this,
+        &WorkspaceInvoiceSettingsSyncService::isSyncingChanged,
+        &WorkspaceInvoiceSettingsSyncService::lastErrorChanged,
+        &WorkspaceInvoiceSettingsSyncService::lastSyncedAtChanged};
 };

@@ -72,23 +72,23 @@ QCoro::Task<RemoteUserPreferences> UserPreferencesSyncService::fetchPreferences(
 {
     if (!userId)
         throw UserPreferencesSyncError::notAuthenticated();
-    if (m_isSyncing)
+    if (m_pass.isSyncing())
         co_return storedRecord(*userId);
     QPointer<UserPreferencesSyncService> self(this);
     const QUuid user = *userId;
-    setSyncing(true);
-    setLastError(std::nullopt);
+    m_pass.setSyncing(true);
+    m_pass.setError(std::nullopt);
     // Ends the fetch however it leaves, unless the service went with it.
     const auto done = qScopeGuard([self] {
         if (self)
-            self->setSyncing(false);
+            self->m_pass.setSyncing(false);
     });
 
     try {
         co_await m_client->auth().session();
     } catch (...) {
         if (self)
-            setLastError(UserPreferencesSyncError::notAuthenticated());
+            m_pass.setError(UserPreferencesSyncError::notAuthenticated());
         throw UserPreferencesSyncError::notAuthenticated();
     }
     // A service that went with its program has no stored record left to read.
@@ -106,7 +106,7 @@ QCoro::Task<RemoteUserPreferences> UserPreferencesSyncService::fetchPreferences(
         if (!row)
             co_return co_await push(user);
         take(user, *row);
-        markSynced();
+        m_pass.setSyncedAt(m_clock->now());
         if (UserPreferencesState::load(*m_settings, user).hasPending()) {
             try {
                 co_await push(user);
@@ -192,7 +192,7 @@ QCoro::Task<std::optional<RemoteUserPreferences>> UserPreferencesSyncService::re
         const UserPreferencesSyncError error
             = UserPreferencesSyncError::fetchFailed(std::current_exception());
         if (self)
-            setLastError(error);
+            m_pass.setError(error);
         throw error;
     }
 }
@@ -264,8 +264,8 @@ QCoro::Task<RemoteUserPreferences> UserPreferencesSyncService::pushOnce(QUuid us
             written.acknowledge(row);
             written.save(*m_settings, userId);
             storeLocally(userId);
-            setLastError(std::nullopt);
-            markSynced();
+            m_pass.setError(std::nullopt);
+            m_pass.setSyncedAt(m_clock->now());
             co_return row;
         }
         std::optional<RemoteUserPreferences> moved;
@@ -292,7 +292,7 @@ UserPreferencesSyncError UserPreferencesSyncService::writeFailure(
 {
     UserPreferencesSyncError error = UserPreferencesSyncError::writeFailed(std::move(underlying));
     if (self)
-        self->setLastError(error);
+        self->m_pass.setError(error);
     return error;
 }
 
@@ -319,26 +319,4 @@ void UserPreferencesSyncService::storeLocally(const QUuid &userId)
         if (m_settings->integer(key) != qint64(values.value(field)))
             m_settings->setValue(key, qint64(values.value(field)));
     }
-}
-
-void UserPreferencesSyncService::setSyncing(bool syncing)
-{
-    if (m_isSyncing == syncing)
-        return;
-    m_isSyncing = syncing;
-    Q_EMIT isSyncingChanged();
-}
-
-void UserPreferencesSyncService::setLastError(std::optional<UserPreferencesSyncError> error)
-{
-    if (!error && !m_lastError)
-        return;
-    m_lastError = std::move(error);
-    Q_EMIT lastErrorChanged();
-}
-
-void UserPreferencesSyncService::markSynced()
-{
-    m_lastSyncedAt = m_clock->now();
-    Q_EMIT lastSyncedAtChanged();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sync/SyncPassState.h"
 #include "sync/preferences/RemoteUserPreferences.h"
 #include "sync/preferences/UserPreferencesState.h"
 #include "sync/preferences/UserPreferencesSyncError.h"
@@ -40,10 +41,10 @@ public:
     /// Who is signed in now; a result for anyone else is dropped. Without it every result is kept.
     void setSignedInUser(SignedInUser reader) { m_signedInUser = std::move(reader); }
 
-    bool isSyncing() const { return m_isSyncing; }
-    const std::optional<UserPreferencesSyncError> &lastError() const { return m_lastError; }
-    QString lastErrorMessage() const { return m_lastError ? m_lastError->message() : QString(); }
-    QDateTime lastSyncedAt() const { return m_lastSyncedAt; }
+    bool isSyncing() const { return m_pass.isSyncing(); }
+    const std::optional<UserPreferencesSyncError> &lastError() const { return m_pass.lastError(); }
+    QString lastErrorMessage() const { return m_pass.lastErrorMessage(); }
+    QDateTime lastSyncedAt() const { return m_pass.lastSyncedAt(); }
     /// Whether a change made here for the person still waits for the server.
     bool hasPendingChanges(const QUuid &userId) const;
 
@@ -84,17 +85,14 @@ private:
     /// The person's record as agreed here, or the stored values when nothing is agreed.
     RemoteUserPreferences agreedRecord(const QUuid &userId) const;
     void storeLocally(const QUuid &userId);
-    void setSyncing(bool syncing);
-    void setLastError(std::optional<UserPreferencesSyncError> error);
-    void markSynced();
 
     SupabaseClient *m_client;
     Settings *m_settings;
     const Clock *m_clock;
     SignedInUser m_signedInUser;
-    bool m_isSyncing = false;
-    std::optional<UserPreferencesSyncError> m_lastError;
-    QDateTime m_lastSyncedAt;
+    SyncPassState<UserPreferencesSyncService, UserPreferencesSyncError> m_pass {this,
+        &UserPreferencesSyncService::isSyncingChanged, &UserPreferencesSyncService::lastErrorChanged,
+        &UserPreferencesSyncService::lastSyncedAtChanged};
     QSet<QUuid> m_pushing;
     QSet<QUuid> m_pushAgain;
 };
