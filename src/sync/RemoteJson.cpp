@@ -72,6 +72,26 @@ Decimal readDecimal(const QString &key, const QJsonValue &value)
     return *decimal;
 }
 
+bool readBoolean(const QString &key, const QJsonValue &value)
+{
+    if (!value.isBool())
+        wrongType(key, "true or false", value);
+    return value.toBool();
+}
+
+qint64 readInteger(const QString &key, const QJsonValue &value)
+{
+    if (!value.isDouble())
+        wrongType(key, "an integer", value);
+    const QVariant variant = value.toVariant();
+    if (variant.typeId() == QMetaType::LongLong)
+        return variant.toLongLong();
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || std::trunc(number) != number || std::abs(number) > 9.0e15)
+        wrongType(key, "an integer", value);
+    return qint64(number);
+}
+
 } // namespace
 
 RemoteRowReader::RemoteRowReader(const QJsonValue &row)
@@ -149,24 +169,24 @@ std::optional<double> RemoteRowReader::optionalDouble(const QString &key) const
 
 bool RemoteRowReader::boolean(const QString &key) const
 {
-    const QJsonValue value = present(key);
-    if (!value.isBool())
-        wrongType(key, "true or false", value);
-    return value.toBool();
+    return readBoolean(key, present(key));
+}
+
+std::optional<bool> RemoteRowReader::optionalBoolean(const QString &key) const
+{
+    const auto value = optional(key);
+    return value ? std::optional(readBoolean(key, *value)) : std::nullopt;
 }
 
 qint64 RemoteRowReader::integer(const QString &key) const
 {
-    const QJsonValue value = present(key);
-    if (!value.isDouble())
-        wrongType(key, "an integer", value);
-    const QVariant variant = value.toVariant();
-    if (variant.typeId() == QMetaType::LongLong)
-        return variant.toLongLong();
-    const double number = value.toDouble();
-    if (!std::isfinite(number) || std::trunc(number) != number || std::abs(number) > 9.0e15)
-        wrongType(key, "an integer", value);
-    return qint64(number);
+    return readInteger(key, present(key));
+}
+
+std::optional<qint64> RemoteRowReader::optionalInteger(const QString &key) const
+{
+    const auto value = optional(key);
+    return value ? std::optional(readInteger(key, *value)) : std::nullopt;
 }
 
 std::optional<QDateTime> RemoteRowReader::optionalTimestamp(const QString &key) const

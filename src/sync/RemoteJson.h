@@ -38,8 +38,10 @@ public:
     std::optional<Decimal> optionalDecimal(const QString &key) const;
     std::optional<double> optionalDouble(const QString &key) const;
     bool boolean(const QString &key) const;
+    std::optional<bool> optionalBoolean(const QString &key) const;
     /// A whole JSON number.
     qint64 integer(const QString &key) const;
+    std::optional<qint64> optionalInteger(const QString &key) const;
     QDateTime timestamp(const QString &key) const;
     std::optional<QDateTime> optionalTimestamp(const QString &key) const;
 

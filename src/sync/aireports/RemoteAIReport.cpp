@@ -5,96 +5,10 @@
 #include "sync/RemoteJson.h"
 #include "sync/aireports/AIReportRemoteDates.h"
 
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-/// Strict reads of one row: a required key must be there with its type; an optional one may be
-/// missing or null.
-class AIReportRowReader {
-public:
-    explicit AIReportRowReader(const QJsonValue &row)
-    {
-        if (!row.isObject())
-            throw RemoteDecodingError(u"ai_reports row is not an object"_s);
-        m_row = row.toObject();
-    }
-
-    QString text(const QString &key) const
-    {
-        const std::optional<QString> value = optionalText(key);
-        if (!value)
-            missing(key);
-        return *value;
-    }
-    std::optional<QString> optionalText(const QString &key) const
-    {
-        const QJsonValue value = m_row.value(key);
-        if (value.isUndefined() || value.isNull())
-            return std::nullopt;
-        if (!value.isString())
-            wrong(key, "text");
-        return value.toString();
-    }
-    QUuid uuid(const QString &key) const
-    {
-        const std::optional<QUuid> value = optionalUuid(key);
-        if (!value)
-            missing(key);
-        return *value;
-    }
-    std::optional<QUuid> optionalUuid(const QString &key) const
-    {
-        const std::optional<QString> value = optionalText(key);
-        if (!value)
-            return std::nullopt;
-        const QUuid id = QUuid::fromString(*value);
-        if (id.isNull())
-            wrong(key, "a UUID");
-        return id;
-    }
-    std::optional<qint64> optionalInteger(const QString &key) const
-    {
-        const std::optional<double> value = optionalNumber(key);
-        if (!value)
-            return std::nullopt;
-        if (std::trunc(*value) != *value)
-            wrong(key, "an integer");
-        return qint64(*value);
-    }
-    std::optional<double> optionalNumber(const QString &key) const
-    {
-        const QJsonValue value = m_row.value(key);
-        if (value.isUndefined() || value.isNull())
-            return std::nullopt;
-        if (!value.isDouble())
-            wrong(key, "a number");
-        return value.toDouble();
-    }
-    std::optional<bool> optionalBoolean(const QString &key) const
-    {
-        const QJsonValue value = m_row.value(key);
-        if (value.isUndefined() || value.isNull())
-            return std::nullopt;
-        if (!value.isBool())
-            wrong(key, "a boolean");
-        return value.toBool();
-    }
-
-private:
-    [[noreturn]] static void missing(const QString &key)
-    {
-        throw RemoteDecodingError(u"ai_reports row lacks \"%1\""_s.arg(key));
-    }
-    [[noreturn]] static void wrong(const QString &key, const char *expected)
-    {
-        throw RemoteDecodingError(u"ai_reports row's \"%1\" is not %2"_s.arg(key, QLatin1String(expected)));
-    }
-
-    QJsonObject m_row;
-};
 
 const QStringList metadataColumns {u"id"_s, u"workspace_id"_s, u"user_id"_s, u"report_type"_s, u"title"_s,
     u"date_start"_s, u"date_end"_s, u"client_id"_s, u"client_name"_s, u"project_id"_s, u"project_name"_s,
@@ -111,7 +25,7 @@ QString RemoteAIReportMetadata::columns()
 
 RemoteAIReportMetadata RemoteAIReportMetadata::fromJson(const QJsonValue &json)
 {
-    const AIReportRowReader row(json);
+    const RemoteRowReader row(json);
     RemoteAIReportMetadata m;
     m.id = row.uuid(u"id"_s);
     m.workspaceId = row.uuid(u"workspace_id"_s);
@@ -128,7 +42,7 @@ RemoteAIReportMetadata RemoteAIReportMetadata::fromJson(const QJsonValue &json)
     m.generationMs = row.optionalInteger(u"generation_ms"_s);
     m.inputTokens = row.optionalInteger(u"input_tokens"_s);
     m.outputTokens = row.optionalInteger(u"output_tokens"_s);
-    m.estimatedCost = row.optionalNumber(u"estimated_cost"_s);
+    m.estimatedCost = row.optionalDouble(u"estimated_cost"_s);
     m.isDeepAnalysis = row.optionalBoolean(u"is_deep_analysis"_s);
     m.privacyMode = row.optionalBoolean(u"privacy_mode"_s);
     m.templateVersion = row.optionalInteger(u"template_version"_s);
@@ -151,7 +65,7 @@ RemoteAIReport RemoteAIReport::fromJson(const QJsonValue &json)
 {
     RemoteAIReport report;
     report.metadata = RemoteAIReportMetadata::fromJson(json);
-    const AIReportRowReader row(json);
+    const RemoteRowReader row(json);
     report.content = row.text(u"content"_s);
     report.summary = row.optionalText(u"summary"_s);
     return report;
