@@ -12,7 +12,6 @@
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "sync/timeentries/RemoteTimeEntryChange.h"
-#include "timer/ServerRowFollower.h"
 #include "timer/TimerEngine.h"
 
 #include <QCoreApplication>
@@ -119,17 +118,16 @@ int main(int argc, char *argv[])
     {
         Device device(user, workspace);
         const QList<RemoteTimeEntryRow> rows = makeRows(count, user, workspace, device);
-        ServerRowFollower &follower = device.engine->follower();
         QElapsedTimer timer;
         timer.start();
         // As the socket hands them over: each change queued, the event loop running between them.
         for (qsizetype i = 0; i < rows.size(); ++i) {
-            follower.queueRealtimeChange(
+            device.engine->queueRealtimeChange(
                 RemoteTimeEntryChange::upsert(rows[i]), device.engine->sessionScope());
             if (i % 50 == 0)
                 QCoreApplication::processEvents();
         }
-        while (follower.queuedRealtimeChanges() > 0)
+        while (device.engine->queuedRealtimeChanges() > 0)
             QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         realtimeMs = double(timer.nsecsElapsed()) / 1e6;
@@ -146,7 +144,7 @@ int main(int argc, char *argv[])
         const QList<RemoteTimeEntryRow> rows = makeRows(count, user, workspace, device);
         QElapsedTimer timer;
         timer.start();
-        device.engine->follower().applyPulledRows(rows, user);
+        device.engine->applyPulledRows(rows, user);
         pullMs = double(timer.nsecsElapsed()) / 1e6;
     }
 

@@ -1,7 +1,6 @@
 #include "timer/PendingAttention.h"
 
 #include "models/TimeEntry.h"
-#include "timer/RunningTimer.h"
 #include "timer/TimerEngine.h"
 
 #include <algorithm>
@@ -11,9 +10,8 @@ namespace PendingAttention {
 std::vector<TimeEntry *> entries(TimerEngine &engine)
 {
     std::vector<TimeEntry *> pending = engine.pendingSyncEntries();
-    const RunningTimer &running = engine.runningTimer();
-    std::erase_if(pending, [&running](const TimeEntry *entry) {
-        return !entry->lastSyncError() && running.hasPendingStartSync(entry->id());
+    std::erase_if(pending, [&engine](const TimeEntry *entry) {
+        return !entry->lastSyncError() && engine.hasPendingStartSync(entry->id());
     });
     return pending;
 }

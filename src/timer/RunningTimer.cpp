@@ -209,14 +209,14 @@ void RunningTimer::start(TaskItem &task, const QString &note)
     setIdlePromptState(std::nullopt);
 
     const QDateTime startedAt = m_core.now();
-    std::shared_ptr<TimeEntry> made
-        = TimeEntry::make(TimeEntryWriter(m_core).newEntryValues({.origin = NewEntryOrigin::Timer,
-            .task = &task,
-            .startedAt = startedAt,
-            .endedAt = std::nullopt,
-            .note = note,
-            .billableChoice = true,
-            .userId = std::nullopt}));
+    std::shared_ptr<TimeEntry> made = TimeEntry::make(TimeEntryWriter(m_core, *this, uploader())
+                                                          .newEntryValues({.origin = NewEntryOrigin::Timer,
+                                                              .task = &task,
+                                                              .startedAt = startedAt,
+                                                              .endedAt = std::nullopt,
+                                                              .note = note,
+                                                              .billableChoice = true,
+                                                              .userId = std::nullopt}));
     task.setLastUsedAt(startedAt);
     made->setNeedsSync(true);
     TimeEntry *entry = m_core.modelContext().insert(made);

@@ -22,6 +22,7 @@ class ActivityToken;
 class IdleDetector;
 class TaskItem;
 class TimerCore;
+class TimerUploader;
 class TimerSaveQueue;
 
 /// The running timer: starts, switches and stops entries, asks about idle time and sleep, holds the
@@ -32,6 +33,8 @@ class RunningTimer : public QObject {
 
 public:
     RunningTimer(TimerCore &core, QObject *parent);
+    /// The peers it works with; set once by the engine, before any use.
+    void setPeers(TimerUploader &uploader) { m_uploader = &uploader; }
     ~RunningTimer() override;
 
     // Start-up
@@ -118,6 +121,7 @@ Q_SIGNALS:
     void pendingStartSyncTasksChanged();
 
 private:
+    TimerUploader &uploader() const { return *m_uploader; }
     /// Ends every other running entry of `current`'s user and workspace that began before it, the
     /// server's row read first (a stop made elsewhere wins); `spared` is being stopped already.
     void closeOlderRunningEntries(const TimeEntry &current, const TimeEntry *spared = nullptr);
@@ -141,6 +145,7 @@ private:
     BackgroundTask *startRemoteDiscardDelete(const QUuid &entryId);
 
     TimerCore &m_core;
+    TimerUploader *m_uploader = nullptr;
     TimerSaveQueue *m_saveQueue;
     IdleDetector *m_idleDetector;
 

@@ -111,5 +111,5 @@ void RunningTimer::discardIdleTime()
     setIdlePromptState(std::nullopt);
     Q_EMIT currentEntryChanged();
     // Sent now: nothing else may upload it before the other device's copy goes on with the old start.
-    m_core.uploader().syncRunningEntryToRemote(u"idle time discarded"_s);
+    uploader().syncRunningEntryToRemote(u"idle time discarded"_s);
 }

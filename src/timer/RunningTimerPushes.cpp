@@ -51,7 +51,7 @@ void RunningTimer::scheduleRemoteStartSync(TimeEntry &entry)
             TimeEntry *entry = ref.get();
             if (waited && !token.isCancelled() && entry && self->currentEntry() == entry && entry->isRunning()
                 && service) {
-                const std::optional<QString> failure = co_await self->m_core.uploader().pushAndSave(ref);
+                const std::optional<QString> failure = co_await self->uploader().pushAndSave(ref);
                 if (failure && self && !token.isCancelled())
                     qCCritical(lcTimerEngine).noquote()
                         << u"Remote start sync failed for entryId=%1: %2"_s.arg(
@@ -81,7 +81,7 @@ BackgroundTask *RunningTimer::startRemotePush(TimeEntry &entry, const QString &w
             co_await Waits::sleepFor(std::chrono::milliseconds(0), token);
             if (!self || !ref.get())
                 co_return;
-            if (const std::optional<QString> failure = co_await self->m_core.uploader().pushAndSave(ref))
+            if (const std::optional<QString> failure = co_await self->uploader().pushAndSave(ref))
                 qCCritical(lcTimerEngine).noquote() << u"Remote %1 sync failed for entryId=%2: %3"_s.arg(
                     what, TimerLogText::id(entryId), *failure);
         });
@@ -95,7 +95,7 @@ BackgroundTask *RunningTimer::startRemoteDiscardDelete(const QUuid &entryId)
             if (!self)
                 co_return;
             // The tombstone keeps the entry from coming back until a delete reaches the server.
-            const std::optional<QString> failure = co_await self->m_core.uploader().deleteRemotely(entryId);
+            const std::optional<QString> failure = co_await self->uploader().deleteRemotely(entryId);
             if (!self)
                 co_return;
             self->m_core.save(u"save remote delete result"_s);
@@ -117,6 +117,6 @@ BackgroundTask *RunningTimer::discardShortEntry(TimeEntry &entry)
         m_core.modelContext().remove(&entry);
         return nullptr;
     }
-    m_core.uploader().removeWithTombstone(entry);
+    uploader().removeWithTombstone(entry);
     return startRemoteDiscardDelete(entryId);
 }

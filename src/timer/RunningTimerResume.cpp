@@ -103,6 +103,6 @@ void RunningTimer::closeOlderRunningEntries(const TimeEntry &current, const Time
         qCInfo(lcTimerEngine).noquote()
             << u"Running entry %1 is older than current entry %2: closing it"_s.arg(
                    TimerLogText::shortId(entry->id()), TimerLogText::shortId(current.id()));
-        m_core.uploader().closeOvertakenEntry(*entry, start);
+        uploader().closeOvertakenEntry(*entry, start);
     }
 }

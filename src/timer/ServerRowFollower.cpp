@@ -174,8 +174,8 @@ bool ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
             QString reason = u"remote time entry delete"_s;
             const bool kept = entry && TimeEntryServerValues::changedHere(*entry);
             // A kept timer runs on: the change made here brings it back to the server running.
-            if (!kept && entry && m_core.runningTimer().currentEntry() == entry) {
-                m_core.runningTimer().dropCurrentEntry();
+            if (!kept && entry && runningTimer().currentEntry() == entry) {
+                runningTimer().dropCurrentEntry();
                 runningStateChanged = true;
             }
             if (kept) {
@@ -204,7 +204,7 @@ bool ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
                            .arg(TimerLogText::shortId(row.id)));
                 return false;
             }
-            const TimeEntry *prior = m_core.runningTimer().currentEntry();
+            const TimeEntry *prior = runningTimer().currentEntry();
             const std::optional<QUuid> priorId = prior ? std::optional(prior->id()) : std::nullopt;
             const std::optional<QDateTime> priorStart
                 = prior ? std::optional(prior->startedAt()) : std::nullopt;
@@ -227,14 +227,14 @@ bool ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
                         TimerLogText::shortId(row.id), dateText(entry->endedAt())));
                     if (priorId == entry->id()) {
                         logRow(u"[Realtime] ⏹️ This WAS the running entry, stopping"_s);
-                        m_core.runningTimer().dropCurrentEntry();
+                        runningTimer().dropCurrentEntry();
                         runningStateChanged = true;
                     } else {
                         logRow(
                             u"[Realtime] ℹ️ This was NOT the running entry (priorRunningId=%1), ignoring"_s
                                 .arg(shortIdText(priorId)));
                     }
-                } else if (const TimeEntry *newer = m_core.runningTimer().newerRunningEntry(*entry)) {
+                } else if (const TimeEntry *newer = runningTimer().newerRunningEntry(*entry)) {
                     // An older timer never takes over a newer one, current or left running when its
                     // scope ended; the device it runs on ends it when it learns of the newer timer.
                     logRow(
@@ -253,7 +253,7 @@ bool ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
                                 .arg(int(!sameStart))
                                 .arg(int(!wasRunning)));
                     }
-                    if (const TimeEntry *previous = m_core.runningTimer().currentEntry()) {
+                    if (const TimeEntry *previous = runningTimer().currentEntry()) {
                         if (displayLabel(*previous) != displayLabel(*entry)
                             || displayColor(*previous) != displayColor(*entry)) {
                             detailsChanged = true;
@@ -262,7 +262,7 @@ bool ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
                                 TimerLogText::shortId(previous->id()), TimerLogText::shortId(entry->id())));
                         }
                     }
-                    m_core.runningTimer().adoptRunningEntry(*entry);
+                    runningTimer().adoptRunningEntry(*entry);
                     logRow(u"[Realtime] ✅ RUNNING ENTRY: Set currentEntry=%1, runningStateChanged=%2"_s
                                .arg(TimerLogText::shortId(entry->id()))
                                .arg(int(runningStateChanged)));
@@ -449,6 +449,6 @@ void ServerRowFollower::uploadLeftEntriesSoon(int limit)
                 co_return;
             // From here on a request needs a pass of its own: this one may have read its entries.
             self->m_leftEntriesUpload.clear();
-            co_await self->m_core.uploader().pushUnsyncedEntries(std::exchange(self->m_leftEntriesLimit, 0));
+            co_await self->uploader().pushUnsyncedEntries(std::exchange(self->m_leftEntriesLimit, 0));
         });
 }

@@ -22,6 +22,9 @@ class RemoteEntryMerge;
 class TaskItem;
 class TimeEntry;
 class TimerCore;
+class ServerTotals;
+class TimerUploader;
+class RunningTimer;
 
 /// The server-row follower: applies realtime changes and pulled rows to the store and to the running
 /// timer, reconciles the running entry with the server's, runs the start-up and network-return syncs
@@ -31,6 +34,13 @@ class ServerRowFollower : public QObject {
 
 public:
     ServerRowFollower(TimerCore &core, QObject *parent);
+    /// The peers it works with; set once by the engine, before any use.
+    void setPeers(RunningTimer &runningTimer, TimerUploader &uploader, ServerTotals &totals)
+    {
+        m_runningTimer = &runningTimer;
+        m_uploader = &uploader;
+        m_totals = &totals;
+    }
 
     // Server rows
     QCoro::Task<> applyRemoteChange(RemoteTimeEntryChange change);
@@ -81,6 +91,9 @@ Q_SIGNALS:
     void hasFetchedInitialRemoteRunningEntryChanged();
 
 private:
+    RunningTimer &runningTimer() const { return *m_runningTimer; }
+    TimerUploader &uploader() const { return *m_uploader; }
+    ServerTotals &totals() const { return *m_totals; }
     /// What a pull's log lines call it: when dropped, and when failed (with "%1" for the failure).
     struct PullLabels {
         QString dropped;
@@ -148,6 +161,9 @@ private:
         std::optional<QUuid> userId, std::optional<QUuid> workspaceId);
 
     TimerCore &m_core;
+    RunningTimer *m_runningTimer = nullptr;
+    TimerUploader *m_uploader = nullptr;
+    ServerTotals *m_totals = nullptr;
     bool m_hasFetchedInitialRemoteRunningEntry = false;
     std::optional<QString> m_lastRealtimeStartupSyncKey;
     QDateTime m_lastRealtimeStartupSyncAt;

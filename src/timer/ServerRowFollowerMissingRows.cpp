@@ -161,8 +161,8 @@ bool ServerRowFollower::removeEntryDeletedElsewhere(const QUuid &id)
                    TimerLogText::id(id));
         return false;
     }
-    if (m_core.runningTimer().currentEntry() == entry)
-        m_core.runningTimer().dropCurrentEntry();
+    if (runningTimer().currentEntry() == entry)
+        runningTimer().dropCurrentEntry();
     context.remove(entry);
     qCInfo(lcTimerEngine).noquote()
         << u"Removed entry %1: deleted on the server while this device did not hear it"_s.arg(

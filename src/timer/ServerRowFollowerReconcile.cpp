@@ -129,8 +129,8 @@ bool ServerRowFollower::removeLocalEntryMissingFromServer(const QUuid &entryId)
     if (!onServer || TimeEntryServerValues::changedHere(*entry))
         return false;
     noteHeardDelete(entryId, entry, std::nullopt);
-    if (m_core.runningTimer().currentEntry() == entry)
-        m_core.runningTimer().dropCurrentEntry();
+    if (runningTimer().currentEntry() == entry)
+        runningTimer().dropCurrentEntry();
     m_core.modelContext().remove(entry);
     m_core.save(u"remove locally stale remote-deleted entry"_s);
     m_core.postTimeEntriesChanged(m_core.now());
@@ -156,7 +156,7 @@ QCoro::Task<> ServerRowFollower::refreshRemoteRunningEntry()
     const QPointer<ServerRowFollower> self(this);
     // Not a conditional inside the co_await: g++ 12 evaluates both arms there.
     std::optional<QUuid> runningId;
-    if (const TimeEntry *entry = m_core.runningTimer().currentEntry())
+    if (const TimeEntry *entry = runningTimer().currentEntry())
         runningId = entry->id();
     co_await syncRemoteRunningEntry(runningId);
     if (self)

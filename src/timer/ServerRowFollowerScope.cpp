@@ -111,12 +111,12 @@ QCoro::Task<> ServerRowFollower::runRealtimeStartupSync(QPointer<ServerRowFollow
     const SessionScope scope = self->m_core.sessionScope();
     // Not a conditional inside the co_await: g++ 12 evaluates both arms there.
     std::optional<QUuid> runningId;
-    if (const TimeEntry *entry = self->m_core.runningTimer().currentEntry())
+    if (const TimeEntry *entry = self->runningTimer().currentEntry())
         runningId = entry->id();
     co_await self->syncRemoteRunningEntry(runningId);
     if (!self || !scopeStillCurrent(scope, u"the start-up sync"_s))
         co_return;
-    co_await self->m_core.totals().refreshServerTotals(false, startupTotalsMinimumInterval);
+    co_await self->totals().refreshServerTotals(false, startupTotalsMinimumInterval);
     if (!self || !scopeStillCurrent(scope, u"the start-up sync"_s))
         co_return;
     co_await self->fetchAndUpsertRecentEntries(userId, workspaceId, startupPullLimit);
@@ -124,7 +124,7 @@ QCoro::Task<> ServerRowFollower::runRealtimeStartupSync(QPointer<ServerRowFollow
         co_return;
     // Entries held back while no session or another scope was current (an upload pass of the
     // network's return that ran signed out) have no other trigger to go up with.
-    co_await self->m_core.uploader().pushUnsyncedEntries(startupUploadLimit);
+    co_await self->uploader().pushUnsyncedEntries(startupUploadLimit);
     // A cancelled run belongs to a scope that was cleared: it must not throttle or release the next.
     if (!self || token.isCancelled())
         co_return;
@@ -218,7 +218,7 @@ QCoro::Task<> ServerRowFollower::reachabilityRestoreSync()
     const QPointer<ServerRowFollower> self(this);
     // Not a conditional inside the co_await: g++ 12 evaluates both arms there.
     std::optional<QUuid> runningId;
-    if (const TimeEntry *entry = m_core.runningTimer().currentEntry())
+    if (const TimeEntry *entry = runningTimer().currentEntry())
         runningId = entry->id();
     co_await syncRemoteRunningEntry(runningId);
     // Realtime resubscribed after the outage rather than rejoined reports no rejoin: the changes of
@@ -228,9 +228,9 @@ QCoro::Task<> ServerRowFollower::reachabilityRestoreSync()
             co_await catchUpAfterOutage(*userId, m_core.currentWorkspaceId());
     }
     if (self)
-        co_await self->m_core.uploader().pushUnsyncedEntries(reachabilityUploadLimit);
+        co_await self->uploader().pushUnsyncedEntries(reachabilityUploadLimit);
     if (self)
-        co_await self->m_core.totals().refreshServerTotals(false, reachabilityThrottleSeconds);
+        co_await self->totals().refreshServerTotals(false, reachabilityThrottleSeconds);
     if (!self)
         co_return;
     m_isReachabilityRestoreSyncRunning = false;
@@ -243,7 +243,7 @@ QCoro::Task<> ServerRowFollower::reachabilityRestoreSync()
 
 void ServerRowFollower::relinkRunningEntryTask()
 {
-    TimeEntry *entry = m_core.runningTimer().currentEntry();
+    TimeEntry *entry = runningTimer().currentEntry();
     if (!entry || !entry->isRunning())
         return;
     qCInfo(lcTimerEngine).noquote()

@@ -176,7 +176,7 @@ QCoro::Task<> ServerTotals::refreshServerTotals(bool force, double minimumInterv
     }
     // A forced refresh also catches up on uploads, whether or not the totals arrived.
     if (force && self && scope.isCurrent())
-        co_await self->m_core.uploader().pushUnsyncedEntries(forcedRefreshUploadLimit);
+        co_await self->uploader().pushUnsyncedEntries(forcedRefreshUploadLimit);
     if (self && generation == m_refreshGeneration)
         setRefreshing(false);
 }

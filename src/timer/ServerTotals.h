@@ -12,6 +12,7 @@
 #include <QCoro/QCoroTask>
 
 class TimerCore;
+class TimerUploader;
 
 /// The server totals of the signed-in scope: today's, the week's and the month's, refreshed after
 /// entry changes (debounced and throttled) and on demand.
@@ -20,6 +21,8 @@ class ServerTotals : public QObject {
 
 public:
     ServerTotals(TimerCore &core, QObject *parent);
+    /// The peers it works with; set once by the engine, before any use.
+    void setPeers(TimerUploader &uploader) { m_uploader = &uploader; }
 
     TotalsCalendar totalsCalendar() const;
     QCoro::Task<> refetchServerTotals();
@@ -43,9 +46,11 @@ Q_SIGNALS:
     void isRefreshingChanged();
 
 private:
+    TimerUploader &uploader() const { return *m_uploader; }
     void setRefreshing(bool refreshing);
 
     TimerCore &m_core;
+    TimerUploader *m_uploader = nullptr;
     double m_todayTotal = 0;
     double m_todayBillableTotal = 0;
     Decimal m_todayRevenue;

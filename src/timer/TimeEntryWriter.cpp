@@ -14,12 +14,14 @@
 #include <limits>
 
 TimeEntryWriter::TimeEntryWriter(TimerEngine &engine)
-    : m_core(engine.core())
+    : TimeEntryWriter(engine.m_core, *engine.m_runningTimer, *engine.m_uploader)
 {
 }
 
-TimeEntryWriter::TimeEntryWriter(TimerCore &core)
+TimeEntryWriter::TimeEntryWriter(TimerCore &core, RunningTimer &running, TimerUploader &uploader)
     : m_core(core)
+    , m_running(running)
+    , m_uploader(uploader)
 {
 }
 
@@ -42,19 +44,19 @@ TimeEntry::Values TimeEntryWriter::newEntryValues(const NewEntryRequest &request
     switch (request.origin) {
     case NewEntryOrigin::Timer:
         values.isBillable = task && task->isBillable();
-        values.hourlyRate = task ? m_core.runningTimer().hourlyRateForNewEntry(*task) : std::nullopt;
+        values.hourlyRate = task ? m_running.hourlyRateForNewEntry(*task) : std::nullopt;
         values.taskSupabaseId = task ? task->supabaseId() : std::nullopt;
         break;
     case NewEntryOrigin::EntrySheet:
         values.isBillable = request.billableChoice;
         break;
     case NewEntryOrigin::CalendarEvent:
-        values.hourlyRate = task ? m_core.runningTimer().hourlyRateForNewEntry(*task) : std::nullopt;
+        values.hourlyRate = task ? m_running.hourlyRateForNewEntry(*task) : std::nullopt;
         values.isBillable = values.hourlyRate.has_value();
         break;
     case NewEntryOrigin::DayEditor:
         values.isBillable = task && task->isBillable() && request.billableChoice;
-        values.hourlyRate = task ? m_core.runningTimer().hourlyRateForNewEntry(*task) : std::nullopt;
+        values.hourlyRate = task ? m_running.hourlyRateForNewEntry(*task) : std::nullopt;
         values.taskSupabaseId = task ? task->supabaseId() : std::nullopt;
         break;
     }

@@ -10,9 +10,11 @@
 #include <optional>
 
 class BackgroundTask;
+class RunningTimer;
 class TaskItem;
 class TimerCore;
 class TimerEngine;
+class TimerUploader;
 
 /// Where a new entry comes from. Each origin has its own rule for the rate and the billable flag;
 /// rounding, scope and stamps are the same for all. "The rate" is the engine's rate for a new entry
@@ -53,7 +55,7 @@ struct EntryDeletion {
 class TimeEntryWriter {
 public:
     explicit TimeEntryWriter(TimerEngine &engine);
-    explicit TimeEntryWriter(TimerCore &core);
+    TimeEntryWriter(TimerCore &core, RunningTimer &running, TimerUploader &uploader);
 
     TimeEntry::Values newEntryValues(const NewEntryRequest &request) const;
     /// Inserts the new entry, marked for upload; nothing is saved.
@@ -65,4 +67,6 @@ public:
 
 private:
     TimerCore &m_core;
+    RunningTimer &m_running;
+    TimerUploader &m_uploader;
 };

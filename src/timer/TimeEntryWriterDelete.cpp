@@ -19,7 +19,7 @@ EntryDeletion TimeEntryWriter::remove(const QUuid &entryId)
     TimeEntry *entry = context.find<TimeEntry>(entryId);
     if (!entry)
         return {EntryDeletion::Outcome::NotFound, nullptr};
-    const bool wasRunning = entry == m_core.runningTimer().currentEntry();
+    const bool wasRunning = entry == m_running.currentEntry();
     const QDateTime startedAt = entry->startedAt();
     try {
         // What others left unsaved goes first, so a failure below rolls back this delete only and
@@ -31,7 +31,7 @@ EntryDeletion TimeEntryWriter::remove(const QUuid &entryId)
             << u"Delete refused, store not writable: %1"_s.arg(error.message());
         return {EntryDeletion::Outcome::Failed, nullptr};
     }
-    m_core.uploader().removeWithTombstone(*entry);
+    m_uploader.removeWithTombstone(*entry);
     try {
         context.save(u"delete time entry"_s);
     } catch (const StoreError &error) {
@@ -41,7 +41,7 @@ EntryDeletion TimeEntryWriter::remove(const QUuid &entryId)
         return {EntryDeletion::Outcome::Failed, nullptr};
     }
     if (wasRunning)
-        m_core.runningTimer().dropCurrentEntry();
+        m_running.dropCurrentEntry();
     // Through the save queue with nothing left to write: its followers hear of the save.
     m_core.save(u"delete time entry"_s);
     m_core.postTimeEntriesChanged(startedAt);
@@ -49,8 +49,10 @@ EntryDeletion TimeEntryWriter::remove(const QUuid &entryId)
     qCInfo(lcTimerEngine).noquote() << u"Deleted entry entryId=%1"_s.arg(TimerLogText::id(entryId));
     if (!m_core.currentUserId())
         return {EntryDeletion::Outcome::Deleted, nullptr}; // the tombstone waits for the upload pass
-    BackgroundTask *remote = BackgroundTask::start(&m_core.uploader(),
-        [entryId](QPointer<TimerUploader> uploader, CancellationToken token) -> QCoro::Task<> {
+    BackgroundTask *remote = BackgroundTask::start(&m_uploader,
+        // The core lives as long as the uploader: the engine owns both.
+        [entryId, core = &m_core](
+            QPointer<TimerUploader> uploader, CancellationToken token) -> QCoro::Task<> {
             // One turn first, so the caller holds the task before it runs.
             co_await Waits::sleepFor(std::chrono::milliseconds(0), token);
             if (!uploader)
@@ -59,7 +61,7 @@ EntryDeletion TimeEntryWriter::remove(const QUuid &entryId)
             const std::optional<QString> failure = co_await uploader->deleteRemotely(entryId);
             if (!uploader)
                 co_return;
-            uploader->core().save(u"save remote delete result"_s);
+            core->save(u"save remote delete result"_s);
             if (failure)
                 qCCritical(lcTimerEngine).noquote()
                     << u"Remote delete failed for entryId=%1: %2"_s.arg(TimerLogText::id(entryId), *failure);

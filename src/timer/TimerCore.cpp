@@ -6,10 +6,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "sync/ServerClockOffset.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
-#include "timer/RunningTimer.h"
 #include "timer/TimerLogging.h"
 #include "timer/TimerSettings.h"
-#include "timer/TimerUploader.h"
 
 #include <QTimeZone>
 
@@ -49,8 +47,7 @@ qint64 TimerCore::serverClockOffsetMs() const
 
 void TimerCore::save(const QString &reason)
 {
-    m_uploader->forgetPendingEntries();
-    m_runningTimer->write(reason);
+    m_write(reason);
 }
 
 void TimerCore::postTimeEntriesChanged(const QDateTime &date)

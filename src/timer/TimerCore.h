@@ -8,20 +8,18 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 class ModelContext;
-class RunningTimer;
-class ServerRowFollower;
-class ServerTotals;
 class TimeEntrySyncService;
 class TimerActivityCapture;
 class TimerSettings;
-class TimerUploader;
 
 /// What the timer's collaborators share: the store, the platform services (clock, settings,
-/// notifications), the signed-in scope with its sync service, and each other. The engine owns it
-/// and keeps the scope current; the collaborators read it and never reach the engine.
+/// notifications) and the signed-in scope with its sync service. The engine owns it and keeps the
+/// scope current; the collaborators read it, know only the peers they were given and never reach
+/// the engine.
 class TimerCore {
 public:
     TimerCore(ModelContext &context, const TimerEnvironment &environment);
@@ -51,12 +49,6 @@ public:
     TimeEntrySyncService *timeEntrySyncService() const;
     TimerActivityCapture *activityCapture() const { return m_activityCapture; }
 
-    // The collaborators, for each other
-    RunningTimer &runningTimer() const { return *m_runningTimer; }
-    TimerUploader &uploader() const { return *m_uploader; }
-    ServerRowFollower &follower() const { return *m_follower; }
-    ServerTotals &totals() const { return *m_totals; }
-
     /// Writes the store through the running timer's queue; a failure is logged with the reason.
     void save(const QString &reason);
     /// Tells the app's views that entries around `date` changed.
@@ -65,7 +57,7 @@ public:
     void reconcileLiveActivity() const;
 
 private:
-    // The engine hands over the scope and the services, and wires the collaborators once.
+    // The engine hands over the scope and the services, and installs the writer once.
     friend class TimerEngine;
 
     ModelContext &m_context;
@@ -75,9 +67,5 @@ private:
     std::optional<QUuid> m_currentUserId;
     std::optional<QUuid> m_currentWorkspaceId;
     SessionScope m_scope;
-
-    RunningTimer *m_runningTimer = nullptr;
-    TimerUploader *m_uploader = nullptr;
-    ServerRowFollower *m_follower = nullptr;
-    ServerTotals *m_totals = nullptr;
+    std::function<void(const QString &)> m_write;
 };

@@ -26,10 +26,14 @@ TimerEngine::TimerEngine(ModelContext &context, const TimerEnvironment &environm
     , m_totals(new ServerTotals(m_core, this))
 {
     Q_ASSERT(environment.settings && environment.clock && environment.notifications);
-    m_core.m_runningTimer = m_runningTimer;
-    m_core.m_uploader = m_uploader;
-    m_core.m_follower = m_follower;
-    m_core.m_totals = m_totals;
+    m_runningTimer->setPeers(*m_uploader);
+    m_uploader->setPeers(*m_runningTimer, *m_follower, *m_totals);
+    m_follower->setPeers(*m_runningTimer, *m_uploader, *m_totals);
+    m_totals->setPeers(*m_uploader);
+    m_core.m_write = [this](const QString &reason) {
+        m_uploader->forgetPendingEntries();
+        m_runningTimer->write(reason);
+    };
     forwardSignals();
     if (PowerEvents *power = environment.powerEvents) {
         connect(power, &PowerEvents::willSleep, m_runningTimer, &RunningTimer::handleWillSleep);
@@ -152,6 +156,10 @@ bool TimerEngine::hasPendingStartSync(const QUuid &entryId) const
 {
     return m_runningTimer->hasPendingStartSync(entryId);
 }
+bool TimerEngine::startedHere(const TimeEntry &entry) const
+{
+    return m_runningTimer->startedHere(entry);
+}
 
 // Idle time
 
@@ -206,6 +214,15 @@ void TimerEngine::uploadSoon(int limit)
 {
     m_uploader->uploadSoon(limit);
 }
+QCoro::Task<std::optional<QString>> TimerEngine::pushAndSave(ModelRef<TimeEntry> entry)
+{
+    return m_uploader->pushAndSave(std::move(entry));
+}
+void TimerEngine::removeWithTombstone(TimeEntry &entry)
+{
+    m_uploader->removeWithTombstone(entry);
+}
+
 QCoro::Task<> TimerEngine::pushNow(TimeEntrySyncService &sync, TimeEntry &entry)
 {
     // Nothing else would send it: the entry is no longer the running one, or never was.
@@ -250,6 +267,18 @@ void TimerEngine::backfillMissingWorkspaceIds(const QUuid &workspaceId, const QU
 QCoro::Task<> TimerEngine::applyRemoteChange(RemoteTimeEntryChange change)
 {
     return m_follower->applyRemoteChange(std::move(change));
+}
+void TimerEngine::queueRealtimeChange(RemoteTimeEntryChange change, const SessionScope &scope)
+{
+    m_follower->queueRealtimeChange(std::move(change), scope);
+}
+qsizetype TimerEngine::queuedRealtimeChanges() const
+{
+    return m_follower->queuedRealtimeChanges();
+}
+bool TimerEngine::applyPulledRows(const QList<RemoteTimeEntryRow> &rows, const QUuid &userId)
+{
+    return m_follower->applyPulledRows(rows, userId);
 }
 QCoro::Task<> TimerEngine::fetchAndUpsertRecentEntries(
     std::optional<QUuid> userId, std::optional<QUuid> workspaceId, int limit)

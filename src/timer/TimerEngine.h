@@ -164,6 +164,11 @@ public:
     /// A push refused because the row changed elsewhere leaves the entry pending and starts an
     /// upload pass, which merges the row first. Throws what the push threw.
     QCoro::Task<> pushNow(TimeEntrySyncService &sync, TimeEntry &entry);
+    /// Merges the server's row into the entry, pushes what still differs and saves what the push
+    /// recorded. Answers the failure text, if any.
+    QCoro::Task<std::optional<QString>> pushAndSave(ModelRef<TimeEntry> entry);
+    /// Deletes the entry here, keeping a tombstone until the server confirms the delete; not saved.
+    void removeWithTombstone(TimeEntry &entry);
     /// The sync panel's list: the pending entries, most recently changed first, then by id.
     std::vector<PendingTimeEntrySyncIssue> pendingSyncIssues();
     PendingTimeEntrySyncIssue makeSyncIssue(const TimeEntry &entry) const;
@@ -203,6 +208,12 @@ public:
     void startRealtimeSync(const SessionScope &scope);
     /// Applies one server change to the store and to the running entry; failures are logged.
     QCoro::Task<> applyRemoteChange(RemoteTimeEntryChange change);
+    /// A realtime change of `scope` joins the batch applied on the next turn of the event loop.
+    void queueRealtimeChange(RemoteTimeEntryChange change, const SessionScope &scope);
+    qsizetype queuedRealtimeChanges() const;
+    /// Applies pulled rows in this order as one merge, saved once. Answers whether the merge left
+    /// entries to go up at once.
+    bool applyPulledRows(const QList<RemoteTimeEntryRow> &rows, const QUuid &userId);
     /// Pulls the user's newest rows and applies them oldest first, saving once at the end.
     QCoro::Task<> fetchAndUpsertRecentEntries(
         std::optional<QUuid> userId, std::optional<QUuid> workspaceId, int limit);
@@ -219,15 +230,10 @@ public:
     void save(const QString &reason) { m_core.save(reason); }
     /// Whether the delayed first push of the entry is still waiting.
     bool hasPendingStartSync(const QUuid &entryId) const;
+    /// Whether the entry was started on this device in this run of the program.
+    bool startedHere(const TimeEntry &entry) const;
     /// Tells the app's views that entries around `date` changed.
     void postTimeEntriesChanged(const QDateTime &date) { m_core.postTimeEntriesChanged(date); }
-
-    // The collaborators and what they share
-    TimerCore &core() { return m_core; }
-    RunningTimer &runningTimer() const { return *m_runningTimer; }
-    TimerUploader &uploader() const { return *m_uploader; }
-    ServerRowFollower &follower() const { return *m_follower; }
-    ServerTotals &totals() const { return *m_totals; }
 
 Q_SIGNALS:
     /// A save with this reason was written or failed, in the order of writing.
@@ -258,6 +264,8 @@ private:
     void clearMigrationStampede();
     void setHasFetchedInitialRemoteRunningEntry(bool fetched);
     friend class TimerUploadTest;
+    // The one writer works with the running timer and the uploader directly.
+    friend class TimeEntryWriter;
 
     TimerCore m_core;
     std::vector<NotificationObservation> m_observations;

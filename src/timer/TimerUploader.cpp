@@ -230,7 +230,7 @@ QCoro::Task<> TimerUploader::runUploadPass(int limit)
                .arg(pass.failed)
                .arg(total);
     if (pass.pushed > 0)
-        co_await m_core.totals().refetchServerTotals();
+        co_await totals().refetchServerTotals();
 }
 
 QCoro::Task<bool> TimerUploader::assignUploadWorkspace(TimeEntry &entry, QUuid userId, TimerUploadPass &pass)

@@ -18,6 +18,9 @@
 class BackgroundTask;
 class TimeEntry;
 class TimerCore;
+class ServerTotals;
+class ServerRowFollower;
+class RunningTimer;
 struct TimerUploadPass;
 
 /// The uploader: which entries wait for upload from the signed-in scope, the catch-up pass that
@@ -27,7 +30,13 @@ class TimerUploader : public QObject {
 
 public:
     TimerUploader(TimerCore &core, QObject *parent);
-    TimerCore &core() const { return m_core; }
+    /// The peers it works with; set once by the engine, before any use.
+    void setPeers(RunningTimer &runningTimer, ServerRowFollower &follower, ServerTotals &totals)
+    {
+        m_runningTimer = &runningTimer;
+        m_follower = &follower;
+        m_totals = &totals;
+    }
 
     std::vector<TimeEntry *> pendingSyncEntries();
     /// Drops the cached pending list; the next read fetches it again.
@@ -89,6 +98,9 @@ Q_SIGNALS:
     void uploadPassEnded();
 
 private:
+    RunningTimer &runningTimer() const { return *m_runningTimer; }
+    ServerRowFollower &follower() const { return *m_follower; }
+    ServerTotals &totals() const { return *m_totals; }
     QCoro::Task<> runUploadPass(int limit);
     /// Whether the running row goes on to its upload (it may have been closed first).
     QCoro::Task<bool> checkRunningRowForUpload(
@@ -115,6 +127,9 @@ private:
     std::optional<QDateTime> takeRowRead(const QUuid &entryId);
 
     TimerCore &m_core;
+    RunningTimer *m_runningTimer = nullptr;
+    ServerRowFollower *m_follower = nullptr;
+    ServerTotals *m_totals = nullptr;
     /// Per entry, the updated_at of the server row its upload was merged with: the upload writes over
     /// that row only, so a change made elsewhere in between is merged first, never overwritten.
     QHash<QUuid, QDateTime> m_rowsRead;

@@ -158,7 +158,7 @@ QCoro::Task<TimerUploader::CatchUp> TimerUploader::catchUpWithServerRow(ModelRef
         co_return CatchUp::NoRow;
     // No row: deleted elsewhere. A change made here outweighs the delete and goes up again;
     // without one the delete holds here too.
-    if (m_core.follower().removeLocalEntryMissingFromServer(entryId)) {
+    if (follower().removeLocalEntryMissingFromServer(entryId)) {
         qCInfo(lcTimerEngine).noquote()
             << u"Removed running entry %1: deleted on the server, nothing changed here"_s.arg(
                    TimerLogText::id(entryId));
@@ -210,9 +210,9 @@ QCoro::Task<bool> TimerUploader::mergeDeletedRows(QList<QUuid> entryIds, Session
         co_return true;
     // Their copy here may never have seen a stop or an edit made before the delete: it comes back
     // merged with those, and goes up only over them, as over a row read.
-    m_core.follower().applyPulledRows(rows, *userId);
+    follower().applyPulledRows(rows, *userId);
     for (const RemoteTimeEntryRow &row : std::as_const(rows)) {
-        if (m_core.follower().removeLocalEntryMissingFromServer(row.id)) {
+        if (follower().removeLocalEntryMissingFromServer(row.id)) {
             qCInfo(lcTimerEngine).noquote()
                 << u"Removed entry %1: deleted on the server, nothing changed here since"_s.arg(
                        TimerLogText::id(row.id));
@@ -260,7 +260,7 @@ QCoro::Task<bool> TimerUploader::catchUpWithServerRows(
         read.insert(row.id);
     }
     if (const std::optional<QUuid> userId = m_core.currentUserId(); userId && !rows.isEmpty())
-        m_core.follower().applyPulledRows(rows, *userId);
+        follower().applyPulledRows(rows, *userId);
     // No row: deleted elsewhere. As for a single upload, only a change made here outweighs the
     // delete; an entry merely marked pending would otherwise be uploaded back to life.
     QList<QUuid> kept;
@@ -268,7 +268,7 @@ QCoro::Task<bool> TimerUploader::catchUpWithServerRows(
         if (read.contains(id)
             || agreedSinceRead(m_core.modelContext().find<TimeEntry>(id), agreedBefore.value(id)))
             continue;
-        if (m_core.follower().removeLocalEntryMissingFromServer(id))
+        if (follower().removeLocalEntryMissingFromServer(id))
             qCInfo(lcTimerEngine).noquote()
                 << u"Removed entry %1: deleted on the server, nothing changed here"_s.arg(
                        TimerLogText::id(id));
@@ -280,9 +280,9 @@ QCoro::Task<bool> TimerUploader::catchUpWithServerRows(
 
 void TimerUploader::syncRunningEntryToRemote(const QString &reason)
 {
-    TimeEntry *entry = m_core.runningTimer().currentEntry();
+    TimeEntry *entry = runningTimer().currentEntry();
     if (!entry || !entry->isRunning() || !m_core.timeEntrySyncService()
-        || m_core.runningTimer().hasStartSyncSlot(entry->id()))
+        || runningTimer().hasStartSyncSlot(entry->id()))
         return;
     const QUuid entryId = entry->id();
     const ModelRef<TimeEntry> ref(entry);

@@ -43,7 +43,7 @@ QCoro::Task<bool> TimerUploader::checkRunningRowForUpload(
         co_return false;
     const QUuid entryId = entry->id();
     const QString shortId = TimerLogText::shortId(entryId);
-    if (!m_core.follower().hasFetchedInitialRemoteRunningEntry()) {
+    if (!follower().hasFetchedInitialRemoteRunningEntry()) {
         qCCritical(lcTimerEngine).noquote()
             << u"pushUnsyncedEntries: ⏸️ Skipping push of running entry %1 until remote running entry is confirmed"_s
                    .arg(shortId);
@@ -125,7 +125,7 @@ QCoro::Task<bool> TimerUploader::checkRunningRowForUpload(
             qCInfo(lcTimerEngine).noquote()
                 << u"pushUnsyncedEntries: running entry %1 began with the server's running entry %2 and lost the tie: discarding it"_s
                        .arg(shortId, TimerLogText::shortId(serverRow.id));
-            m_core.runningTimer().discardShortEntry(*entry);
+            runningTimer().discardShortEntry(*entry);
             ++pass.discarded;
             co_await applyServerRunningRow(serverRow);
             co_return false;
@@ -148,7 +148,7 @@ QCoro::Task<bool> TimerUploader::checkRunningRowForUpload(
         }
     }
 
-    const TimeEntry *running = m_core.runningTimer().currentEntry();
+    const TimeEntry *running = runningTimer().currentEntry();
     if (running && running->id() == entryId)
         co_return true;
     const QString runningShortId = running ? TimerLogText::shortId(running->id()) : u"nil"_s;
@@ -163,7 +163,7 @@ QCoro::Task<bool> TimerUploader::checkRunningRowForUpload(
     if (!entry)
         co_return false;
     std::optional<QDateTime> takeoverStart;
-    if (const TimeEntry *takeover = m_core.runningTimer().currentEntry(); takeover && takeover->isRunning())
+    if (const TimeEntry *takeover = runningTimer().currentEntry(); takeover && takeover->isRunning())
         takeoverStart = takeover->startedAt();
     const QString reason = takeoverStart ? u"a newer local timer on this device"_s
                                          : u"the stale cap (no takeover timer remains)"_s;
@@ -182,7 +182,7 @@ QCoro::Task<> TimerUploader::applyServerRunningRow(const RemoteTimeEntryRow &row
 {
     // Built apart from the co_await: g++ 12 destroys a throwing co_await's temporaries twice.
     RemoteTimeEntryChange change = RemoteTimeEntryChange::upsert(row);
-    co_await m_core.follower().applyRemoteChange(std::move(change));
+    co_await follower().applyRemoteChange(std::move(change));
 }
 
 QCoro::Task<bool> TimerUploader::removeLocalRunningDuplicateIfNeeded(ModelRef<TimeEntry> ref)
@@ -241,14 +241,14 @@ QCoro::Task<bool> TimerUploader::removeLocalRunningDuplicateIfNeeded(ModelRef<Ti
         co_return false;
 
     const QDateTime deletedStart = entry->startedAt();
-    const bool wasCurrent = m_core.runningTimer().currentEntry() == entry;
+    const bool wasCurrent = runningTimer().currentEntry() == entry;
     // Uploaded before, its own row runs on the server too: the next pass deletes it there.
     if (hasBeenOnServer(*entry))
         removeWithTombstone(*entry);
     else
         m_core.modelContext().remove(entry);
     if (wasCurrent)
-        m_core.runningTimer().dropCurrentEntry();
+        runningTimer().dropCurrentEntry();
     m_core.save(u"remove local running duplicate of server entry"_s);
     m_core.postTimeEntriesChanged(deletedStart);
     m_core.reconcileLiveActivity();
@@ -289,7 +289,7 @@ void TimerUploader::closeOvertakenEntry(TimeEntry &entry, const QDateTime &takeo
             if (!self || !entry || caught == CatchUp::Unavailable)
                 co_return;
             const QString reason = u"another device's newer running timer"_s;
-            if (entry->isRunning() && self->m_core.runningTimer().currentEntry() != entry) {
+            if (entry->isRunning() && self->runningTimer().currentEntry() != entry) {
                 entry->setNeedsSync(true);
                 if (!self->autoCloseStaleRunningEntry(*entry, takeoverStart, reason)) {
                     // This clock has not passed the entry's start yet (it began ahead of this clock,
@@ -307,7 +307,7 @@ void TimerUploader::closeOvertakenEntry(TimeEntry &entry, const QDateTime &takeo
                     entry = ref.get();
                     if (!self || !entry || caught == CatchUp::Unavailable)
                         co_return;
-                    if (entry->isRunning() && self->m_core.runningTimer().currentEntry() != entry
+                    if (entry->isRunning() && self->runningTimer().currentEntry() != entry
                         && !self->autoCloseStaleRunningEntry(*entry, takeoverStart, reason))
                         co_return;
                 }

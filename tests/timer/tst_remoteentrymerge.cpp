@@ -10,7 +10,6 @@
 #include "sync/ServerBase.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
 #include "timer/RemoteEntryMerge.h"
-#include "timer/TimerUploader.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -437,7 +436,7 @@ private Q_SLOTS:
         entry->setStartedAt(t0().addSecs(600));
         entry->setDurationSeconds(3000);
         editHere(*entry, agreedAt().addSecs(100));
-        m_f->makeEngine().uploader().removeWithTombstone(*entry);
+        m_f->makeEngine().removeWithTombstone(*entry);
         m_f->context().find<SyncTombstone>(agreed.id)->setConfirmedAt(agreedAt().addSecs(150));
         m_f->context().save(u"delete"_s);
         RemoteTimeEntryRow uploaded = agreed;

@@ -6,7 +6,6 @@
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/Logging.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
-#include "timer/ServerRowFollower.h"
 
 using namespace Qt::StringLiterals;
 
@@ -226,9 +225,8 @@ private Q_SLOTS:
         int changes = 0;
         const NotificationObservation observation = m_f->notifications.observe(
             AppNotificationName::timeEntriesChanged, &engine(), [&](const AppNotification &) { ++changes; });
-        ServerRowFollower &follower = engine().follower();
         for (const RemoteTimeEntryRow &row : std::as_const(rows))
-            follower.queueRealtimeChange(RemoteTimeEntryChange::upsert(row), engine().sessionScope());
+            engine().queueRealtimeChange(RemoteTimeEntryChange::upsert(row), engine().sessionScope());
         QCOMPARE(m_f->context().fetchCount<TimeEntry>(), 0); // nothing before the event loop turns
         QTRY_COMPARE(m_f->context().fetchCount<TimeEntry>(), 1200);
         QCOMPARE(m_f->saves, QStringList(3, u"remote time entry batch upsert"_s)); // 500, 500 and 200 rows

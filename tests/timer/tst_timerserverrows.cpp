@@ -7,7 +7,6 @@
 #include "models/SyncTombstone.h"
 #include "platform/foundation/Logging.h"
 #include "timer/TimerLogging.h"
-#include "timer/TimerUploader.h"
 
 using namespace Qt::StringLiterals;
 
@@ -408,7 +407,7 @@ private Q_SLOTS:
         entry->setHourlyRate(rate);
         entry->setUpdatedAt(m_desk->f->clock.now());
         entry->setNeedsSync(true);
-        engine().uploader().removeWithTombstone(*entry);
+        engine().removeWithTombstone(*entry);
         m_desk->f->context().save(u"change, then delete"_s);
         awaitBlocking(engine().pushUnsyncedEntries(10));
         QVERIFY(m_desk->f->context().find<SyncTombstone>(id)->confirmedAt());
@@ -435,7 +434,7 @@ private Q_SLOTS:
         TimeEntrySyncTestBackend::upsertRow(*m_laptop->account.client, changed);
         const RemoteTimeEntryRow late = *awaitBlocking(m_desk->sync->fetchEntry(id));
 
-        engine().uploader().removeWithTombstone(*m_desk->f->context().find<TimeEntry>(id));
+        engine().removeWithTombstone(*m_desk->f->context().find<TimeEntry>(id));
         m_desk->f->context().save(u"delete"_s);
         awaitBlocking(engine().pushUnsyncedEntries(10));
         QVERIFY(m_desk->f->context().find<SyncTombstone>(id)->confirmedAt());

@@ -6,7 +6,6 @@
 
 #include "models/Project.h"
 #include "platform/foundation/UuidText.h"
-#include "timer/TimerUploader.h"
 
 using namespace Qt::StringLiterals;
 
@@ -513,7 +512,7 @@ private Q_SLOTS:
         // As a running entry's own sync pushes it.
         bool pushDone = false;
         QCoro::Task<> push = [](TimerEngine &engine, ModelRef<TimeEntry> ref, bool &done) -> QCoro::Task<> {
-            co_await engine.uploader().pushAndSave(ref, std::nullopt);
+            co_await engine.pushAndSave(ref);
             done = true;
         }(engine(), ModelRef<TimeEntry>(entry), pushDone);
         QTRY_COMPARE_WITH_TIMEOUT(m_desk->proxy.heldCount() + m_desk->proxy.heldAnswerCount(), 2, 5000);

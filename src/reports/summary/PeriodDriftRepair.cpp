@@ -5,9 +5,7 @@
 #include "platform/store/ModelRef.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
-#include "timer/ServerRowFollower.h"
 #include "timer/TimerEngine.h"
-#include "timer/TimerUploader.h"
 
 #include <QLoggingCategory>
 #include <QSet>
@@ -63,7 +61,7 @@ QCoro::Task<> run(
     if (!alive(engine, scope))
         co_return;
     if (!rows.isEmpty())
-        engine->follower().applyPulledRows(rows, userId);
+        engine->applyPulledRows(rows, userId);
 
     // Entries the server had that its rows of the period no longer hold: moved, or deleted
     // elsewhere. Looked up by id first, since a row may have moved out of the window.
@@ -90,7 +88,7 @@ QCoro::Task<> run(
         for (const RemoteTimeEntryRow &row : std::as_const(found))
             onServer.insert(row.id);
         if (!found.isEmpty())
-            engine->follower().applyPulledRows(found, userId);
+            engine->applyPulledRows(found, userId);
         // Kept when it changed here since: the change goes up again.
         for (const QUuid &id : std::as_const(missing)) {
             if (!onServer.contains(id))
@@ -116,7 +114,7 @@ QCoro::Task<> run(
     for (const ModelRef<TimeEntry> &entry : pending) {
         if (!entry.get())
             continue;
-        const std::optional<QString> failure = co_await engine->uploader().pushAndSave(entry);
+        const std::optional<QString> failure = co_await engine->pushAndSave(entry);
         if (!alive(engine, scope))
             co_return;
         if (failure) {

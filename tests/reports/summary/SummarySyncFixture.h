@@ -14,7 +14,6 @@
 #include "reports/summary/SummaryWorkspaceModel.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "sync/timeentries/TimeEntryUpsertParameters.h"
-#include "timer/TimerUploader.h"
 
 #include <QTest>
 
@@ -120,7 +119,7 @@ struct SummarySyncFixture {
     {
         TimeEntry *entry = track(start, hours);
         const std::optional<QString> failure
-            = awaitBlocking(engine().uploader().pushAndSave(ModelRef<TimeEntry>(entry)));
+            = awaitBlocking(engine().pushAndSave(ModelRef<TimeEntry>(entry)));
         if (failure || entry->needsSync())
             qFatal("the upload failed: %s (pending %d)", qPrintable(failure.value_or(QString())),
                 entry->needsSync());

@@ -96,7 +96,7 @@ class DashboardViewsTest : public QObject {
             entry->setTask(task);
             f->context().save(u"fixture"_s);
         }
-        if (awaitBlocking(f->engine().uploader().pushAndSave(ModelRef<TimeEntry>(entry))))
+        if (awaitBlocking(f->engine().pushAndSave(ModelRef<TimeEntry>(entry))))
             qFatal("the upload failed");
         return entry;
     }

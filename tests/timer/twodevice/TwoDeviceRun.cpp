@@ -10,7 +10,6 @@
 #include "platform/foundation/UuidText.h"
 #include "platform/supabase/RealtimeClient.h"
 #include "platform/supabase/SupabaseAuth.h"
-#include "timer/RunningTimer.h"
 #include "timer/TimeEntryWriter.h"
 
 #include <QElapsedTimer>
@@ -295,7 +294,7 @@ TwoDeviceRun::Takeover TwoDeviceRun::takeover(int d)
     if (!current)
         return {};
     return {current->id(), double(current->startedAt().msecsTo(deviceNow(d))) / 1000.0,
-        engine.runningTimer().startedHere(*current), entryFacts(d, current->id())};
+        engine.startedHere(*current), entryFacts(d, current->id())};
 }
 
 TwoDeviceRun::Takeover TwoDeviceRun::takeoverDuring(int d, const std::function<void()> &action)
@@ -369,7 +368,7 @@ void TwoDeviceRun::stop(int d)
     SyncModel::Record *record = m_model->entry(current->id());
     const QJsonObject seen = entryFacts(d, current->id());
     const QString what = label(current);
-    const bool startedHere = engine.runningTimer().startedHere(*current);
+    const bool startedHere = engine.startedHere(*current);
     const QString road = stopTimer(d);
     const bool discarded = ran < engine.settings().shortEntryDiscardThreshold() && startedHere;
     if (record && discarded)
