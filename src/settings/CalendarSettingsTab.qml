@@ -96,7 +96,7 @@ Item {
                         Spinner {
                             anchors.centerIn: parent
                             visible: calendar.calendar.isRequestingAccess
-                            color: Theme.onAccent
+                            color: Theme.textOnAccent
                         }
                     }
                 }

@@ -79,7 +79,7 @@ Item {
                     Spinner {
                         anchors.centerIn: parent
                         visible: labs.isLoading
-                        color: Theme.onAccent
+                        color: Theme.textOnAccent
                     }
                 }
             }

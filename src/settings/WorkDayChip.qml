@@ -26,7 +26,7 @@ AbstractButton {
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        color: chip.checked ? Theme.onAccent : Theme.secondary
+        color: chip.checked ? Theme.textOnAccent : Theme.secondary
         font.family: Theme.fontFamily
         font.pixelSize: Theme.captionSize
         font.weight: chip.checked ? Font.DemiBold : Font.Normal

@@ -34,7 +34,7 @@ T.RadioButton {
             width: 6
             height: 6
             radius: 3
-            color: Theme.onAccent
+            color: Theme.textOnAccent
         }
         FocusRing { visible: option.visualFocus }
     }

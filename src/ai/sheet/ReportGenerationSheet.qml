@@ -159,7 +159,7 @@ FocusScope {
                 Spinner {
                     visible: root.model.generating
                     size: 12
-                    color: Theme.onAccent
+                    color: Theme.textOnAccent
                     x: 12
                     anchors.verticalCenter: parent.verticalCenter
                 }

@@ -82,7 +82,7 @@ ColumnLayout {
                         PlainText {
                             anchors.centerIn: parent
                             text: preset.modelData.label
-                            color: preset.modelData.selected ? Theme.onAccent : Theme.secondary
+                            color: preset.modelData.selected ? Theme.textOnAccent : Theme.secondary
                             font.pixelSize: Theme.bodySize
                             font.weight: Font.DemiBold
                         }

@@ -124,7 +124,7 @@ ColumnLayout {
                             id: label
                             anchors.centerIn: parent
                             text: chip.modelData.title
-                            color: chip.modelData.selected ? Theme.onAccent : Theme.primary
+                            color: chip.modelData.selected ? Theme.textOnAccent : Theme.primary
                             font.pixelSize: Theme.bodySize
                             font.weight: Font.DemiBold
                         }

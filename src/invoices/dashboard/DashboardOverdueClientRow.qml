@@ -65,7 +65,7 @@ DashboardCardSlice {
                     id: label
                     anchors.centerIn: parent
                     spacing: 4
-                    readonly property color tint: row.canRemind ? Theme.onAccent : Theme.secondary
+                    readonly property color tint: row.canRemind ? Theme.textOnAccent : Theme.secondary
                     Spinner { visible: row.isSending; size: 10; color: label.tint }
                     VeltoPhIcon { visible: !row.isSending; icon: "envelope"; weight: VeltoIconWeight.Fill; size: 10; foreground: label.tint }
                     PlainText { text: row.buttonTitle; font.pixelSize: Theme.captionSize; font.weight: Font.DemiBold; color: label.tint }

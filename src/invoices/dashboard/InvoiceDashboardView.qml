@@ -52,7 +52,7 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         font.pixelSize: Theme.calloutSize
                         font.weight: pill.chosen ? Font.DemiBold : Font.Medium
-                        color: pill.chosen ? Theme.onAccent : Theme.secondary
+                        color: pill.chosen ? Theme.textOnAccent : Theme.secondary
                     }
                 }
             }

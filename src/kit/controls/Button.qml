@@ -20,7 +20,7 @@ T.Button {
         return control.down ? Theme.softFillPressed : Theme.softFill;
     }
     readonly property color textColor: control.highlighted
-                                       ? (control.destructive ? "white" : Theme.onAccent)
+                                       ? (control.destructive ? "white" : Theme.textOnAccent)
                                        : (control.destructive ? Theme.destructive : Theme.primary)
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,

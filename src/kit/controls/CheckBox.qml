@@ -35,14 +35,14 @@ T.CheckBox {
             icon: "check"
             weight: VeltoIconWeight.Bold
             size: 11
-            foreground: Theme.onAccent
+            foreground: Theme.textOnAccent
         }
         Rectangle {
             anchors.centerIn: parent
             visible: control.checkState === Qt.PartiallyChecked
             width: 8
             height: 2
-            color: Theme.onAccent
+            color: Theme.textOnAccent
         }
         FocusRing {
             visible: control.visualFocus

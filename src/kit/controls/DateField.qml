@@ -146,7 +146,7 @@ TextField {
                     PlainText {
                         anchors.centerIn: parent
                         text: day.model.day
-                        color: day.chosen ? Theme.onAccent : Theme.primary
+                        color: day.chosen ? Theme.textOnAccent : Theme.primary
                         font.weight: day.model.today ? Font.Bold : Font.Normal
                     }
                 }

@@ -25,7 +25,7 @@ T.MenuItem {
     font.family: Theme.fontFamily
     font.pixelSize: Theme.bodySize
 
-    readonly property color textColor: control.highlighted ? Theme.onAccent
+    readonly property color textColor: control.highlighted ? Theme.textOnAccent
                                                            : control.destructive ? Theme.destructive
                                                                                  : Theme.primary
 

@@ -57,7 +57,7 @@ QtObject {
     readonly property color scrim: Qt.rgba(0, 0, 0, 0.28)
     readonly property string accentHex: HexColor.normalizedAccentHex(AppAccentSetting.appAccentColorHex)
     readonly property color accent: HexColor.fromHex(accentHex)
-    readonly property color onAccent: HexColor.readableTextColor(accentHex)
+    readonly property color textOnAccent: HexColor.readableTextColor(accentHex)
     readonly property color focusRing: Qt.alpha(accent, 0.55)
     readonly property color selection: Qt.alpha(accent, dark ? 0.38 : 0.24)
     readonly property color highlightRow: Qt.alpha(accent, dark ? 0.30 : 0.16)

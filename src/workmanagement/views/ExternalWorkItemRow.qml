@@ -110,7 +110,7 @@ Rectangle {
                         Spinner {
                             anchors.centerIn: parent
                             visible: row.running
-                            color: Theme.onAccent
+                            color: Theme.textOnAccent
                         }
                     }
                     Button {

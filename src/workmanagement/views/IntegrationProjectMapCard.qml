@@ -57,7 +57,7 @@ IntegrationManageCard {
             Spinner {
                 anchors.centerIn: parent
                 visible: card.model.isSavingProjectLink
-                color: Theme.onAccent
+                color: Theme.textOnAccent
             }
         }
     }

@@ -272,7 +272,7 @@ FocusScope {
                     anchors.verticalCenter: parent.verticalCenter
                     x: 10
                     size: 14
-                    color: Theme.onAccent
+                    color: Theme.textOnAccent
                 }
             }
         }

@@ -97,7 +97,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<QColor>("accent");
-        QTest::addColumn<QColor>("onAccent");
+        QTest::addColumn<QColor>("textOnAccent");
         const QColor platform = QGuiApplication::palette().color(QPalette::Highlight);
         QTest::addRow("nothing stored") << QVariant() << QColor(u"#007AFF"_s) << QColor(Qt::white);
         QTest::addRow("light accent") << QVariant(u"#F2C94C"_s) << QColor(u"#F2C94C"_s) << QColor(Qt::black);
@@ -113,7 +113,7 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, stored);
         QFETCH(QColor, accent);
-        QFETCH(QColor, onAccent);
+        QFETCH(QColor, textOnAccent);
         QTemporaryDir dir;
         Settings settings(dir.filePath(u"settings.ini"_s));
         if (stored.isValid())
@@ -124,7 +124,7 @@ private Q_SLOTS:
         SidebarSectionsModel model;
         model.setEnvironment(&environment);
         QCOMPARE(model.accentColor(), accent);
-        QCOMPARE(model.onAccentColor(), onAccent);
+        QCOMPARE(model.onAccentColor(), textOnAccent);
 
         QSignalSpy changed(&model, &SidebarSectionsModel::appAccentColorHexChanged);
         settings.setValue(SidebarSectionsModel::appAccentColorHexKey, u"#000000"_s);
