@@ -4,9 +4,9 @@
 // request and refuses it; any request fails the test. A process of its own, since the backend
 // client is made once per process.
 #include "AppWindowProbe.h"
-#include "FrameWaits.h"
 #include "DemoBackendApp.h"
 #include "DemoSignIn.h"
+#include "FrameWaits.h"
 #include "app/AppCommands.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"

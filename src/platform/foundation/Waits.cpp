@@ -62,7 +62,8 @@ QCoro::Task<bool> waitUntil(
     }
 }
 
-void callAfter(const Clock *clock, std::chrono::milliseconds duration, QObject *context, std::function<void()> then)
+void callAfter(
+    const Clock *clock, std::chrono::milliseconds duration, QObject *context, std::function<void()> then)
 {
     QCoro::Task<bool> wait
         = clock ? sleepFor(clock, duration, CancellationToken()) : sleepFor(duration, CancellationToken());

@@ -30,6 +30,7 @@ QCoro::Task<bool> waitUntil(const Clock *clock, QDateTime instant, CancellationT
 
 /// Calls `then` once `duration` has passed on `clock`, or in real time without one, unless `context`
 /// is gone by then: a confirmation that shows for a while, on a clock tests can move.
-void callAfter(const Clock *clock, std::chrono::milliseconds duration, QObject *context, std::function<void()> then);
+void callAfter(
+    const Clock *clock, std::chrono::milliseconds duration, QObject *context, std::function<void()> then);
 
 } // namespace Waits

@@ -5,7 +5,6 @@
 #include "sync/RemoteJson.h"
 #include "sync/aireports/AIReportRemoteDates.h"
 
-
 using namespace Qt::StringLiterals;
 
 namespace {

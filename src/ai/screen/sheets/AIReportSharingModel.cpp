@@ -144,7 +144,8 @@ void AIReportSharingModel::copyToClipboard()
     QGuiApplication::clipboard()->setText(shareLinkText());
     setCopiedToast(true);
     // Each copy's own wait: a second copy does not extend the first one's time.
-    Waits::callAfter(m_clock, std::chrono::milliseconds(m_copiedToastMs), this, [this] { setCopiedToast(false); });
+    Waits::callAfter(
+        m_clock, std::chrono::milliseconds(m_copiedToastMs), this, [this] { setCopiedToast(false); });
 }
 
 void AIReportSharingModel::setCopiedToast(bool shown)
