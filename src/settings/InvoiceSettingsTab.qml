@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Velto.Controls
 import Velto.Settings
@@ -81,7 +80,7 @@ Item {
                 Button {
                     objectName: "chooseLogoButton"
                     text: qsTr("Choose Logo…")
-                    onClicked: logoDialog.open()
+                    onClicked: logoDialog.openIn(logoDialog.chooser.standardFolder())
                 }
                 Button {
                     objectName: "removeLogoButton"
@@ -228,11 +227,11 @@ Item {
         }
     }
 
-    FileDialog {
+    OpenFileDialog {
         id: logoDialog
+        objectName: "logoDialog"
         title: qsTr("Choose Company Logo")
-        fileMode: FileDialog.OpenFile
         nameFilters: [qsTr("Images (*.png *.jpg *.jpeg *.PNG *.JPG *.JPEG)")]
-        onAccepted: invoice.chooseLogo(selectedFile)
+        onFileChosen: file => invoice.chooseLogo(file)
     }
 }

@@ -29,7 +29,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <QtQml/qqmlextensionplugin.h>
+#include <cmath>
 
 Q_IMPORT_QML_PLUGIN(Velto_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ShellPlugin)
@@ -136,6 +138,52 @@ class SettingsViewsTest : public QObject {
             AppearanceController(&fixture.harness.settings()).applyAppearanceMode(mode);
             look(engine, name + u'-' + mode);
         }
+    }
+
+    /// Relative-luminance contrast of two opaque colours (1 to 21).
+    static double contrast(const QColor &a, const QColor &b)
+    {
+        const auto luminance = [](const QColor &c) {
+            const auto channel
+                = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    }
+    static QColor over(const QColor &top, const QColor &under)
+    {
+        const double a = top.alphaF();
+        return QColor::fromRgbF(float(top.redF() * a + under.redF() * (1 - a)),
+            float(top.greenF() * a + under.greenF() * (1 - a)),
+            float(top.blueF() * a + under.blueF() * (1 - a)));
+    }
+    /// Picks the file through the logo picker as a person does; its picked row must read in both schemes.
+    void pickLogoInTheDialog(
+        SettingsFixture &fixture, QQmlApplicationEngine &engine, const QString &folder, const QString &name)
+    {
+        QMetaObject::invokeMethod(item(engine, u"chooseLogoButton"_s), "clicked");
+        QObject *dialog = window(engine)->findChild<QObject *>(u"logoDialog"_s);
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        dialog->property("chooser").value<QObject *>()->setProperty("folder", QUrl::fromLocalFile(folder));
+        QQuickItem *row = item(engine, u"openEntry-"_s + name);
+        QMetaObject::invokeMethod(row, "clicked");
+        QVERIFY(row->property("highlighted").toBool());
+        QQuickItem *list = item(engine, u"openFolderEntries"_s);
+        for (const QString &mode : modes) {
+            AppearanceController(&fixture.harness.settings()).applyAppearanceMode(mode);
+            const QColor card = list->parentItem()->property("color").value<QColor>();
+            const QColor wash = over(
+                row->property("background").value<QQuickItem *>()->property("color").value<QColor>(), card);
+            const QColor text = over(
+                row->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>(), wash);
+            QVERIFY2(
+                contrast(text, wash) >= 4.5, qPrintable(mode + u' ' + text.name() + u" on "_s + wash.name()));
+            look(engine, u"invoice-logo-picker-"_s + mode);
+        }
+        QMetaObject::invokeMethod(item(engine, u"openDialogAccept"_s), "clicked");
+        QTRY_VERIFY(!dialog->property("visible").toBool());
     }
 
 private Q_SLOTS:
@@ -322,7 +370,7 @@ private Q_SLOTS:
         invoice->setCompanyAddress(u"1 Quay Street\nPortsmouth PO1 2AB"_s);
         invoice->setBankDetails(u"IBAN GB00 HARB 0000 1111 22"_s);
         invoice->setTaxRateText(u"20"_s);
-        invoice->chooseLogo(QUrl::fromLocalFile(pictures.filePath(u"logo.png"_s)));
+        pickLogoInTheDialog(fixture, *engine, pictures.path(), u"logo.png"_s);
         invoice->chooseLogo(QUrl::fromLocalFile(pictures.filePath(u"notes.txt"_s)));
         QTRY_VERIFY(item(*engine, u"logoPreview"_s)->isVisible());
         QVERIFY(item(*engine, u"removeLogoButton"_s)->isVisible());
