@@ -30,7 +30,7 @@ Item {
         background: Rectangle {
             radius: Theme.cardRadius
             color: Qt.alpha(Theme.accent, root.card.dispatched ? 0.04 : (reportButton.hovered ? 0.12 : 0.08))
-            border.width: 0.5
+            border.width: Theme.hairlineWidth
             border.color: Qt.alpha(Theme.accent, 0.2)
             FocusRing { visible: reportButton.visualFocus; controlRadius: 10 }
         }

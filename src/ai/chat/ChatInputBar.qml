@@ -28,7 +28,7 @@ Item {
             implicitHeight: Math.min(field.implicitHeight, fieldMetrics.height * 5 + 6) + 18
             radius: Theme.sheetRadius
             color: Qt.alpha(Theme.primary, 0.06)
-            border.width: 0.5
+            border.width: Theme.hairlineWidth
             border.color: Qt.alpha(Theme.primary, field.activeFocus ? 0.22 : 0.1)
 
             FontMetrics { id: fieldMetrics; font: field.font }

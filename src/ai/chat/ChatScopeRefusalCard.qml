@@ -30,7 +30,7 @@ RowLayout {
         implicitHeight: refusalColumn.implicitHeight + 20
         radius: Theme.sheetRadius
         color: Qt.alpha(root.orange, 0.06)
-        border.width: 0.5
+        border.width: Theme.hairlineWidth
         border.color: Qt.alpha(root.orange, 0.22)
         ColumnLayout {
             id: refusalColumn

@@ -29,7 +29,7 @@ Item {
             background: Rectangle {
                 radius: Theme.rowRadius
                 color: Qt.alpha(Theme.controlBackground, 0.55)
-                border.width: Theme.dark ? 0 : 0.5
+                border.width: Theme.dark ? 0 : Theme.hairlineWidth
                 border.color: Theme.separator
                 FocusRing { visible: newChat.visualFocus; controlRadius: 8 }
             }
@@ -99,7 +99,7 @@ Item {
                                     radius: Theme.radius
                                     color: row.modelData.active ? Qt.alpha(Theme.controlBackground, Theme.dark ? 0.9 : 0.75)
                                                                 : (row.hovered ? Theme.softFill : "transparent")
-                                    border.width: row.modelData.active && !Theme.dark ? 0.5 : 0
+                                    border.width: row.modelData.active && !Theme.dark ? Theme.hairlineWidth : 0
                                     border.color: Theme.separator
                                     FocusRing { visible: row.visualFocus; controlRadius: 6 }
                                 }

@@ -49,7 +49,7 @@ Item {
             width: root.width
             Rectangle {
                 width: root.plotWidth
-                height: 0.5
+                height: Theme.hairlineWidth
                 color: Theme.hairline(0.35)
             }
             PlainText {
@@ -69,7 +69,7 @@ Item {
         delegate: Rectangle {
             required property int index
             x: (index + 0.5) * root.slotWidth
-            width: 0.5
+            width: Theme.hairlineWidth
             height: root.plotHeight + 3
             color: Theme.hairline(0.35)
         }

@@ -30,7 +30,7 @@ Item {
             x: root.plotX + root.plotWidth * modelData.fraction
             height: root.height
             Rectangle {
-                width: 0.5
+                width: Theme.hairlineWidth
                 height: root.height - root.markHeight
                 color: Theme.hairline(0.35)
             }

@@ -39,7 +39,7 @@ ColumnLayout {
                 background: Rectangle {
                     radius: Theme.rowRadius
                     color: card.selected ? Qt.alpha(Theme.accent, 0.1) : Theme.controlBackground
-                    border.width: card.selected ? 1.5 : 0.7
+                    border.width: card.selected ? 1.5 : Theme.hairlineWidth
                     border.color: card.selected ? Theme.accent : Theme.separator
                 }
                 contentItem: Item {

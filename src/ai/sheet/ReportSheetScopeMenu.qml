@@ -33,7 +33,7 @@ ColumnLayout {
         background: Rectangle {
             radius: Theme.radius
             color: Theme.controlBackground
-            border.width: 0.5
+            border.width: Theme.hairlineWidth
             border.color: Theme.separator
         }
         contentItem: Item {

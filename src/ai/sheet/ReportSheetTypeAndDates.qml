@@ -124,7 +124,7 @@ ColumnLayout {
                         background: Rectangle {
                             radius: Theme.radius
                             color: chip.selected ? Qt.alpha(Theme.accent, 0.12) : "transparent"
-                            border.width: chip.selected ? 1.5 : 0.5
+                            border.width: chip.selected ? 1.5 : Theme.hairlineWidth
                             border.color: chip.selected ? Theme.accent : Theme.separator
                         }
                         contentItem: Item {

@@ -38,7 +38,7 @@ Item {
             Rectangle {
                 x: chart.plotX
                 width: chart.plotWidth
-                height: 0.5
+                height: Theme.hairlineWidth
                 color: ChartStyle.separator(0.25)
             }
             PlainText {
@@ -73,7 +73,7 @@ Item {
             Rectangle {
                 visible: slot.axisLabel.length > 0
                 x: slot.width / 2
-                width: 0.5
+                width: Theme.hairlineWidth
                 height: chart.plotHeight
                 color: ChartStyle.separator(0.3)
             }

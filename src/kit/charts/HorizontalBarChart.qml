@@ -53,7 +53,7 @@ Item {
             height: chart.height
 
             Rectangle {
-                width: 0.5
+                width: Theme.hairlineWidth
                 height: chart.plotHeight
                 color: ChartStyle.separator(0.25)
             }

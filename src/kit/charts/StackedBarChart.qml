@@ -59,7 +59,7 @@ Item {
             Rectangle {
                 x: chart.plotX
                 width: chart.plotWidth
-                height: 0.5
+                height: Theme.hairlineWidth
                 color: ChartStyle.separator(0.3)
             }
             PlainText {
@@ -103,7 +103,7 @@ Item {
 
             Rectangle {
                 x: slot.width / 2
-                width: 0.5
+                width: Theme.hairlineWidth
                 height: chart.plotHeight
                 color: ChartStyle.separator(0.3)
             }

@@ -150,4 +150,8 @@ QtObject {
     readonly property real largeRadius: 16
     readonly property real controlHeight: 28
     readonly property real fieldPadding: 8
+    // The thinnest line the screen draws: half a point where a point has two pixels, else one
+    // pixel (a thinner line is rounded away and vanishes).
+    readonly property real hairlineWidth: Math.max(0.5, 1 / (Qt.application.screens.length > 0
+                                                          ? Qt.application.screens[0].devicePixelRatio : 1))
 }

@@ -36,7 +36,18 @@ Rectangle {
 
             Row {
                 id: segmentsRow
+                // The segments come closer in a narrow column rather than run under its edge.
+                readonly property real labelsWidth: root.screen.periods.reduce(
+                    (sum, period) => sum + segmentMetrics.advanceWidth(period), 0)
+                readonly property real padding: Math.max(5, Math.min(13,
+                    (topRow.width - labelsWidth - spacing * (root.screen.periods.length - 1))
+                    / (2 * Math.max(1, root.screen.periods.length)) - 1))
                 spacing: 2
+                FontMetrics {
+                    id: segmentMetrics
+                    font.pixelSize: Theme.headlineSize
+                    font.weight: Font.DemiBold
+                }
                 Repeater {
                     model: root.screen.periods
                     delegate: Button {
@@ -46,8 +57,8 @@ Rectangle {
                         objectName: "periodSegment" + modelData
                         flat: true
                         text: modelData
-                        leftPadding: 13
-                        rightPadding: 13
+                        leftPadding: segmentsRow.padding
+                        rightPadding: segmentsRow.padding
                         topPadding: 6
                         bottomPadding: 6
                         onClicked: root.screen.selectPeriod(modelData)
@@ -121,14 +132,20 @@ Rectangle {
             }
         }
 
-        RowLayout {
+        // The period and its navigation share a line while both fit whole; in a narrow column
+        // the navigation goes under the period, which shortens only where even its line is
+        // too narrow.
+        Flow {
+            id: periodRow
             Layout.fillWidth: true
             spacing: 18
 
             PlainText {
+                id: periodLabel
                 objectName: "periodLabel"
-                Layout.fillWidth: true
-                Layout.maximumWidth: implicitWidth
+                width: Math.min(implicitWidth, periodRow.width)
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 text: root.screen.periodLabel
                 font.pixelSize: Theme.largeTitleSize
@@ -137,6 +154,8 @@ Rectangle {
             }
 
             Row {
+                id: periodNavigation
+                height: periodLabel.height
                 spacing: 0
 
                 Button {
@@ -195,8 +214,6 @@ Rectangle {
                     ToolTip.text: qsTr("Next period")
                 }
             }
-
-            Item { Layout.fillWidth: true }
         }
 
         RowLayout {

@@ -39,7 +39,9 @@ Item {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 10
-                ColumnLayout {
+                // A column, not a layout: the sentence's height follows its wrapping at the
+                // width the row gives (a layout keeps its one-line height and the facts overlap).
+                Column {
                     Layout.fillWidth: true
                     spacing: 2
                     PlainText {
@@ -48,7 +50,7 @@ Item {
                         font.weight: Font.DemiBold
                     }
                     PlainText {
-                        Layout.fillWidth: true
+                        width: parent.width
                         text: row.modelData.subtitle
                         wrapMode: Text.WordWrap
                         color: Theme.secondary
@@ -74,12 +76,13 @@ Item {
                     }
                 }
             }
-            // Six facts in a line, or two lines of three when the row is narrow.
+            // Six facts in a line, or lines of three or two when the row is narrow; a fact wraps
+            // rather than lose its words.
             Grid {
                 id: cells
                 Layout.fillWidth: true
                 Layout.preferredWidth: 0
-                columns: width < 430 ? 3 : 6
+                columns: width < 300 ? 2 : (width < 620 ? 3 : 6)
                 columnSpacing: 8
                 rowSpacing: 8
                 Repeater {
@@ -91,7 +94,7 @@ Item {
                         spacing: 2
                         PlainText {
                             width: cell.width
-                            elide: Text.ElideRight
+                            wrapMode: Text.Wrap
                             text: cell.modelData.label.toUpperCase()
                             color: Theme.tertiary
                             font.pixelSize: Theme.miniSize
@@ -100,7 +103,7 @@ Item {
                         PlainText {
                             width: cell.width
                             text: cell.modelData.value
-                            elide: Text.ElideMiddle
+                            wrapMode: Text.Wrap
                             color: Theme.secondary
                             font.pixelSize: Theme.captionSize
                             font.weight: Font.Medium

@@ -17,7 +17,8 @@ Rectangle {
     radius: Theme.largeRadius
     color: Theme.cardBackground
 
-    ColumnLayout {
+    // A column, not a layout: its height follows the button row when that wraps.
+    Column {
         id: column
         x: 18
         y: 18
@@ -25,7 +26,7 @@ Rectangle {
         spacing: 14
 
         RowLayout {
-            Layout.fillWidth: true
+            width: parent.width
             spacing: 12
             ExternalWorkProviderMark {
                 Layout.alignment: Qt.AlignTop
@@ -54,7 +55,9 @@ Rectangle {
                 }
             }
         }
-        RowLayout {
+        // The buttons go one under the other in a card too narrow for both.
+        Flow {
+            width: parent.width
             spacing: 8
             Button {
                 objectName: "connectButton"
@@ -72,7 +75,7 @@ Rectangle {
         }
         PlainText {
             objectName: "notConfiguredLine"
-            Layout.fillWidth: true
+            width: parent.width
             visible: card.modelData.notConfigured.length > 0
             text: card.modelData.notConfigured
             font.pixelSize: Theme.captionSize

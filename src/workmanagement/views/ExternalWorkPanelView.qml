@@ -25,68 +25,84 @@ FocusScope {
         anchors.fill: parent
         spacing: 0
 
-        RowLayout {
+        // The title and the actions share a row while both fit; in a narrow panel the actions go
+        // under the title, so neither is cut off.
+        GridLayout {
+            id: header
+            readonly property bool fits: width >= titleRow.implicitWidth + actions.implicitWidth + 16
             Layout.fillWidth: true
             Layout.leftMargin: 24
             Layout.rightMargin: 24
             Layout.topMargin: 22
             Layout.bottomMargin: 22
-            spacing: 14
+            columns: fits ? 2 : 1
+            columnSpacing: 16
+            rowSpacing: 12
 
-            Rectangle {
-                Layout.alignment: Qt.AlignTop
-                implicitWidth: 48
-                implicitHeight: 48
-                radius: Theme.largeRadius
-                color: Qt.alpha(Theme.accent, 0.12)
-                VeltoPhIcon {
-                    anchors.centerIn: parent
-                    icon: "tray"
-                    weight: VeltoIconWeight.Duotone
-                    size: 24
-                    foreground: Theme.accent
-                }
-            }
-            ColumnLayout {
+            RowLayout {
+                id: titleRow
                 Layout.fillWidth: true
-                Layout.alignment: Qt.AlignTop
-                Layout.topMargin: 2
-                spacing: 4
-                PlainText {
-                    text: "External Work"
-                    font.pixelSize: Theme.largeTitleSize
-                    font.weight: Font.DemiBold
+                spacing: 14
+
+                Rectangle {
+                    Layout.alignment: Qt.AlignTop
+                    implicitWidth: 48
+                    implicitHeight: 48
+                    radius: Theme.largeRadius
+                    color: Qt.alpha(Theme.accent, 0.12)
+                    VeltoPhIcon {
+                        anchors.centerIn: parent
+                        icon: "tray"
+                        weight: VeltoIconWeight.Duotone
+                        size: 24
+                        foreground: Theme.accent
+                    }
                 }
-                PlainText {
+                ColumnLayout {
                     Layout.fillWidth: true
-                    text: "Search assigned work across Asana and Linear, import it into Velto, and start the right timer from one place."
-                    font.pixelSize: Theme.calloutSize
-                    color: Theme.secondary
-                    wrapMode: Text.Wrap
+                    Layout.alignment: Qt.AlignTop
+                    Layout.topMargin: 2
+                    spacing: 4
+                    PlainText {
+                        text: "External Work"
+                        font.pixelSize: Theme.largeTitleSize
+                        font.weight: Font.DemiBold
+                    }
+                    PlainText {
+                        Layout.fillWidth: true
+                        // Wraps in whatever width the row leaves; its one-line width would push
+                        // the actions out of the panel.
+                        Layout.preferredWidth: 280
+                        text: "Search assigned work across Asana and Linear, import it into Velto, and start the right timer from one place."
+                        font.pixelSize: Theme.calloutSize
+                        color: Theme.secondary
+                        wrapMode: Text.Wrap
+                    }
                 }
             }
-            Item { implicitWidth: 16 }
-            Button {
-                objectName: "manageSourcesButton"
-                Layout.alignment: Qt.AlignTop
-                Layout.topMargin: 10
-                visible: panelModel.showsManageSources
-                text: "Manage Sources"
-                iconName: "sliders-horizontal"
-                onClicked: panelModel.openIntegrationsSettings()
-            }
-            Button {
-                objectName: "refreshButton"
-                Layout.alignment: Qt.AlignTop
-                Layout.topMargin: 10
-                text: panelModel.isLoading ? "" : "Refresh"
-                iconName: panelModel.isLoading ? "" : "arrow-clockwise"
-                enabled: !panelModel.isLoading
-                implicitWidth: Math.max(implicitContentWidth + leftPadding + rightPadding, 40)
-                onClicked: panelModel.refresh()
-                Spinner {
-                    anchors.centerIn: parent
-                    visible: panelModel.isLoading
+            RowLayout {
+                id: actions
+                Layout.alignment: header.fits ? (Qt.AlignTop | Qt.AlignRight) : Qt.AlignLeft
+                Layout.topMargin: header.fits ? 10 : 0
+                spacing: 10
+                Button {
+                    objectName: "manageSourcesButton"
+                    visible: panelModel.showsManageSources
+                    text: "Manage Sources"
+                    iconName: "sliders-horizontal"
+                    onClicked: panelModel.openIntegrationsSettings()
+                }
+                Button {
+                    objectName: "refreshButton"
+                    text: panelModel.isLoading ? "" : "Refresh"
+                    iconName: panelModel.isLoading ? "" : "arrow-clockwise"
+                    enabled: !panelModel.isLoading
+                    implicitWidth: Math.max(implicitContentWidth + leftPadding + rightPadding, 40)
+                    onClicked: panelModel.refresh()
+                    Spinner {
+                        anchors.centerIn: parent
+                        visible: panelModel.isLoading
+                    }
                 }
             }
         }
@@ -201,7 +217,8 @@ FocusScope {
                     message: panelModel.emptyMessage
                     onRefreshRequested: panelModel.refresh()
                 }
-                RowLayout {
+                // One card under the other, each as wide as the panel allows.
+                ColumnLayout {
                     objectName: "connectCards"
                     visible: !panelModel.hasConnectedProvider
                     Layout.fillWidth: true

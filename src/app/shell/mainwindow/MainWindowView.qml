@@ -90,6 +90,8 @@ Item {
         id: shellHost
         objectName: "shellHost"
         anchors.fill: parent
+        // The session notice stands below the shell, never over the sidebar's user row.
+        anchors.bottomMargin: sessionNotice.visible ? sessionNotice.height + sessionNotice.anchors.margins : 0
         readonly property bool shown: root.content === MainWindowRootState.MainShell
         opacity: shown ? 1 : 0
         scale: shown ? 1 : 0.98
@@ -124,6 +126,7 @@ Item {
     }
 
     SessionNoticeBanner {
+        id: sessionNotice
         viewModel: root.signInViewModel
         dark: root.dark
     }

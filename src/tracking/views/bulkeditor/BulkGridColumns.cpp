@@ -3,8 +3,9 @@
 #include <algorithm>
 
 namespace {
-// Start, end, task and duration at their least; the note's least; the buttons never shrink.
-constexpr BulkGridColumns::Widths narrowest {64, 64, 150, 120, 64, 72};
+// Start, end, task and duration at their least (each still as wide as its column title); the
+// note's least; the buttons never shrink.
+constexpr BulkGridColumns::Widths narrowest {64, 64, 150, 120, 76, 72};
 } // namespace
 
 BulkGridColumns::Widths BulkGridColumns::forWidth(double available)

@@ -31,7 +31,13 @@ TextField {
         border.color: Qt.alpha(Theme.primary, 0.25)
     }
 
-    onShownTextChanged: if (!activeFocus) text = shownText
+    // A cell nobody is typing in shows the start of its text; typing goes on at its end.
+    Component.onCompleted: cursorPosition = 0
+    onActiveFocusChanged: cursorPosition = activeFocus ? length : 0
+    onShownTextChanged: if (!activeFocus) {
+        text = shownText;
+        cursorPosition = 0;
+    }
     onTextEdited: editor.holdTyping(rowId, cell, text)
     onEditingFinished: text = editor.commitCell(rowId, cell, text)
 

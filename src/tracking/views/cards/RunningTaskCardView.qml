@@ -52,7 +52,7 @@ Rectangle {
     implicitHeight: column.implicitHeight
     radius: Theme.cardRadius
     color: isSelected ? taskColor : Qt.tint(base, Qt.alpha(taskColor, 0.12))
-    border.width: 0.5
+    border.width: Theme.hairlineWidth
     border.color: isSelected ? Qt.alpha(readable, 0.24) : Qt.alpha(Theme.onColour, 0.06)
     clip: true
 

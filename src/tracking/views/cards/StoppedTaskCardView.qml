@@ -28,7 +28,7 @@ Rectangle {
     implicitHeight: column.implicitHeight
     radius: Theme.cardRadius
     color: isSelected ? taskColor : Theme.timerCard
-    border.width: 0.5
+    border.width: Theme.hairlineWidth
     border.color: isSelected ? Qt.alpha(readable, 0.24) : Qt.alpha(Theme.onColour, 0.06)
     clip: true
 

@@ -76,7 +76,7 @@ ColumnLayout {
         radius: 7
         color: Theme.controlBackground
         border.color: root.separator
-        border.width: 0.5
+        border.width: Theme.hairlineWidth
         RowLayout {
             id: searchRow
             anchors.fill: parent
@@ -151,7 +151,7 @@ ColumnLayout {
                     radius: 7
                     color: modelData.picked ? Qt.alpha(root.accent, 0.1)
                                             : Theme.controlBackground
-                    border.width: 0.5
+                    border.width: Theme.hairlineWidth
                     border.color: modelData.picked ? Qt.alpha(root.accent, 0.35)
                                                    : Qt.alpha(root.separator, 0.6)
                     TapHandler { onTapped: root.model.selectExternalIssue(issueRow.modelData.id) }

@@ -138,7 +138,7 @@ Rectangle {
                         radius: 5
                         color: chosen ? Qt.alpha(root.accent, 0.18) : "transparent"
                         border.color: root.separator
-                        border.width: 0.5
+                        border.width: Theme.hairlineWidth
                         PlainText {
                             id: modeLabel
                             anchors.centerIn: parent
@@ -190,7 +190,7 @@ Rectangle {
                 radius: Theme.radius
                 color: Theme.controlBackground
                 border.color: root.separator
-                border.width: 0.5
+                border.width: Theme.hairlineWidth
                 TextArea {
                     id: noteArea
                     objectName: "descriptionField"

@@ -50,7 +50,7 @@ Item {
         radius: Theme.radius
         color: Theme.controlBackground
         border.color: root.model.isFocused ? root.accent : root.separator
-        border.width: root.model.isFocused ? 1.5 : 0.5
+        border.width: root.model.isFocused ? 1.5 : Theme.hairlineWidth
         onWidthChanged: root.model.triggerWidth = width
         Component.onCompleted: root.model.triggerWidth = width
         onActiveFocusChanged: if (activeFocus && !root.triggerFocused) root.model.focus.field = root.model.triggerValue
@@ -120,7 +120,7 @@ Item {
                 radius: Theme.radius
                 color: Theme.controlBackground
                 border.color: root.separator
-                border.width: 0.5
+                border.width: Theme.hairlineWidth
                 Rectangle {
                     z: -1
                     anchors.fill: parent

@@ -196,10 +196,10 @@ private Q_SLOTS:
         QTest::addRow("a little less: the note gives way first")
             << 878.0 << BulkGridColumns::Widths {96, 96, 360, 170, 84, 72};
         QTest::addRow("half way: the others shrink in proportion")
-            << 681.0 << BulkGridColumns::Widths {80, 80, 255, 120, 74, 72};
-        QTest::addRow("at the minimums") << 534.0 << BulkGridColumns::Widths {64, 64, 150, 120, 64, 72};
+            << 687.0 << BulkGridColumns::Widths {80, 80, 255, 120, 80, 72};
+        QTest::addRow("at the minimums") << 546.0 << BulkGridColumns::Widths {64, 64, 150, 120, 76, 72};
         QTest::addRow("narrower still: the minimums hold")
-            << 300.0 << BulkGridColumns::Widths {64, 64, 150, 120, 64, 72};
+            << 300.0 << BulkGridColumns::Widths {64, 64, 150, 120, 76, 72};
     }
     void columnsShareTheWidth()
     {
