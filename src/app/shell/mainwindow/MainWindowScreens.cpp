@@ -93,31 +93,40 @@ QString assistantUnavailableText()
 
 namespace {
 
+/// A header action with its key written as the desktop writes keys ("Ctrl+Shift+R"), in its
+/// badge and in its help.
+WorkspaceHeaderAction headerAction(const QString &title, const QString &help, const QString &icon,
+    const QString &key, const QString &notification)
+{
+    const QKeySequence sequence(key, QKeySequence::PortableText);
+    const QString keyText = sequence.toString(QKeySequence::NativeText);
+    return WorkspaceHeaderAction {
+        title, keyText, u"%1 (%2)"_s.arg(help, keyText), icon, sequence, notification, {}};
+}
+
 std::optional<WorkspaceHeaderAction> builtHeaderAction(
     std::optional<SidebarItem> selection, std::optional<UserRole> role, WorkspaceSection section)
 {
     // Ctrl stands in for the Command key of the original key combinations.
     switch (selection.value_or(SidebarItem::Tracking)) {
     case SidebarItem::Tracking:
-        return WorkspaceHeaderAction {u"Add Task"_s, u"Ctrl N"_s, u"Add task (Ctrl+N)"_s, u"plus-circle"_s,
-            QKeySequence(u"Ctrl+N"_s), u"requestNewTask"_s, {}};
+        return headerAction(u"Add Task"_s, u"Add task"_s, u"plus-circle"_s, u"Ctrl+N"_s, u"requestNewTask"_s);
     case SidebarItem::AiReports:
-        return WorkspaceHeaderAction {u"Generate Report"_s, u"⇧ Ctrl R"_s,
-            u"Generate report (Shift+Ctrl+R)"_s, u"sparkle"_s, QKeySequence(u"Ctrl+Shift+R"_s),
-            u"requestAIReportGeneration"_s, {}};
+        return headerAction(u"Generate Report"_s, u"Generate report"_s, u"sparkle"_s, u"Ctrl+Shift+R"_s,
+            u"requestAIReportGeneration"_s);
     case SidebarItem::Clients:
         if (!role || !UserRoles::isOwnerOrAdmin(*role))
             return std::nullopt;
-        return WorkspaceHeaderAction {u"Add Client"_s, u"Ctrl N"_s, u"Add client (Ctrl+N)"_s,
-            u"plus-circle"_s, QKeySequence(u"Ctrl+N"_s), u"requestNewClient"_s, {}};
+        return headerAction(
+            u"Add Client"_s, u"Add client"_s, u"plus-circle"_s, u"Ctrl+N"_s, u"requestNewClient"_s);
     case SidebarItem::Invoices:
-        return WorkspaceHeaderAction {u"Add Invoice"_s, u"Ctrl N"_s, u"Add invoice (Ctrl+N)"_s,
-            u"file-plus"_s, QKeySequence(u"Ctrl+N"_s), u"requestNewInvoice"_s, {}};
+        return headerAction(
+            u"Add Invoice"_s, u"Add invoice"_s, u"file-plus"_s, u"Ctrl+N"_s, u"requestNewInvoice"_s);
     case SidebarItem::Team:
         if (section != WorkspaceSection::Members)
             return std::nullopt;
-        return WorkspaceHeaderAction {u"Invite"_s, u"Ctrl I"_s, u"Invite user (Ctrl+I)"_s, u"user-plus"_s,
-            QKeySequence(u"Ctrl+I"_s), u"requestTeamInvite"_s, {}};
+        return headerAction(
+            u"Invite"_s, u"Invite user"_s, u"user-plus"_s, u"Ctrl+I"_s, u"requestTeamInvite"_s);
     case SidebarItem::CategoryReview:
     case SidebarItem::Summary:
     case SidebarItem::ExternalWork:

@@ -320,7 +320,7 @@ Rectangle {
             Button {
                 objectName: "createButton"
                 highlighted: true
-                text: "Create   ⌃ ↩"
+                text: "Create   Ctrl+Return"
                 enabled: root.model.canCreate
                 onClicked: root.model.requestCreate()
             }

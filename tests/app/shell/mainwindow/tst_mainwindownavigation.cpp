@@ -115,6 +115,9 @@ private Q_SLOTS:
         }
         QCOMPARE(action->title, title);
         QCOMPARE(action->key.toString(QKeySequence::PortableText), key);
+        // The badge and the help write the key as every other shortcut text does.
+        QCOMPARE(action->shortcut, action->key.toString(QKeySequence::NativeText));
+        QVERIFY(action->help.endsWith(u" ("_s + action->shortcut + u")"_s));
         // The action of a screen this version lacks shows, disabled with the reason, and posts nothing.
         if (!action->unavailableReason.isEmpty()) {
             QVERIFY(action->unavailableReason.contains(u"isn't available"_s));
