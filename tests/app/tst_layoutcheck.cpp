@@ -8,6 +8,8 @@
 #include "DemoBackendApp.h"
 #include "DemoSignIn.h"
 #include "LayoutInspector.h"
+#include "ai/sheet/ReportGenerationSheetModel.h"
+#include "ai/sheet/ReportGenerationSheetPresenter.h"
 #include "app/AppCommands.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
@@ -15,6 +17,9 @@
 #include "app/shell/mainwindow/MainWindowModel.h"
 #include "app/shell/mainwindow/MainWindowNavigation.h"
 #include "app/shell/mainwindow/OnboardingModel.h"
+#include "invoices/NewInvoiceSheetModel.h"
+#include "models/AIReport.h"
+#include "models/Client.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/appearance/AppearanceController.h"
@@ -26,6 +31,7 @@
 #include "tracking/views/sheets/SheetFactory.h"
 #include "tracking/views/tasklist/TaskListModel.h"
 #include "tracking/views/workspace/TrackingLedgerSession.h"
+#include "ui/clients/ClientsViewModel.h"
 
 #include <QCryptographicHash>
 #include <QQmlComponent>
@@ -310,6 +316,9 @@ class LayoutCheckTest : public QObject {
                 escape(main);
             }
         }
+        lookAtTheLongClient();
+        lookAtAReport();
+
         select(u"Workspace"_s);
         for (const QString &part : {u"integrations"_s, u"externalWork"_s}) {
             navigation->selectWorkspaceSection(part);
@@ -317,6 +326,47 @@ class LayoutCheckTest : public QObject {
         }
         navigation->selectWorkspaceSection(u"members"_s);
         select(u"Tracking"_s);
+    }
+
+    /// The long-named client's detail, and an invoice of its time from there.
+    void lookAtTheLongClient()
+    {
+        QQuickWindow *main = mainWindow();
+        select(u"Clients"_s);
+        QQuickItem *view = shown(main, u"clientsView"_s);
+        QVERIFY(view);
+        ClientsViewModel *screen = nullptr;
+        QTRY_VERIFY((screen = view->property("screen").value<ClientsViewModel *>()));
+        QString id;
+        for (Client *client : m_app->services()->timerEngine()->modelContext().fetch<Client>()) {
+            if (client->name() == longClient)
+                id = client->id().toString(QUuid::WithoutBraces);
+        }
+        QVERIFY(!id.isEmpty());
+        screen->selectClient(id);
+        look(main, u"client-detail"_s);
+        screen->createInvoice();
+        NewInvoiceSheetModel *sheet = screen->invoiceSheets()->sheet();
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->hasEntries());
+        look(main, u"client-invoice"_s);
+        escape(main);
+    }
+
+    /// A report made by the deterministic stand-in, open on the Reports screen.
+    void lookAtAReport()
+    {
+        QQuickWindow *main = mainWindow();
+        select(u"Reports"_s);
+        auto *reports = qobject_cast<ReportGenerationSheetPresenter *>(m_app->reportSheetPresenter());
+        reports->present();
+        QTRY_VERIFY(reports->sheet());
+        const auto before = m_app->services()->timerEngine()->modelContext().fetch<AIReport>().size();
+        reports->sheet()->generate();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_app->services()->timerEngine()->modelContext().fetch<AIReport>().size(), before + 1, 15000);
+        QTRY_VERIFY(!sheetOpen(main));
+        look(main, u"report"_s);
     }
 
     void tourTheOtherWindows()
