@@ -141,7 +141,21 @@ SheetFrame {
             onTextEdited: root.model.combinedDescription = text
         }
         Table {
+            id: entryTable
+            // As wide as the widest long date of the year, so no date runs into the task.
+            readonly property real dateColumnWidth: {
+                let widest = 70;
+                for (let month = 0; month < 12; ++month)
+                    widest = Math.max(widest, dateMetrics.advanceWidth(
+                        new Date(2026, month, 28).toLocaleDateString(Qt.locale(), "MMMM d, yyyy")));
+                return Math.ceil(widest) + 2;
+            }
             visible: root.model.hasEntries
+            FontMetrics {
+                id: dateMetrics
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.calloutSize
+            }
             RowLayout {
                 Layout.fillWidth: true
                 Layout.margins: 6
@@ -149,7 +163,7 @@ SheetFrame {
                 Layout.rightMargin: 8
                 spacing: 8
                 Item { Layout.preferredWidth: 20 }
-                HeaderCell { text: "Date"; Layout.preferredWidth: 110 }
+                HeaderCell { text: "Date"; Layout.preferredWidth: entryTable.dateColumnWidth }
                 HeaderCell { text: "Task"; Layout.fillWidth: true; Layout.minimumWidth: 80 }
                 HeaderCell { text: "Hours"; Layout.preferredWidth: 50; horizontalAlignment: Text.AlignRight }
                 HeaderCell { text: "Rate"; Layout.preferredWidth: 70; horizontalAlignment: Text.AlignRight }
@@ -195,8 +209,9 @@ SheetFrame {
                             onToggled: root.model.setEntryIncluded(entryId, checked)
                             Accessible.name: taskText + " " + dateText
                         }
-                        PlainText { text: dateText; Layout.preferredWidth: 110; color: Theme.secondary; font.pixelSize: Theme.calloutSize }
+                        PlainText { text: dateText; Layout.preferredWidth: entryTable.dateColumnWidth; color: Theme.secondary; font.pixelSize: Theme.calloutSize }
                         PlainText {
+                            objectName: "entryTask"
                             text: taskText
                             Layout.fillWidth: true
                             Layout.minimumWidth: 80

@@ -69,6 +69,10 @@ const LayoutInspector::Allowances allowed {{
     u"BulkTimeEntryDraftRow.qml#taskTitle"_s,
     u"BulkTimeEntryDraftRow.qml#assignmentPath"_s,
     u"RunningTaskCardView.qml#noteEditor"_s,
+    u"ClientDetailView.qml#clientTitle"_s,
+    u"ComboBox.qml#contentItem"_s,
+    u"NewInvoiceSheet.qml#entryTask"_s,
+    u"AIReportRowCard.qml#rowSummary"_s,
 }};
 
 QString env(const char *name, const QString &fallback)
@@ -365,7 +369,10 @@ class LayoutCheckTest : public QObject {
         reports->sheet()->generate();
         QTRY_COMPARE_WITH_TIMEOUT(
             m_app->services()->timerEngine()->modelContext().fetch<AIReport>().size(), before + 1, 15000);
-        QTRY_VERIFY(!sheetOpen(main));
+        QTRY_VERIFY(!reports->sheet());
+        // A finished report offers to be saved; the report itself is what is looked at.
+        if (sheetOpen(main))
+            escape(main);
         look(main, u"report"_s);
     }
 

@@ -325,10 +325,17 @@ private:
         const QString text = item->property("text").toString();
         if (text.trimmed().isEmpty())
             return;
+        const QString name = itemName(item);
+        if (item->width() < 1 && item->property("implicitWidth").toReal() >= 1
+            && !m_allowed.mayCut.contains(name)
+            && !shownPart(sceneRect(item, QRectF(0, 0, 1, item->height())), path).isEmpty()) {
+            // Squeezed to nothing: the words are not drawn at all.
+            add(u"elided"_s, item, quoted(text) + u" squeezed to nothing at "_s + geometry(sceneRect(item)));
+            return;
+        }
         const QRectF painted = sceneRect(item, item->boundingRect());
         if (shownPart(painted, path).isEmpty())
             return;
-        const QString name = itemName(item);
         const QString what = quoted(text) + u" at "_s + geometry(sceneRect(item));
         if (m_allowed.mayCut.contains(name))
             return;

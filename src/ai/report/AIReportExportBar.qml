@@ -41,72 +41,95 @@ Rectangle {
             font.pixelSize: Theme.calloutSize
             font.weight: Font.DemiBold
         }
-        RowLayout {
+        // One row while the save buttons keep their whole labels beside Copy and Print; else the
+        // save buttons have a row of their own, one under the other where even two do not fit.
+        GridLayout {
+            id: buttons
+            readonly property real saveWidth: 2 * Math.max(savePdf.implicitWidth, saveMarkdown.implicitWidth) + columnSpacing
+            readonly property bool fits: width >= saveWidth + others.implicitWidth + columnSpacing
             Layout.fillWidth: true
-            spacing: 12
+            columns: fits ? 2 : 1
+            columnSpacing: 12
+            rowSpacing: 8
 
-            Button {
-                objectName: "savePdfButton"
+            GridLayout {
                 Layout.fillWidth: true
-                // The two save buttons share the room equally, whatever their texts.
-                Layout.preferredWidth: 100
-                Layout.preferredHeight: 32
-                enabled: !root.model.isExporting
-                highlighted: true
-                text: "Save as PDF"
-                iconName: "file-arrow-down"
-                iconWeight: VeltoIconWeight.Fill
-                Accessible.name: "Save report as PDF"
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: "Save this report as a PDF file"
-                onClicked: root.saveRequested(AIReportContentModel.Pdf)
-                Keys.onReturnPressed: clicked()
+                columns: buttons.width >= buttons.saveWidth ? 2 : 1
+                columnSpacing: 12
+                rowSpacing: 8
+
+                Button {
+                    id: savePdf
+                    objectName: "savePdfButton"
+                    Layout.fillWidth: true
+                    // The two save buttons share the room equally, whatever their texts.
+                    Layout.preferredWidth: 100
+                    Layout.preferredHeight: 32
+                    enabled: !root.model.isExporting
+                    highlighted: true
+                    text: "Save as PDF"
+                    iconName: "file-arrow-down"
+                    iconWeight: VeltoIconWeight.Fill
+                    Accessible.name: "Save report as PDF"
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: "Save this report as a PDF file"
+                    onClicked: root.saveRequested(AIReportContentModel.Pdf)
+                    Keys.onReturnPressed: clicked()
+                }
+                Button {
+                    id: saveMarkdown
+                    objectName: "saveMarkdownButton"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 100
+                    Layout.preferredHeight: 32
+                    enabled: !root.model.isExporting
+                    highlighted: true
+                    text: "Save as Markdown"
+                    iconName: "file-arrow-down"
+                    Accessible.name: "Save report as Markdown"
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: "Save this report as a Markdown file"
+                    onClicked: root.saveRequested(AIReportContentModel.Markdown)
+                    Keys.onReturnPressed: clicked()
+                }
             }
-            Button {
-                objectName: "saveMarkdownButton"
-                Layout.fillWidth: true
-                Layout.preferredWidth: 100
-                Layout.preferredHeight: 32
-                enabled: !root.model.isExporting
-                highlighted: true
-                text: "Save as Markdown"
-                iconName: "file-arrow-down"
-                Accessible.name: "Save report as Markdown"
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: "Save this report as a Markdown file"
-                onClicked: root.saveRequested(AIReportContentModel.Markdown)
-                Keys.onReturnPressed: clicked()
-            }
-            Rectangle {
-                Layout.preferredWidth: 1
-                Layout.preferredHeight: 28
-                color: Theme.separator
-            }
-            Button {
-                objectName: "copyButton"
-                Layout.preferredHeight: 32
-                text: root.model.showCopied ? "Copied" : "Copy"
-                iconName: root.model.showCopied ? "check" : "copy"
-                Accessible.name: root.model.showCopied ? "Content copied to clipboard" : "Copy report content"
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: "Copy report text to the clipboard"
-                onClicked: root.model.copy()
-                Keys.onReturnPressed: clicked()
-            }
-            Button {
-                objectName: "printButton"
-                Layout.preferredHeight: 32
-                text: "Print"
-                iconName: "printer"
-                Accessible.name: "Print report"
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: "Print this report"
-                onClicked: root.printRequested()
-                Keys.onReturnPressed: clicked()
+            RowLayout {
+                id: others
+                spacing: 12
+                Rectangle {
+                    visible: buttons.fits
+                    Layout.preferredWidth: 1
+                    Layout.preferredHeight: 28
+                    color: Theme.separator
+                }
+                Button {
+                    id: copyButton
+                    objectName: "copyButton"
+                    Layout.preferredHeight: 32
+                    text: root.model.showCopied ? "Copied" : "Copy"
+                    iconName: root.model.showCopied ? "check" : "copy"
+                    Accessible.name: root.model.showCopied ? "Content copied to clipboard" : "Copy report content"
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: "Copy report text to the clipboard"
+                    onClicked: root.model.copy()
+                    Keys.onReturnPressed: clicked()
+                }
+                Button {
+                    id: printButton
+                    objectName: "printButton"
+                    Layout.preferredHeight: 32
+                    text: "Print"
+                    iconName: "printer"
+                    Accessible.name: "Print report"
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: "Print this report"
+                    onClicked: root.printRequested()
+                    Keys.onReturnPressed: clicked()
+                }
             }
         }
     }

@@ -123,8 +123,10 @@ Rectangle {
                     objectName: "rowPeriod"
                     Layout.fillWidth: true
                     text: card.dateRange
+                    // The whole period, on a second line where the row is narrow.
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
                     elide: Text.ElideRight
-                    maximumLineCount: 1
                     font.pixelSize: Theme.bodySize
                     font.weight: card.isSelected ? Font.DemiBold : Font.Medium
                 }

@@ -81,7 +81,8 @@ FocusScope {
                 ClientListColumn {
                     id: listColumn
                     SplitView.minimumWidth: 220
-                    SplitView.preferredWidth: 280
+                    // Gives way toward its least width before the detail would run past the card.
+                    SplitView.preferredWidth: Math.max(220, Math.min(280, split.width - 361))
                     SplitView.maximumWidth: 460
                     screen: root.screen
                     focus: true
