@@ -99,9 +99,13 @@ ColumnLayout {
         ReportSheetSectionTitle { text: "Date Range" }
         Repeater {
             model: root.presetRows
+            // A row and its chips give up a little of their padding where the fonts run wider than
+            // the sheet, so the row keeps the sheet's margins and no title is cut.
             delegate: RowLayout {
                 id: presetRow
                 required property var modelData
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
                 spacing: 8
                 Item {
                     implicitWidth: 20
@@ -121,6 +125,9 @@ ColumnLayout {
                         onClicked: root.model.selectDatePreset(modelData.raw)
                         implicitWidth: chipRow.implicitWidth + 20
                         implicitHeight: chipRow.implicitHeight + 12
+                        Layout.fillWidth: true
+                        Layout.minimumWidth: chipRow.implicitWidth + 12
+                        Layout.maximumWidth: implicitWidth
                         background: Rectangle {
                             radius: Theme.radius
                             color: chip.selected ? Qt.alpha(Theme.accent, 0.12) : "transparent"

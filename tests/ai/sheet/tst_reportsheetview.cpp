@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <functional>
+
 Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ReportSheetPlugin)
 
@@ -89,6 +91,38 @@ class ReportSheetViewTest : public QObject {
         return found && found->isVisible();
     }
 
+    /// The sections keep the sheet's 20 points on both sides and stay clear of the scroll bar:
+    /// names the first visible item that runs into either, or nothing.
+    static QString paddingFault(QQuickView &view)
+    {
+        auto *scroller = qobject_cast<QQuickItem *>(KitViewFixture::item(view, u"sheetScroller"_s));
+        if (!scroller)
+            return u"no scroller"_s;
+        qreal right = scroller->width() - 20;
+        for (const QQuickItem *bar : scroller->childItems())
+            if (bar->inherits("QQuickScrollBar") && bar->isVisible())
+                right = std::min(right, bar->x() - 4);
+        QString fault;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (!fault.isEmpty() || !item->isVisible() || item->inherits("QQuickPopupItem"))
+                return;
+            if (item->width() > 0 && item->height() > 0) {
+                const QRectF box = item->mapRectToItem(scroller, QRectF(0, 0, item->width(), item->height()));
+                if (box.left() < 19.5 || box.right() > right + 0.5)
+                    fault = u"%1 %2 spans %3 to %4 of %5"_s.arg(
+                        QString::fromLatin1(item->metaObject()->className()), item->objectName(),
+                        QString::number(box.left()), QString::number(box.right()),
+                        QString::number(scroller->width()));
+            }
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        for (QQuickItem *section : scroller->property("contentItem").value<QQuickItem *>()->childItems())
+            for (QQuickItem *child : section->childItems())
+                walk(child);
+        return fault;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -137,6 +171,7 @@ private Q_SLOTS:
             QCOMPARE(text(*view, u"entryCount"_s), u"3 time entries in range"_s);
             QVERIFY(KitViewFixture::item(*view, u"generateButton"_s)->isEnabled());
             KitViewFixture::save(*view, u"report-sheet-defaults-%1.png"_s.arg(mode));
+            QCOMPARE(paddingFault(*view), QString());
 
             model->selectDatePreset(u"custom"_s);
             model->pickCustomStart(QDateTime(QDate(2026, 3, 20), QTime(0, 0), viewZone));
@@ -144,6 +179,7 @@ private Q_SLOTS:
             QTRY_VERIFY(shown(*view, u"customDateFields"_s));
             QCOMPARE(model->customRangeMessages().size(), 2);
             KitViewFixture::save(*view, u"report-sheet-custom-%1.png"_s.arg(mode));
+            QCOMPARE(paddingFault(*view), QString());
 
             model->selectDatePreset(u"thisWeek"_s);
             model->selectPresentationStyle(u"clientFocused"_s);
