@@ -29,7 +29,7 @@ option(VELTO_TEST_PCH "Precompile the headers every test parses once, for all te
 # Turn it off to build each test alone (one executable per test, run the same way).
 option(VELTO_TEST_GROUPS "Link the tests of each test folder into one executable" ON)
 # Test folders whose subfolders make a group each: one group for all of them would be too big.
-set(VELTO_TEST_SPLIT_FOLDERS ui app)
+set(VELTO_TEST_SPLIT_FOLDERS app)
 
 # velto_add_test_support()
 # The main every test shares and the target whose precompiled header the tests reuse; call it before

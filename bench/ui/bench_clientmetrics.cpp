@@ -3,6 +3,8 @@
 // every client's row metrics (the screen's metric refresh) and the busiest client's statistics,
 // each paired in every run with a bare loop summing the same entries by client: the least any
 // per-client figure must do. Budget: 50 ms each.
+#include "clients/ClientDashboardStatsService.h"
+#include "clients/views/ClientRowMetrics.h"
 #include "models/Client.h"
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"
@@ -17,8 +19,6 @@
 #include "support/Median.h"
 #include "support/RatioReporter.h"
 #include "support/TableRow.h"
-#include "ui/clients/ClientDashboardStatsService.h"
-#include "ui/clients/ClientRowMetrics.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,6 +4,7 @@
 // entries and sessions (each entry's duration and each session's entry looked up), and the pulse's
 // 371 days alone. Budgets: 50 ms and 10 ms.
 #include "backend/AuthController.h"
+#include "clients/views/ProjectDetailModel.h"
 #include "estimates/EstimateBudgets.h"
 #include "models/ActivityCategory.h"
 #include "models/ActivitySession.h"
@@ -20,7 +21,6 @@
 #include "support/Median.h"
 #include "support/RatioReporter.h"
 #include "support/TableRow.h"
-#include "ui/clients/ProjectDetailModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -28,6 +28,11 @@
 #include "app/VeltoApp.h"
 #include "app/shell/mainwindow/MainWindowModel.h"
 #include "app/shell/mainwindow/MainWindowNavigation.h"
+#include "clients/views/ClientDetailModel.h"
+#include "clients/views/ClientInvoiceActivityModel.h"
+#include "clients/views/ClientsViewModel.h"
+#include "clients/views/EditorEnvironment.h"
+#include "clients/views/ProjectEditorModel.h"
 #include "estimates/views/EstimateRowsModel.h"
 #include "estimates/views/EstimatesEnvironment.h"
 #include "estimates/views/EstimatesListModel.h"
@@ -67,11 +72,6 @@
 #include "tracking/views/sheets/SheetFactory.h"
 #include "tracking/views/summary/SummaryModel.h"
 #include "tracking/views/workspace/TrackingLedgerSession.h"
-#include "ui/clients/ClientDetailModel.h"
-#include "ui/clients/ClientInvoiceActivityModel.h"
-#include "ui/clients/ClientsViewModel.h"
-#include "ui/clients/EditorEnvironment.h"
-#include "ui/clients/ProjectEditorModel.h"
 
 #include <QBuffer>
 #include <QJsonArray>

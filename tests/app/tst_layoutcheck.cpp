@@ -17,6 +17,7 @@
 #include "app/shell/mainwindow/MainWindowModel.h"
 #include "app/shell/mainwindow/MainWindowNavigation.h"
 #include "app/shell/mainwindow/OnboardingModel.h"
+#include "clients/views/ClientsViewModel.h"
 #include "invoices/NewInvoiceSheetModel.h"
 #include "models/AIReport.h"
 #include "models/Client.h"
@@ -31,7 +32,6 @@
 #include "tracking/views/sheets/SheetFactory.h"
 #include "tracking/views/tasklist/TaskListModel.h"
 #include "tracking/views/workspace/TrackingLedgerSession.h"
-#include "ui/clients/ClientsViewModel.h"
 
 #include <QCryptographicHash>
 #include <QQmlComponent>

@@ -16,6 +16,12 @@
 #include "app/shell/mainwindow/WhatsNewRelease.h"
 #include "backend/AuthController.h"
 #include "backend/signin/SignInViewModel.h"
+#include "clients/views/ClientDetailModel.h"
+#include "clients/views/ClientEditorModel.h"
+#include "clients/views/ClientListModel.h"
+#include "clients/views/ClientsInspectorModel.h"
+#include "clients/views/ClientsViewModel.h"
+#include "clients/views/ProjectEditorModel.h"
 #include "models/Client.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
@@ -26,12 +32,6 @@
 #include "timer/TimerSettings.h"
 #include "tracking/views/sheets/NewTaskSheetModel.h"
 #include "tracking/views/sheets/NewTaskSheetPresenter.h"
-#include "ui/clients/ClientDetailModel.h"
-#include "ui/clients/ClientEditorModel.h"
-#include "ui/clients/ClientListModel.h"
-#include "ui/clients/ClientsInspectorModel.h"
-#include "ui/clients/ClientsViewModel.h"
-#include "ui/clients/ProjectEditorModel.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

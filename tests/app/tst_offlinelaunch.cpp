@@ -17,6 +17,7 @@
 #include "backend/AuthController.h"
 #include "backend/BackendConnection.h"
 #include "backend/SharedBackendClient.h"
+#include "clients/views/ClientsViewModel.h"
 #include "invoices/NewInvoiceSheetModel.h"
 #include "invoices/NewInvoiceSheetPresenter.h"
 #include "localbackend/DemoSeeder.h"
@@ -41,7 +42,6 @@
 #include "tracking/views/sheets/SheetFactory.h"
 #include "tracking/views/tasklist/TaskListModel.h"
 #include "tracking/views/workspace/TrackingLedgerSession.h"
-#include "ui/clients/ClientsViewModel.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -3,6 +3,7 @@
 // and the task sheets reading the latest estimate's stages.
 #include "AuthTestHarness.h"
 #include "StoreFileSql.h"
+#include "clients/views/TaskStageOptions.h"
 #include "estimates/EstimateBudgets.h"
 #include "estimates/StoreEstimateSource.h"
 #include "estimates/builder/EstimateBuilderMath.h"
@@ -20,7 +21,6 @@
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "tracking/views/sheets/ProjectStage.h"
-#include "ui/clients/TaskStageOptions.h"
 
 #include <QLocale>
 #include <QTest>

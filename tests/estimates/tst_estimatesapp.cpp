@@ -7,13 +7,13 @@
 #include "app/VeltoApp.h"
 #include "app/shell/mainwindow/MainWindowModel.h"
 #include "app/shell/mainwindow/MainWindowNavigation.h"
+#include "clients/views/EditorEnvironment.h"
+#include "clients/views/TaskStageOptions.h"
 #include "estimates/views/EstimatesEnvironment.h"
 #include "models/Project.h"
 #include "platform/store/ModelContext.h"
 #include "tracking/views/sheets/NewTaskSheetModel.h"
 #include "tracking/views/sheets/SheetFactory.h"
-#include "ui/clients/EditorEnvironment.h"
-#include "ui/clients/TaskStageOptions.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "reports/insights/ReportInsight.h"
 #include "reports/summary/PeriodData.h"
-#include "ui/clients/insights/ReportInsight.h"
 
 #include <vector>
 

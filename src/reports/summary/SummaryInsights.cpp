@@ -11,11 +11,11 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContext.h"
+#include "reports/insights/ReportInsightsRequest.h"
+#include "reports/insights/ReportInsightsService.h"
 #include "reports/summary/SummaryInsightInputs.h"
 #include "reports/summary/SummaryMilestoneRisks.h"
 #include "reports/summary/SummaryPeriods.h"
-#include "ui/clients/insights/ReportInsightsRequest.h"
-#include "ui/clients/insights/ReportInsightsService.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/clients/insights/ReportInsight.h"
-#include "ui/clients/insights/ReportMilestoneRiskContext.h"
+#include "reports/insights/ReportInsight.h"
+#include "reports/insights/ReportMilestoneRiskContext.h"
 
 #include <QObject>
 #include <QTimer>

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Velto.Reports.Summary
 import Velto.Controls
 import Velto.Reports.Dashboard
-import Velto.Clients
+import Velto.Reports.Insights
 import Velto.TaskList
 import Velto.Tracking.LedgerRows
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/clients/insights/ReportMilestoneRiskContext.h"
+#include "reports/insights/ReportMilestoneRiskContext.h"
 
 #include <QDateTime>
 #include <QTimeZone>

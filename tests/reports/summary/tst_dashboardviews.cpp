@@ -23,6 +23,7 @@ Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_Reports_SummaryPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_Reports_DashboardPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ClientsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_Reports_InsightsPlugin)
 
 using namespace Qt::StringLiterals;
 

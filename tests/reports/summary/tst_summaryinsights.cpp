@@ -18,10 +18,10 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
+#include "reports/insights/ReportInsightsService.h"
 #include "reports/summary/SummaryInsightInputs.h"
 #include "reports/summary/SummaryInsights.h"
 #include "reports/summary/SummaryMilestoneRisks.h"
-#include "ui/clients/insights/ReportInsightsService.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -4,10 +4,10 @@
 #include "TwoDeviceRun.h"
 
 #include "DrawingFrom.h"
+#include "clients/views/ClientsViewModel.h"
+#include "clients/views/EditorEnvironment.h"
 #include "estimates/EstimateSource.h"
 #include "platform/foundation/UuidText.h"
-#include "ui/clients/ClientsViewModel.h"
-#include "ui/clients/EditorEnvironment.h"
 
 #include <QTimeZone>
 

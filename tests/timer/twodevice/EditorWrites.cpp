@@ -2,13 +2,13 @@
 #include "TwoDeviceRun.h"
 
 #include "AwaitBlocking.h"
+#include "clients/views/ClientEditorModel.h"
+#include "clients/views/EditTaskModel.h"
+#include "clients/views/EditorEnvironment.h"
+#include "clients/views/EditorInput.h"
+#include "clients/views/ProjectEditorModel.h"
 #include "estimates/EstimateSource.h"
 #include "tracking/views/sheets/NewTaskSheetModel.h"
-#include "ui/clients/ClientEditorModel.h"
-#include "ui/clients/EditTaskModel.h"
-#include "ui/clients/EditorEnvironment.h"
-#include "ui/clients/EditorInput.h"
-#include "ui/clients/ProjectEditorModel.h"
 
 #include <QSet>
 

@@ -8,6 +8,8 @@
 #include "LedgerFixture.h"
 #include "backend/AuthTestHarness.h"
 
+#include "clients/views/EditTaskModel.h"
+#include "clients/views/EditorEnvironment.h"
 #include "estimates/EstimateSource.h"
 #include "models/Client.h"
 #include "models/Project.h"
@@ -16,8 +18,6 @@
 #include "tracking/views/ledger/TrackingLedgerViewModel.h"
 #include "tracking/views/ledger/rows/LedgerEntryRowModel.h"
 #include "tracking/views/sheets/SheetFactory.h"
-#include "ui/clients/EditTaskModel.h"
-#include "ui/clients/EditorEnvironment.h"
 
 #include <QRegularExpression>
 #include <QtQml/qqmlextensionplugin.h>

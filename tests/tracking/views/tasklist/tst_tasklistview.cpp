@@ -6,9 +6,9 @@
 #include "TaskListFixture.h"
 
 #include "app/shell/menubar/ActiveTimerModel.h"
+#include "clients/views/EditorEnvironment.h"
 #include "estimates/EstimateSource.h"
 #include "sync/TaxonomySyncService.h"
-#include "ui/clients/EditorEnvironment.h"
 
 #include <QClipboard>
 #include <QFont>

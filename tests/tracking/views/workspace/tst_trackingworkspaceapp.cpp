@@ -13,6 +13,7 @@
 #include "app/shell/mainwindow/MainWindowModel.h"
 #include "app/shell/mainwindow/OnboardingModel.h"
 #include "app/shell/mainwindow/WhatsNewRelease.h"
+#include "clients/views/EditTaskModel.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/foundation/AppNotificationName.h"
@@ -27,7 +28,6 @@
 #include "tracking/views/tasklist/TaskListModel.h"
 #include "tracking/views/workspace/TrackingLedgerSession.h"
 #include "tracking/views/workspace/TrackingWorkspaceModel.h"
-#include "ui/clients/EditTaskModel.h"
 
 #include <QDir>
 #include <QFile>

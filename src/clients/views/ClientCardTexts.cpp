@@ -1,0 +1,24 @@
+#include "clients/views/ClientCardTexts.h"
+
+#include "models/CNumberFormat.h"
+
+using namespace Qt::StringLiterals;
+
+namespace ClientCardTexts {
+
+QString count(qsizetype number, const QString &noun)
+{
+    return QString::number(number) + u' ' + noun + (number == 1 ? QString() : u"s"_s);
+}
+
+QString dayToolTip(const QDate &day, double hours, const QLocale &locale)
+{
+    return locale.toString(day, u"MMM d, yyyy"_s) + u": "_s + CNumberFormat::hours(hours);
+}
+
+QString axisDay(const QDate &day, const QLocale &locale)
+{
+    return locale.toString(day, u"MMM d"_s);
+}
+
+} // namespace ClientCardTexts

@@ -1,0 +1,422 @@
+#include "clients/views/ProjectEditorModel.h"
+
+#include "money/CurrencySymbols.h"
+#include "money/WorkspaceCurrency.h"
+
+#include "backend/AuthController.h"
+#include "clients/views/EditorEnvironment.h"
+#include "clients/views/EditorInput.h"
+#include "clients/views/EditorPickerRows.h"
+#include "clients/views/EditorSaveSupport.h"
+#include "kit/controls/HexColor.h"
+#include "models/Client.h"
+#include "models/Project.h"
+#include "models/TaskItem.h"
+#include "platform/foundation/AppNotificationName.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UuidText.h"
+#include "platform/store/ModelContext.h"
+#include "sync/TaxonomySyncService.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// The fields a save writes, remembered so that a failed save can put them back.
+struct ProjectFields {
+    QString name;
+    QString colorHex;
+    std::optional<Decimal> defaultRate;
+    QString deliveryModeRaw;
+    bool isArchived = false;
+    ModelRef<Client> client;
+    QDateTime updatedAt;
+    bool needsSync = false;
+
+    static ProjectFields of(const Project &project)
+    {
+        return {project.name(), project.colorHex(), project.defaultRate(), project.deliveryModeRaw(),
+            project.isArchived(), ModelRef<Client>(project.client()), project.updatedAt(),
+            project.needsSync()};
+    }
+
+    void applyTo(Project &project) const
+    {
+        project.setName(name);
+        project.setColorHex(colorHex);
+        project.setDefaultRate(defaultRate);
+        project.setDeliveryModeRaw(deliveryModeRaw);
+        project.setArchived(isArchived);
+        project.setClient(client.get());
+        project.setUpdatedAt(updatedAt);
+        project.setNeedsSync(needsSync);
+    }
+};
+
+const QString projectDeletedMessage = u"This project was deleted in another window or on another device."_s;
+
+QString confirmationMessage(const Project &project)
+{
+    qsizetype entries = 0;
+    for (const TaskItem *task : project.tasks())
+        entries += task->timeEntries().size();
+    // One substitution: a name holding "%2" stays as typed.
+    return u"Remove \"%1\" from active work? Its %2 task(s) and %3 time entry/entries will remain "
+           "available in reports."_s.arg(
+               project.name(), QString::number(project.tasks().size()), QString::number(entries));
+}
+
+} // namespace
+
+QString ProjectEditorModel::deleteConfirmationMessage() const
+{
+    const Project *project = m_project.get();
+    return project ? confirmationMessage(*project) : QString();
+}
+
+ProjectEditorModel::ProjectEditorModel(
+    EditorEnvironment *environment, Project *project, Client *client, QObject *parent)
+    : EditorModelBase(parent)
+    , m_environment(environment)
+    , m_project(project)
+    , m_isEditing(project != nullptr)
+    , m_selectedColorHex(HexColor::fallbackHex)
+{
+    if (project) {
+        m_name = project->name();
+        m_selectedColorHex = project->colorHex();
+        m_defaultRateText = EditorInput::rateText(project->defaultRate());
+        m_isArchived = project->isArchived();
+        m_fixedScope = project->deliveryMode() == ProjectDeliveryMode::FixedScope;
+        m_hasManualColorOverride = true;
+        if (project->client())
+            m_selectedClientId = project->client()->id();
+        m_opened
+            = {m_name, m_selectedColorHex, m_defaultRateText, m_isArchived, m_fixedScope, m_selectedClientId};
+    } else if (client) {
+        m_selectedColorHex = client->colorHex().value_or(HexColor::fallbackHex);
+    }
+    if (!m_selectedClientId && client)
+        m_selectedClientId = client->id();
+
+    connect(&environment->context(), &ModelContext::changed, this, [this] {
+        Q_EMIT availableClientsChanged();
+        Q_EMIT selectedClientChanged();
+        if (m_isEditing && !m_project && !isSaving() && !m_isDeleting)
+            closeBecauseDeleted(projectDeletedMessage);
+    });
+    connect(&environment->authController(), &AuthController::workspaceIdChanged, this, [this] {
+        Q_EMIT availableClientsChanged();
+        Q_EMIT selectedClientChanged();
+    });
+}
+
+void ProjectEditorModel::setName(const QString &name)
+{
+    if (m_name == name)
+        return;
+    m_name = name;
+    Q_EMIT nameChanged();
+    Q_EMIT saveStateChanged();
+}
+
+void ProjectEditorModel::setDefaultRateText(const QString &text)
+{
+    if (m_defaultRateText == text)
+        return;
+    m_defaultRateText = text;
+    Q_EMIT defaultRateTextChanged();
+    Q_EMIT saveStateChanged();
+}
+
+QString ProjectEditorModel::rateSymbol() const
+{
+    return m_environment ? m_environment->currencySymbol()
+                         : CurrencySymbols::symbol(WorkspaceCurrency::fallbackCode);
+}
+
+QString ProjectEditorModel::rateError() const
+{
+    return EditorInput::readRate(m_defaultRateText).readable ? QString() : EditorInput::rateErrorMessage();
+}
+
+void ProjectEditorModel::setArchived(bool archived)
+{
+    if (m_isArchived == archived)
+        return;
+    m_isArchived = archived;
+    Q_EMIT isArchivedChanged();
+}
+
+void ProjectEditorModel::setDeliveryModeIndex(int index)
+{
+    const bool fixedScope = index == 1;
+    if (m_fixedScope == fixedScope)
+        return;
+    m_fixedScope = fixedScope;
+    Q_EMIT deliveryModeChanged();
+}
+
+QString ProjectEditorModel::deliveryExplanation() const
+{
+    return m_fixedScope ? u"Velto will flag tracked work when this project has no estimate."_s
+                        : u"Track time and billing without missing-estimate warnings."_s;
+}
+
+QString ProjectEditorModel::selectedClientIdText() const
+{
+    return m_selectedClientId ? UuidText::upper(*m_selectedClientId) : QString();
+}
+
+QVariantList ProjectEditorModel::availableClients() const
+{
+    return m_environment
+        ? EditorPickerRows::clients(m_environment->context(), m_environment->authController().workspaceId())
+        : QVariantList();
+}
+
+int ProjectEditorModel::selectedClientIndex() const
+{
+    return EditorPickerRows::indexOf(availableClients(), m_selectedClientId);
+}
+
+bool ProjectEditorModel::isSaveDisabled() const
+{
+    return EditorInput::trimmed(m_name).isEmpty() || !m_selectedClientId || isSaving() || m_isDeleting
+        || !rateError().isEmpty() || isClosed();
+}
+
+void ProjectEditorModel::setColor(const QString &hex)
+{
+    if (m_selectedColorHex == hex)
+        return;
+    m_selectedColorHex = hex;
+    Q_EMIT selectedColorHexChanged();
+}
+
+void ProjectEditorModel::chooseColor(const QString &hex)
+{
+    m_hasManualColorOverride = true;
+    setColor(hex);
+    Q_EMIT selectedColorHexChanged();
+}
+
+QString ProjectEditorModel::clientColor(const std::optional<QUuid> &clientId) const
+{
+    const Client *client
+        = clientId && m_environment ? m_environment->context().find<Client>(*clientId) : nullptr;
+    if (client && client->colorHex() && !client->colorHex()->isEmpty())
+        return *client->colorHex();
+    return HexColor::fallbackHex;
+}
+
+void ProjectEditorModel::selectClient(const QString &clientId)
+{
+    const QUuid id = QUuid::fromString(clientId);
+    const std::optional<QUuid> selected = id.isNull() ? std::nullopt : std::optional(id);
+    if (m_selectedClientId == selected)
+        return;
+    m_selectedClientId = selected;
+    Q_EMIT selectedClientChanged();
+    Q_EMIT saveStateChanged();
+    // An edited project keeps its colour; a new one follows its client until a colour is picked.
+    if (m_isEditing || m_hasManualColorOverride)
+        return;
+    setColor(clientColor(selected));
+}
+
+void ProjectEditorModel::useClientDefaultColor()
+{
+    setColor(clientColor(m_selectedClientId));
+    m_hasManualColorOverride = false;
+    Q_EMIT selectedColorHexChanged();
+}
+
+void ProjectEditorModel::setDeleting(bool deleting)
+{
+    if (m_isDeleting == deleting)
+        return;
+    m_isDeleting = deleting;
+    Q_EMIT isDeletingChanged();
+    Q_EMIT saveStateChanged();
+}
+
+void ProjectEditorModel::save()
+{
+    // A started task runs to its end without its handle.
+    [[maybe_unused]] QCoro::Task<> running = saveProject();
+}
+
+void ProjectEditorModel::archive()
+{
+    [[maybe_unused]] QCoro::Task<> running = archiveProject();
+}
+
+QCoro::Task<> ProjectEditorModel::saveProject()
+{
+    // Everything is read before the first wait; only `self`, `environment` and the refs after it.
+    const QPointer<ProjectEditorModel> self(this);
+    const QPointer<EditorEnvironment> environment = m_environment;
+    const QString name = EditorInput::trimmed(m_name);
+    const EditorInput::RateReading rate = EditorInput::readRate(m_defaultRateText);
+    if (isSaveDisabled() || !environment || !rate.readable)
+        co_return;
+    if (m_isEditing && !m_project) {
+        closeBecauseDeleted(projectDeletedMessage);
+        co_return;
+    }
+    ModelContext &context = environment->context();
+    Client *found = context.find<Client>(*m_selectedClientId);
+    if (!found)
+        co_return;
+    const ModelRef<Client> client(found);
+    const QString colorHex = m_selectedColorHex;
+    const ProjectDeliveryMode mode
+        = m_fixedScope ? ProjectDeliveryMode::FixedScope : ProjectDeliveryMode::Ongoing;
+    const bool archived = m_isArchived;
+    const QDateTime now = environment->clock().now();
+    const bool signedIn = environment->isSignedIn();
+    setSaving(true);
+    setSyncErrorMessage({});
+
+    const auto finish = [&](const std::exception_ptr &failure, const QUuid &projectId) {
+        if (!failure)
+            environment->notifications().post(
+                AppNotificationName::projectsDidChange, QVariant::fromValue(projectId));
+        if (!self)
+            return;
+        self->setSaving(false);
+        if (failure)
+            self->setSyncErrorMessage(EditorInput::describe(failure));
+        else
+            Q_EMIT self->saved();
+    };
+
+    if (m_isEditing) {
+        const ModelRef<Project> ref = m_project;
+        Project &project = *ref.get();
+        // Only what the person changed is written; untouched, the save changes nothing.
+        const OpenedFields form {
+            m_name, colorHex, m_defaultRateText, archived, m_fixedScope, m_selectedClientId};
+        if (form == m_opened) {
+            setSaving(false);
+            Q_EMIT saved();
+            co_return;
+        }
+        const ProjectFields before = ProjectFields::of(project);
+        if (form.name != m_opened.name)
+            project.setName(name);
+        if (form.colorHex != m_opened.colorHex)
+            project.setColorHex(colorHex);
+        if (form.rateText != m_opened.rateText)
+            project.setDefaultRate(rate.rate);
+        if (form.fixedScope != m_opened.fixedScope)
+            project.setDeliveryMode(mode);
+        if (form.isArchived != m_opened.isArchived)
+            project.setArchived(archived);
+        if (form.clientId != m_opened.clientId)
+            project.setClient(client.get());
+        project.setUpdatedAt(now);
+        project.setNeedsSync(true);
+        std::exception_ptr failure;
+        if (signedIn) {
+            failure
+                = (co_await EditorSaveSupport::outcomeOf(environment->syncService().updateProject(project)))
+                      .failure;
+            if (!environment || !ref) {
+                if (self)
+                    self->closeBecauseDeleted(projectDeletedMessage);
+                co_return;
+            }
+        }
+        if (!failure)
+            failure = EditorSaveSupport::trySave(context, u"project editor"_s);
+        if (failure) {
+            before.applyTo(*ref.get());
+            EditorSaveSupport::trySave(context, u"project editor: undo"_s);
+        }
+        finish(failure, ref.get()->id());
+        co_return;
+    }
+
+    Project *created
+        = context.insert(Project::make({.workspaceId = environment->authController().workspaceId(),
+            .name = name,
+            .colorHex = colorHex,
+            .defaultRate = rate.rate,
+            .deliveryMode = mode,
+            .createdAt = now,
+            .updatedAt = now,
+            .client = client.get()}));
+    const ModelRef<Project> ref(created);
+    const QUuid projectId = created->id();
+    std::exception_ptr failure = EditorSaveSupport::trySave(context, u"project editor: new project"_s);
+    if (!failure && signedIn) {
+        failure = (co_await EditorSaveSupport::outcomeOf(environment->syncService().createProject(*created)))
+                      .failure;
+        if (!environment)
+            co_return;
+    }
+    if (failure) {
+        if (Project *project = ref.get()) {
+            context.remove(project);
+            EditorSaveSupport::trySave(context, u"project editor: undo new project"_s);
+        }
+    }
+    finish(failure, projectId);
+}
+
+QCoro::Task<> ProjectEditorModel::archiveProject()
+{
+    const QPointer<ProjectEditorModel> self(this);
+    const QPointer<EditorEnvironment> environment = m_environment;
+    if (!m_isEditing || !environment || isSaving() || m_isDeleting || isClosed())
+        co_return;
+    const ModelRef<Project> ref = m_project;
+    Project *project = ref.get();
+    if (!project) {
+        closeBecauseDeleted(projectDeletedMessage);
+        co_return;
+    }
+    ModelContext &context = environment->context();
+    const bool wasArchived = project->isArchived();
+    const QDateTime wasUpdatedAt = project->updatedAt();
+    const bool neededSync = project->needsSync();
+    setDeleting(true);
+    setSyncErrorMessage({});
+    project->setArchived(true);
+    project->setUpdatedAt(environment->clock().now());
+    project->setNeedsSync(true);
+    std::exception_ptr failure;
+    if (environment->isSignedIn()) {
+        failure = (co_await EditorSaveSupport::outcomeOf(environment->syncService().updateProject(*project)))
+                      .failure;
+        if (!environment || !ref) {
+            if (self) {
+                self->setDeleting(false);
+                self->closeBecauseDeleted(projectDeletedMessage);
+            }
+            co_return;
+        }
+    }
+    if (!failure)
+        failure = EditorSaveSupport::trySave(context, u"project editor: archive"_s);
+    if (failure) {
+        project->setArchived(wasArchived);
+        project->setUpdatedAt(wasUpdatedAt);
+        project->setNeedsSync(neededSync);
+        EditorSaveSupport::trySave(context, u"project editor: undo archive"_s);
+    }
+    const QUuid projectId = project->id();
+    if (!failure)
+        environment->notifications().post(
+            AppNotificationName::projectsDidChange, QVariant::fromValue(projectId));
+    if (!self)
+        co_return;
+    self->setDeleting(false);
+    if (failure)
+        self->setSyncErrorMessage(EditorInput::describe(failure));
+    else
+        Q_EMIT self->deleted(projectId);
+}
