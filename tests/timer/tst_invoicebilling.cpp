@@ -330,6 +330,47 @@ private Q_SLOTS:
             QVERIFY(!line->needsSync());
     }
 
+    // The desk drafts an invoice of the time and its mark goes up; the laptop, not yet told of it,
+    // makes the same time not billable a little later. Only a line's or an invoice's delete frees
+    // billed time: the draft goes up, its line is agreed and bills the time on all three, and nothing
+    // is left waiting.
+    void timeMadeNonBillableUnawareOfADraftIsBilledOnIt()
+    {
+        TimeEntry *entry = uploadedEntry(1);
+        const QUuid id = entry->id();
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        ProxiedDevice &laptop = *laptopDevice;
+        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        Invoice *invoice = deskInvoiceOf({id});
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"invoiced"_s);
+
+        TimeEntry *copy = laptop.stored(id);
+        copy->setBillingStatus(BillingStatus::NonBillable);
+        copy->setBillable(false);
+        copy->setUpdatedAt(laptop.f.clock.now().addSecs(60));
+        copy->setNeedsSync(true);
+        laptop.f.context().save(u"edit"_s);
+        awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+        awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+        QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"unbilled"_s);
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        QCOMPARE(entry->billingStatus(), BillingStatus::NonBillable);
+
+        awaitBlocking(invoices->pushPending());
+        QVERIFY(invoice->supabaseId());
+        const QJsonObject row = serverRow(id);
+        QCOMPARE(row.value(u"billing_status"_s).toString(), u"invoiced"_s);
+        QCOMPARE(row.value(u"is_billable"_s).toBool(), true);
+        QCOMPARE(QUuid(row.value(u"invoice_id"_s).toString()), *invoice->supabaseId());
+        QCOMPARE(invoice->lineItems().size(), 1);
+        QVERIFY(!invoice->lineItems().at(0)->needsSync());
+        QCOMPARE(invoices->pendingCount(), 0);
+        awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        QCOMPARE(copy->billingStatus(), BillingStatus::Invoiced);
+        QVERIFY(copy->isBillable());
+    }
+
     // Marks set by the invoice sync carry the program's clock, as the entries' other edits do.
     void billingMarksAreDatedOnTheProgramsClock()
     {

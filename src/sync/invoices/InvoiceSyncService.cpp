@@ -305,17 +305,27 @@ QCoro::Task<QSet<QUuid>> InvoiceSyncService::billTime(
     QPointer<InvoiceSyncService> self(this);
     QSet<QUuid> missing;
     if (status == u"invoiced"_s) {
-        // A line that stands bills its time: an entry this store holds as unbilled (a store put back
-        // from a backup took the server's unbilled state after another invoice that billed it went)
-        // is billed again, or the server would keep calling it unbilled under this invoice.
-        QList<QUuid> unbilled;
+        // A line that stands bills its time, and only a line's or an invoice's delete frees it: an
+        // entry this store holds as not billed is billed again, or the server would keep calling it
+        // unbilled under this invoice. A store put back from a backup took the server's unbilled
+        // state after another invoice that billed it went; another device, not yet told of this
+        // invoice, marked it unbilled or not billable in an editor, which keeps an invoiced entry's
+        // status.
+        QList<QUuid> freed;
         for (const QUuid &id : entryIds) {
-            if (const TimeEntry *entry = m_context.find<TimeEntry>(id);
-                entry && entry->billingStatusRaw() == rawValue(BillingStatus::Unbilled))
-                unbilled.append(id);
+            const TimeEntry *entry = m_context.find<TimeEntry>(id);
+            if (entry && entry->billingStatus() != BillingStatus::Invoiced
+                && entry->billingStatus() != BillingStatus::Paid)
+                freed.append(id);
         }
-        if (InvoiceBilling::markEntries(m_context, unbilled, BillingStatus::Invoiced, now()) > 0)
+        if (InvoiceBilling::markEntries(m_context, freed, BillingStatus::Invoiced, now()) > 0) {
             m_context.save(u"billTime: billed again"_s);
+            for (const QUuid &id : std::as_const(freed))
+                invoiceLog() << "⚠️  Time entry " << UuidText::upper(id)
+                             << " was marked unbilled while invoice "
+                             << (invoiceId ? UuidText::upper(*invoiceId) : u"nil"_s)
+                             << " billed it; billed on it again";
+        }
     }
     // The marks go up with the entries first, so no other device bills the time meanwhile.
     co_await uploadEntries();

@@ -370,6 +370,7 @@ void TwoDeviceRun::settleInvoices(QList<SyncViolation> &violations)
             violations.append({u"invoice delete lost"_s, invoiceLabel(id) + u" is live on the server"_s});
     }
     QHash<QUuid, int> serverLines;
+    QHash<QString, QString> billedOn;
     if (!live.isEmpty()) {
         QList<PostgrestValue> ids;
         for (const QUuid &id : std::as_const(live))
@@ -378,7 +379,6 @@ void TwoDeviceRun::settleInvoices(QList<SyncViolation> &violations)
                                                    .select(u"invoice_id,time_entry_id"_s)
                                                    .in(u"invoice_id"_s, ids)
                                                    .executeArray());
-        QHash<QString, QString> billedOn;
         for (const QJsonValue &value : lines) {
             const QJsonObject line = value.toObject();
             const QUuid invoice = QUuid::fromString(line.value(u"invoice_id"_s).toString());
@@ -392,6 +392,10 @@ void TwoDeviceRun::settleInvoices(QList<SyncViolation> &violations)
             billedOn.insert(entry, invoiceLabel(invoice));
         }
     }
+    QSet<QUuid> billed;
+    for (auto it = billedOn.cbegin(); it != billedOn.cend(); ++it)
+        billed.insert(QUuid::fromString(it.key()));
+    m_model->setBilledOnStandingLines(std::move(billed));
     for (int d = 0; d < SyncModel::devices; ++d) {
         QSet<QUuid> held;
         for (const Invoice *invoice : heldInvoices(device(d).context())) {

@@ -492,7 +492,14 @@ void SyncModel::checkEntries(const std::array<SyncSnapshot, devices> &stores, co
                         m_deviceNames[1], shown(b), shown(it.value()))});
         }
         for (const QString &field : entryFields) {
-            const QList<QJsonValue> expected = allowed(record, field);
+            QList<QJsonValue> expected = allowed(record, field);
+            if (m_billedOnStandingLines.contains(record.localId)) {
+                if (field == u"billing_status"_s && !expected.contains(QJsonValue(u"invoiced"_s))
+                    && !expected.contains(QJsonValue(u"paid"_s)))
+                    expected.append(u"invoiced"_s);
+                else if (field == u"is_billable"_s && !expected.contains(QJsonValue(true)))
+                    expected.append(true);
+            }
             const QJsonValue actual = facts.value(field);
             if (expected.isEmpty() || expected.contains(actual))
                 continue;

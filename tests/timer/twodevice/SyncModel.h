@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -92,6 +93,9 @@ public:
     /// The record of a taxonomy object a device holds: by backend id, else made there and unwritten.
     Record *taxonomy(Kind kind, int device, const std::optional<QUuid> &backendId, const QUuid &localId);
     std::vector<Record> &records() { return m_records; }
+    /// The entries billed by a line of an invoice the server holds: a line that stands bills its
+    /// time, so an editor's unbilled or not billable, made unaware of the invoice, gives way to it.
+    void setBilledOnStandingLines(QSet<QUuid> entryIds) { m_billedOnStandingLines = std::move(entryIds); }
 
     /// What each device's store must never show, whatever the network did: a stop it made or agreed
     /// on undone, a delete it made and nobody raced brought back.
@@ -150,5 +154,6 @@ private:
     qint64 m_clockSpreadMs = 0;
     QDateTime m_now;
     std::vector<Record> m_records;
+    QSet<QUuid> m_billedOnStandingLines;
     std::array<int, 4> m_counters {};
 };
