@@ -59,9 +59,11 @@ void SyncAttentionModel::reload()
     }
     qsizetype waitingTotal = 0;
     QVariantList waitingKinds;
+    QStringList waitingNames;
     if (const SyncScheduler *scheduler = environment() ? environment()->syncScheduler() : nullptr) {
         for (const SyncScheduler::Waiting &kind : scheduler->waiting()) {
             waitingTotal += kind.count;
+            waitingNames.append(kind.name);
             QString name = kind.name;
             if (!name.isEmpty())
                 name[0] = name[0].toUpper();
@@ -69,12 +71,13 @@ void SyncAttentionModel::reload()
         }
     }
     if (count == m_pendingCount && issues == m_issues && waitingTotal == m_waitingTotal
-        && waitingKinds == m_waitingKinds)
+        && waitingKinds == m_waitingKinds && waitingNames == m_waitingNames)
         return;
     m_pendingCount = count;
     m_issues = std::move(issues);
     m_waitingTotal = waitingTotal;
     m_waitingKinds = std::move(waitingKinds);
+    m_waitingNames = std::move(waitingNames);
     Q_EMIT pendingChanged();
 }
 
@@ -109,6 +112,25 @@ QString SyncAttentionModel::summaryText() const
 QVariantList SyncAttentionModel::waitingKinds() const
 {
     return m_waitingKinds;
+}
+
+QString SyncAttentionModel::keepText() const
+{
+    // The scheduler's kind for entries (and their deletes) reads as "entries" here.
+    QStringList waits;
+    if (m_pendingCount > 0)
+        waits.append(u"entries"_s);
+    for (const QString &name : m_waitingNames) {
+        const QString said = name == u"time entries"_s ? u"entries"_s : name;
+        if (!waits.contains(said))
+            waits.append(said);
+    }
+    if (waits.isEmpty())
+        waits.append(u"entries"_s);
+    QString what = waits.takeLast();
+    if (!waits.isEmpty())
+        what = waits.join(u", "_s) + u" and "_s + what;
+    return u"Velto will keep these %1 locally and retry sending them to Supabase."_s.arg(what);
 }
 
 QString SyncAttentionModel::countText(int count)

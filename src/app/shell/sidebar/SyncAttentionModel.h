@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -29,6 +30,10 @@ class SyncAttentionModel : public SidebarModel {
     /// What waits of each record kind: one map per kind with anything waiting, "name" ("Invoice
     /// changes") and "count".
     Q_PROPERTY(QVariantList waitingKinds READ waitingKinds NOTIFY pendingChanged)
+    /// The panel's promise, naming what waits: "Velto will keep these entries locally and retry
+    /// sending them to Supabase." while only entries wait, the waiting kinds in place of "entries"
+    /// otherwise.
+    Q_PROPERTY(QString keepText READ keepText NOTIFY pendingChanged)
     /// One map per issue: "id", "title", "timeRange", "attemptsText" (empty for none), "errorText"
     /// (empty when absent or empty).
     Q_PROPERTY(QVariantList issues READ issueList NOTIFY pendingChanged)
@@ -50,6 +55,7 @@ public:
     bool hasWaiting() const { return m_pendingCount > 0 || m_waitingTotal > 0; }
     QString summaryText() const;
     QVariantList waitingKinds() const;
+    QString keepText() const;
     QVariantList issueList() const;
     bool isSyncIssuesPresented() const { return m_isPresented; }
     void setSyncIssuesPresented(bool presented);
@@ -91,6 +97,8 @@ private:
     /// What the sync scheduler counted last, over every kind, and per kind.
     qsizetype m_waitingTotal = 0;
     QVariantList m_waitingKinds;
+    /// The scheduler's names of the kinds with anything waiting ("time entries", "invoice changes").
+    QStringList m_waitingNames;
     std::vector<PendingTimeEntrySyncIssue> m_issues;
     bool m_isPresented = false;
     bool m_isRetrying = false;

@@ -58,7 +58,7 @@ Popup {
 
                 PlainText {
                     Layout.fillWidth: true
-                    text: "Velto will keep these entries locally and retry sending them to Supabase."
+                    text: popover.model.keepText
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.pixelSize: Theme.captionSize

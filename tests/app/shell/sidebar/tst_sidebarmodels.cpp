@@ -492,11 +492,20 @@ private Q_SLOTS:
         QCOMPARE(sync->summaryText(), u"2 changes waiting"_s);
         QCOMPARE(sync->waitingKinds(),
             (QVariantList {QVariantMap {{u"name"_s, u"Invoice changes"_s}, {u"count"_s, qint64(2)}}}));
+        // The panel promises to keep what waits, not entries that do not.
+        QCOMPARE(sync->keepText(),
+            u"Velto will keep these invoice changes locally and retry sending them to Supabase."_s);
         invoices = 0;
         f.scheduler.recount();
         QTRY_VERIFY(!sync->hasWaiting());
         f.addPending(u"Layout"_s);
         QCOMPARE(sync->summaryText(), u"1 entry pending"_s);
+        QCOMPARE(
+            sync->keepText(), u"Velto will keep these entries locally and retry sending them to Supabase."_s);
+        invoices = 1;
+        f.scheduler.recount();
+        QTRY_COMPARE(sync->keepText(),
+            u"Velto will keep these entries and invoice changes locally and retry sending them to Supabase."_s);
     }
 
     // Rows and the copied lines go newest change first; entries changed at one moment go by id, so
