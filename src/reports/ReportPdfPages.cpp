@@ -17,7 +17,7 @@ ReportPdfPages::ReportPdfPages(PdfCanvas &canvas, const ReportPdfStyle &style, Q
 
 void ReportPdfPages::fillAccentBand()
 {
-    m_canvas.fillRect(QRectF(0, 788, PdfCanvas::pageWidth, 4), m_style.accentColor);
+    m_canvas.fillRect(QRectF(0, 788, m_canvas.pageWidth(), 4), m_style.accentColor);
 }
 
 void ReportPdfPages::drawRule(qreal y)

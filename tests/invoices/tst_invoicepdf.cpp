@@ -1,8 +1,8 @@
 // The invoice PDF read back with QtPdf: pages, texts, groups, totals, the pay link's annotation, line
 // wrapping, and the files exports and previews write.
 #include "invoices/pdf/InvoicePDFGenerator.h"
-#include "invoices/pdf/InvoicePdfCanvas.h"
 #include "invoices/pdf/InvoicePdfFiles.h"
+#include "invoices/pdf/InvoicePdfStyle.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -236,7 +236,7 @@ private Q_SLOTS:
         const QStringList lines = InvoicePDFGenerator::wrapLines(text, style.font(), 243.16);
         QVERIFY2(lines.size() >= minimumLines && lines.size() <= maximumLines, qPrintable(lines.join(u'|')));
         for (const QString &line : lines) {
-            QVERIFY(InvoicePdfCanvas::width(line, style) <= 243.2);
+            QVERIFY(style.width(line) <= 243.2);
             QVERIFY(!line.startsWith(u' ') && !line.endsWith(u' '));
         }
         // Nothing of the text is lost.

@@ -1,15 +1,13 @@
 // The document flow of the invoice PDF: line table with project groups, totals, pay button, notes.
 #include "invoices/pdf/InvoicePDFGenerator.h"
 
-#include "invoices/pdf/InvoicePdfCanvas.h"
 #include "invoices/pdf/InvoicePdfFonts.h"
+#include "invoices/pdf/InvoicePdfStyle.h"
 #include "money/CurrencySymbols.h"
 #include "money/MoneySettlement.h"
+#include "platform/pdf/PdfCanvas.h"
 
 #include <QBuffer>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 
 #include <algorithm>
 #include <numeric>
@@ -39,7 +37,7 @@ InvoicePdfTextStyle bodyStyle()
 
 qreal bodyLineHeight()
 {
-    return InvoicePdfCanvas::boundingHeight(bodyStyle()) + 3;
+    return bodyStyle().boundingHeight() + 3;
 }
 
 } // namespace
@@ -102,77 +100,85 @@ qreal InvoicePDFGenerator::notesHeight(const QString &notes, qreal width)
     return paragraphLines(notes, bodyStyle().font(), width - 16).size() * bodyLineHeight() + 36;
 }
 
-qreal InvoicePDFGenerator::drawTableHeader(InvoicePdfCanvas &canvas, qreal y)
+qreal InvoicePDFGenerator::drawTableHeader(PdfCanvas &canvas, qreal y)
 {
     const InvoicePdfTextStyle heading = flowStyle(8, QFont::DemiBold, InvoicePdfPalette::label(), 1.12);
-    canvas.text(u"DESCRIPTION"_s, heading, contentLeft, y);
-    canvas.textRight(u"QTY"_s, heading, quantityEdge, y);
-    canvas.textRight(u"RATE"_s, heading, rateEdge, y);
-    canvas.textRight(u"AMOUNT"_s, heading, contentRight, y);
-    canvas.line(contentLeft, contentRight, y - 18, 0.5, InvoicePdfPalette::border());
+    canvas.drawTextAtBaseline(u"DESCRIPTION"_s, contentLeft, y, heading.font(), heading.color);
+    canvas.drawTextAtBaseline(u"QTY"_s, quantityEdge, y, heading.font(), heading.color, Qt::AlignRight);
+    canvas.drawTextAtBaseline(u"RATE"_s, rateEdge, y, heading.font(), heading.color, Qt::AlignRight);
+    canvas.drawTextAtBaseline(u"AMOUNT"_s, contentRight, y, heading.font(), heading.color, Qt::AlignRight);
+    canvas.fillHorizontalRule(contentLeft, contentRight, y - 18, InvoicePdfPalette::border(), 0.5);
     return y - 32;
 }
 
 qreal InvoicePDFGenerator::drawLineItemRow(
-    InvoicePdfCanvas &canvas, const InvoicePdfLine &line, const QString &symbol, qreal y)
+    PdfCanvas &canvas, const InvoicePdfLine &line, const QString &symbol, qreal y)
 {
     const InvoicePdfTextStyle description = bodyStyle();
     const qreal lineHeight = bodyLineHeight();
     const QStringList lines = paragraphLines(line.description, description.font(), descriptionWidth);
     qreal baseline = y;
     for (const QString &text : lines) {
-        canvas.text(text, description, contentLeft, baseline);
+        canvas.drawTextAtBaseline(text, contentLeft, baseline, description.font(), description.color);
         baseline -= lineHeight;
     }
     const qreal textHeight = lines.size() * lineHeight;
     const InvoicePdfTextStyle figures = flowStyle(10, QFont::Normal, InvoicePdfPalette::secondaryText());
-    canvas.textRight(formatAmount(line.quantity), figures, quantityEdge, y);
-    canvas.textRight(symbol + formatAmount(line.rate), figures, rateEdge, y);
-    canvas.textRight(symbol + formatAmount(line.amount),
-        flowStyle(10, QFont::DemiBold, InvoicePdfPalette::primaryText()), contentRight, y);
+    canvas.drawTextAtBaseline(
+        formatAmount(line.quantity), quantityEdge, y, figures.font(), figures.color, Qt::AlignRight);
+    canvas.drawTextAtBaseline(
+        symbol + formatAmount(line.rate), rateEdge, y, figures.font(), figures.color, Qt::AlignRight);
+    const InvoicePdfTextStyle amount = flowStyle(10, QFont::DemiBold, InvoicePdfPalette::primaryText());
+    canvas.drawTextAtBaseline(
+        symbol + formatAmount(line.amount), contentRight, y, amount.font(), amount.color, Qt::AlignRight);
     const qreal rule = y - std::max<qreal>(14, textHeight) - 6;
-    canvas.line(contentLeft, contentRight, rule, 0.5, InvoicePdfPalette::border());
+    canvas.fillHorizontalRule(contentLeft, contentRight, rule, InvoicePdfPalette::border(), 0.5);
     return rule - 16;
 }
 
 qreal InvoicePDFGenerator::drawTotals(
-    InvoicePdfCanvas &canvas, const InvoicePdfInput &input, const QString &symbol, qreal y)
+    PdfCanvas &canvas, const InvoicePdfInput &input, const QString &symbol, qreal y)
 {
     constexpr qreal left = 339;
     const InvoicePdfTextStyle caption = flowStyle(10, QFont::Normal, InvoicePdfPalette::secondaryText());
     const InvoicePdfTextStyle value = bodyStyle();
     qreal baseline = y - 18;
-    canvas.text(u"Subtotal"_s, caption, left, baseline);
-    canvas.textRight(symbol + formatAmount(input.subtotal), value, contentRight, baseline);
+    canvas.drawTextAtBaseline(u"Subtotal"_s, left, baseline, caption.font(), caption.color);
+    canvas.drawTextAtBaseline(symbol + formatAmount(input.subtotal), contentRight, baseline, value.font(),
+        value.color, Qt::AlignRight);
     baseline -= 22;
     if (input.taxRate > Decimal(0)) {
-        canvas.text(
-            u"Tax ("_s + formatAmount(input.taxRate * Decimal(100)) + u"%)"_s, caption, left, baseline);
-        canvas.textRight(symbol + formatAmount(input.taxAmount), value, contentRight, baseline);
+        canvas.drawTextAtBaseline(u"Tax ("_s + formatAmount(input.taxRate * Decimal(100)) + u"%)"_s, left,
+            baseline, caption.font(), caption.color);
+        canvas.drawTextAtBaseline(symbol + formatAmount(input.taxAmount), contentRight, baseline,
+            value.font(), value.color, Qt::AlignRight);
         baseline -= 22;
     }
     // After a payment the client owes the balance, not the total: both show, and what was paid.
     Decimal due = input.total;
     if (input.amountPaid > Decimal(0)) {
-        canvas.text(u"Total"_s, caption, left, baseline);
-        canvas.textRight(symbol + formatAmount(input.total), value, contentRight, baseline);
+        canvas.drawTextAtBaseline(u"Total"_s, left, baseline, caption.font(), caption.color);
+        canvas.drawTextAtBaseline(symbol + formatAmount(input.total), contentRight, baseline, value.font(),
+            value.color, Qt::AlignRight);
         baseline -= 22;
-        canvas.text(u"Paid"_s, caption, left, baseline);
-        canvas.textRight(u"-"_s + symbol + formatAmount(input.amountPaid), value, contentRight, baseline);
+        canvas.drawTextAtBaseline(u"Paid"_s, left, baseline, caption.font(), caption.color);
+        canvas.drawTextAtBaseline(u"-"_s + symbol + formatAmount(input.amountPaid), contentRight, baseline,
+            value.font(), value.color, Qt::AlignRight);
         baseline -= 22;
         due = MoneySettlement::outstanding(input.total, input.amountPaid);
     }
     const qreal rule = baseline - 6;
-    canvas.line(left, contentRight, rule, 0.75, InvoicePdfPalette::strongRule());
+    canvas.fillHorizontalRule(left, contentRight, rule, InvoicePdfPalette::strongRule(), 0.75);
     const qreal totalBaseline = rule - 19;
-    canvas.text(u"Total Due"_s, flowStyle(13, QFont::DemiBold, InvoicePdfPalette::primaryText()), left,
-        totalBaseline);
-    canvas.textRight(symbol + formatAmount(due), flowStyle(13, QFont::Bold, InvoicePdfPalette::primaryText()),
-        contentRight, totalBaseline);
+    const InvoicePdfTextStyle dueCaption = flowStyle(13, QFont::DemiBold, InvoicePdfPalette::primaryText());
+    const InvoicePdfTextStyle dueValue = flowStyle(13, QFont::Bold, InvoicePdfPalette::primaryText());
+    canvas.drawTextAtBaseline(u"Total Due"_s, left, totalBaseline, dueCaption.font(), dueCaption.color);
+    canvas.drawTextAtBaseline(symbol + formatAmount(due), contentRight, totalBaseline, dueValue.font(),
+        dueValue.color, Qt::AlignRight);
     return totalBaseline - 21;
 }
 
-qreal InvoicePDFGenerator::drawPaymentButton(InvoicePdfCanvas &canvas, const QUrl &url, qreal y)
+qreal InvoicePDFGenerator::drawPaymentButton(PdfCanvas &canvas, const QUrl &url, qreal y)
 {
     const QRectF button(345, y - 56, 194, 44);
     canvas.fillRoundedRect(button, 6, InvoicePdfPalette::accent());
@@ -181,39 +187,38 @@ qreal InvoicePDFGenerator::drawPaymentButton(InvoicePdfCanvas &canvas, const QUr
     brand.italic = InvoicePdfFonts::isBundledFamilyAvailable();
     const QString first = u"Pay with"_s;
     const QString second = u"stripe"_s;
-    const qreal w1 = InvoicePdfCanvas::width(first, payWith);
-    const qreal w2 = InvoicePdfCanvas::width(second, brand);
+    const qreal w1 = payWith.width(first);
+    const qreal w2 = brand.width(second);
     const qreal centre = button.left() + button.width() / 2;
     const qreal middle = button.top() + button.height() / 2;
-    const qreal baseline
-        = middle - (InvoicePdfCanvas::ascent(payWith) - InvoicePdfCanvas::descent(payWith)) / 2 - 1;
+    const qreal baseline = middle - (payWith.ascent() - payWith.descent()) / 2 - 1;
     const qreal start = centre - (w1 + 6 + w2) / 2;
     // The link goes under the label, so the label stays selectable text above it.
-    canvas.link(button, url.toString(QUrl::FullyEncoded));
-    canvas.text(first, payWith, start, baseline);
-    canvas.text(second, brand, start + w1 + 6, baseline);
-    canvas.textCentered(u"Secure payment processed by Stripe"_s,
-        flowStyle(8, QFont::Normal, InvoicePdfPalette::muted()), centre, button.top() - 12);
+    canvas.addLink(button, url.toString(QUrl::FullyEncoded), bodyStyle().font());
+    canvas.drawTextAtBaseline(first, start, baseline, payWith.font(), payWith.color);
+    canvas.drawTextAtBaseline(second, start + w1 + 6, baseline, brand.font(), brand.color);
+    const InvoicePdfTextStyle secure = flowStyle(8, QFont::Normal, InvoicePdfPalette::muted());
+    canvas.drawTextAtBaseline(u"Secure payment processed by Stripe"_s, centre, button.top() - 12,
+        secure.font(), secure.color, Qt::AlignHCenter);
     return y - 83;
 }
 
-void InvoicePDFGenerator::drawNotes(InvoicePdfCanvas &canvas, const QString &notes, qreal y)
+void InvoicePDFGenerator::drawNotes(PdfCanvas &canvas, const QString &notes, qreal y)
 {
-    canvas.text(
-        u"NOTES"_s, flowStyle(8, QFont::DemiBold, InvoicePdfPalette::label(), 1.12), contentLeft, y - 12);
+    const InvoicePdfTextStyle heading = flowStyle(8, QFont::DemiBold, InvoicePdfPalette::label(), 1.12);
+    canvas.drawTextAtBaseline(u"NOTES"_s, contentLeft, y - 12, heading.font(), heading.color);
     const InvoicePdfTextStyle text = flowStyle(10, QFont::Normal, InvoicePdfPalette::secondaryText());
     qreal baseline = y - 30;
     for (const QString &line : paragraphLines(notes, text.font(), contentWidth - 16)) {
-        canvas.text(line, text, contentLeft, baseline);
+        canvas.drawTextAtBaseline(line, contentLeft, baseline, text.font(), text.color);
         baseline -= bodyLineHeight();
     }
 }
 
-void InvoicePDFGenerator::startNewPage(
-    QPdfWriter &writer, InvoicePdfCanvas &canvas, const InvoicePdfInput &input)
+void InvoicePDFGenerator::startNewPage(PdfCanvas &canvas, const InvoicePdfInput &input)
 {
     drawFooter(canvas, input);
-    writer.newPage();
+    canvas.newPage();
     beginPage(canvas);
 }
 
@@ -224,16 +229,9 @@ std::optional<QByteArray> InvoicePDFGenerator::generatePDFData(const InvoicePdfI
     QBuffer buffer(&data);
     if (!buffer.open(QIODevice::WriteOnly))
         return std::nullopt;
-    QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(QSizeF(InvoicePdfCanvas::pageWidth, InvoicePdfCanvas::pageHeight),
-        QPageSize::Point, u"A4"_s, QPageSize::ExactMatch));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(72);
-    writer.setCreator(u"Velto"_s);
-    QPainter painter;
-    if (!painter.begin(&writer))
+    PdfCanvas canvas(&buffer, PdfCanvas::a4, u"Velto"_s);
+    if (!canvas.isValid())
         return std::nullopt;
-    InvoicePdfCanvas canvas(painter);
 
     const QList<InvoicePdfLine> lines = sortLineItemsById(input.lines);
     const QString symbol = CurrencySymbols::symbol(input.currency);
@@ -247,7 +245,7 @@ std::optional<QByteArray> InvoicePDFGenerator::generatePDFData(const InvoicePdfI
         groups.begin(), groups.end(), [](const auto &group) { return group.first.has_value(); });
     const InvoicePdfTextStyle title = flowStyle(10, QFont::DemiBold, InvoicePdfPalette::primaryText());
     const auto tablePage = [&] {
-        startNewPage(writer, canvas, input);
+        startNewPage(canvas, input);
         y = drawTableHeader(canvas, continuationTop);
     };
     for (const auto &[key, items] : groups) {
@@ -255,14 +253,15 @@ std::optional<QByteArray> InvoicePDFGenerator::generatePDFData(const InvoicePdfI
         if (titled) {
             if (y - 28 < lowestContent)
                 tablePage();
-            canvas.text(name, title, contentLeft, y - 4);
+            canvas.drawTextAtBaseline(name, contentLeft, y - 4, title.font(), title.color);
             y -= 24;
         }
         for (const InvoicePdfLine &line : items) {
             if (y - lineItemRowHeight(line, contentWidth) < lowestContent) {
                 tablePage();
                 if (titled) {
-                    canvas.text(name + u" (continued)"_s, title, contentLeft, y - 4);
+                    canvas.drawTextAtBaseline(
+                        name + u" (continued)"_s, contentLeft, y - 4, title.font(), title.color);
                     y -= 24;
                 }
             }
@@ -271,7 +270,7 @@ std::optional<QByteArray> InvoicePDFGenerator::generatePDFData(const InvoicePdfI
     }
     const auto plainPage = [&](qreal needed) {
         if (y - needed < lowestContent) {
-            startNewPage(writer, canvas, input);
+            startNewPage(canvas, input);
             y = continuationTop;
         }
     };
@@ -286,7 +285,7 @@ std::optional<QByteArray> InvoicePDFGenerator::generatePDFData(const InvoicePdfI
         drawNotes(canvas, *input.notes, y);
     }
     drawFooter(canvas, input);
-    if (!painter.end())
+    if (!canvas.finish())
         return std::nullopt;
     return data;
 }

@@ -9,8 +9,7 @@
 #include <optional>
 #include <utility>
 
-class InvoicePdfCanvas;
-class QPdfWriter;
+class PdfCanvas;
 
 /// Renders one invoice as an A4 PDF: header, billed-to block, the line table (grouped by project
 /// when any line names one), totals, a pay button when a payment link is given and the invoice is
@@ -48,21 +47,20 @@ public:
     static qreal notesHeight(const QString &notes, qreal width);
 
     // The page frame (InvoicePdfFrame.cpp).
-    static void beginPage(InvoicePdfCanvas &canvas);
-    static void drawFooter(InvoicePdfCanvas &canvas, const InvoicePdfInput &input);
-    static void drawBrandMark(InvoicePdfCanvas &canvas);
-    static qreal drawHeader(InvoicePdfCanvas &canvas, const InvoicePdfInput &input, qreal top);
-    static qreal drawBilledToSection(InvoicePdfCanvas &canvas, const InvoicePdfInput &input, qreal y);
+    static void beginPage(PdfCanvas &canvas);
+    static void drawFooter(PdfCanvas &canvas, const InvoicePdfInput &input);
+    static void drawBrandMark(PdfCanvas &canvas);
+    static qreal drawHeader(PdfCanvas &canvas, const InvoicePdfInput &input, qreal top);
+    static qreal drawBilledToSection(PdfCanvas &canvas, const InvoicePdfInput &input, qreal y);
 
 private:
-    static qreal drawTableHeader(InvoicePdfCanvas &canvas, qreal y);
+    static qreal drawTableHeader(PdfCanvas &canvas, qreal y);
     static qreal drawLineItemRow(
-        InvoicePdfCanvas &canvas, const InvoicePdfLine &line, const QString &symbol, qreal y);
-    static qreal drawTotals(
-        InvoicePdfCanvas &canvas, const InvoicePdfInput &input, const QString &symbol, qreal y);
-    static qreal drawPaymentButton(InvoicePdfCanvas &canvas, const QUrl &url, qreal y);
-    static void drawNotes(InvoicePdfCanvas &canvas, const QString &notes, qreal y);
-    static void startNewPage(QPdfWriter &writer, InvoicePdfCanvas &canvas, const InvoicePdfInput &input);
+        PdfCanvas &canvas, const InvoicePdfLine &line, const QString &symbol, qreal y);
+    static qreal drawTotals(PdfCanvas &canvas, const InvoicePdfInput &input, const QString &symbol, qreal y);
+    static qreal drawPaymentButton(PdfCanvas &canvas, const QUrl &url, qreal y);
+    static void drawNotes(PdfCanvas &canvas, const QString &notes, qreal y);
+    static void startNewPage(PdfCanvas &canvas, const InvoicePdfInput &input);
     /// Paragraph by paragraph ("\n"), each wrapped to `width`.
     static QStringList paragraphLines(const QString &text, const QFont &font, qreal width);
 };

@@ -4,7 +4,6 @@
 #include "platform/pdf/PdfProductMark.h"
 
 #include <QFontMetricsF>
-#include <QImage>
 #include <QSvgRenderer>
 
 void ReportPdfCanvasSurface::newPage()
@@ -59,49 +58,32 @@ namespace ReportPdfMetrics {
 
 const QPaintDevice *device()
 {
-    // 72 dots per inch, as the PDF writer draws: one unit is one point.
-    thread_local QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32);
-        image.setDotsPerMeterX(2835);
-        image.setDotsPerMeterY(2835);
-        return image;
-    }();
-    return &device;
+    return PdfCanvas::pointDevice();
 }
-
-namespace {
-
-QFontMetricsF pointMetrics(const QFont &font)
-{
-    return QFontMetricsF(font, device());
-}
-
-} // namespace
 
 qreal ascent(const QFont &font)
 {
-    return pointMetrics(font).ascent();
+    return PdfCanvas::ascent(font);
 }
 
 qreal descent(const QFont &font)
 {
-    return pointMetrics(font).descent();
+    return PdfCanvas::descent(font);
 }
 
 qreal lineHeight(const QFont &font)
 {
-    const QFontMetricsF metrics = pointMetrics(font);
-    return metrics.ascent() + metrics.descent();
+    return PdfCanvas::ascent(font) + PdfCanvas::descent(font);
 }
 
 qreal width(const QString &text, const QFont &font)
 {
-    return pointMetrics(font).horizontalAdvance(text);
+    return PdfCanvas::textWidth(text, font);
 }
 
 QString elided(const QString &text, const QFont &font, qreal maxWidth)
 {
-    return pointMetrics(font).elidedText(text, Qt::ElideRight, maxWidth);
+    return QFontMetricsF(font, PdfCanvas::pointDevice()).elidedText(text, Qt::ElideRight, maxWidth);
 }
 
 } // namespace ReportPdfMetrics
