@@ -215,6 +215,53 @@ private Q_SLOTS:
         QVERIFY(pages.join(u'\n').contains(u"Total Due"_s));
     }
 
+    // A logo keeps its shape inside the header's 44-point square, centred on it: rendered back,
+    // its pixels span the fitted box.
+    void aLogoKeepsItsShape_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSizeF>("drawn");
+        QTest::addRow("wide") << QSize(240, 80) << QSizeF(44, 44.0 / 3);
+        QTest::addRow("tall") << QSize(60, 120) << QSizeF(22, 44);
+        QTest::addRow("square") << QSize(50, 50) << QSizeF(44, 44);
+    }
+    void aLogoKeepsItsShape()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QSizeF, drawn);
+        QTemporaryDir folder;
+        QImage logo(size, QImage::Format_RGB32);
+        logo.fill(QColor(0, 200, 0));
+        const QString path = folder.filePath(u"logo.png"_s);
+        QVERIFY(logo.save(path));
+        InvoicePdfInput input = sampleInput(1);
+        input.logoPath = path;
+        QBuffer buffer;
+        buffer.setData(*InvoicePDFGenerator::generatePDFData(input));
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument document;
+        document.load(&buffer);
+        constexpr int scale = 4;
+        const QImage page = document.render(0, QSize(595 * scale, 842 * scale));
+        // The square spans x 56 to 100 and, from the page's top, 56.5 to 100.5 points.
+        QRect found;
+        for (int y = 40 * scale; y < 120 * scale; ++y) {
+            for (int x = 40 * scale; x < 120 * scale; ++x) {
+                const QColor c = page.pixelColor(x, y);
+                if (c.green() > 150 && c.red() < 60 && c.blue() < 60)
+                    found |= QRect(x, y, 1, 1);
+            }
+        }
+        const QRectF box(found.x() / qreal(scale), found.y() / qreal(scale), found.width() / qreal(scale),
+            found.height() / qreal(scale));
+        const QRectF expected(QPointF(78, 78.5) - QPointF(drawn.width() / 2, drawn.height() / 2), drawn);
+        const auto near = [](qreal a, qreal b) { return qAbs(a - b) < 0.75; };
+        QVERIFY2(near(box.left(), expected.left()) && near(box.right(), expected.right())
+                && near(box.top(), expected.top()) && near(box.bottom(), expected.bottom()),
+            qPrintable(
+                u"drawn at %1,%2 %3x%4"_s.arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+    }
+
     void wrapLines_data()
     {
         QTest::addColumn<QString>("text");

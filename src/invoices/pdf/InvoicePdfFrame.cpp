@@ -76,7 +76,11 @@ qreal InvoicePDFGenerator::drawHeader(PdfCanvas &canvas, const InvoicePdfInput &
     const qreal band = !logo.isNull() ? 44 : showName ? 18 : 0;
     qreal nameX = contentLeft;
     if (!logo.isNull()) {
-        canvas.drawImage(logo, QRectF(contentLeft, top - 44, 44, 44));
+        // The logo keeps its shape: fitted into the square and centred on it.
+        const QRectF square(contentLeft, top - 44, 44, 44);
+        const QSizeF fitted = QSizeF(logo.size()).scaled(square.size(), Qt::KeepAspectRatio);
+        canvas.drawImage(
+            logo, QRectF(square.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted));
         nameX = contentLeft + 44 + 14;
     }
     if (showName) {
