@@ -3,9 +3,9 @@
 #include "TwoDeviceRun.h"
 
 #include "DrawingFrom.h"
+#include "calendar/CalendarEventTracker.h"
+#include "calendar/CalendarMatcher.h"
 #include "calendar/CalendarTaskCorrectionStore.h"
-#include "tracking/views/ledger/CalendarEventTracker.h"
-#include "tracking/views/ledger/CalendarMatcher.h"
 
 #include <algorithm>
 #include <cstdlib>

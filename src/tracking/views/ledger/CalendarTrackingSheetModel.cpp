@@ -1,12 +1,12 @@
 #include "tracking/views/ledger/CalendarTrackingSheetModel.h"
 #include "tracking/views/ledger/DayCardRules.h"
 
+#include "calendar/CalendarMatcher.h"
+#include "calendar/CalendarOrderings.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
 #include "platform/store/ModelContext.h"
 #include "timer/TimerEngine.h"
-#include "tracking/views/ledger/CalendarMatcher.h"
-#include "tracking/views/ledger/LedgerOrderings.h"
 #include "tracking/views/ledger/TrackingLedgerModel.h"
 
 #include <QLocale>
@@ -127,7 +127,7 @@ QStringList CalendarTrackingSheetModel::projectLabels() const
 {
     QStringList labels {u"No project"_s};
     for (const Project *project : projects())
-        labels.append(LedgerOrderings::projectLabel(*project));
+        labels.append(CalendarOrderings::projectLabel(*project));
     return labels;
 }
 
@@ -154,7 +154,7 @@ void CalendarTrackingSheetModel::setProjectIndex(int index)
 QString CalendarTrackingSheetModel::matchedProjectText() const
 {
     const Project *project = selectedProject();
-    return project ? u"Velto matched this meeting to %1."_s.arg(LedgerOrderings::projectLabel(*project))
+    return project ? u"Velto matched this meeting to %1."_s.arg(CalendarOrderings::projectLabel(*project))
                    : QString();
 }
 

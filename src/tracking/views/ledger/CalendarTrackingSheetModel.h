@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tracking/views/ledger/CalendarStartPrompt.h"
+#include "calendar/CalendarStartPrompt.h"
 #include "tracking/views/ledger/TaskOptionsModel.h"
 
 #include <QObject>

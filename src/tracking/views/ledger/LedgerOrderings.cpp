@@ -1,11 +1,6 @@
 #include "tracking/views/ledger/LedgerOrderings.h"
 
-#include "models/Client.h"
-#include "models/Project.h"
-#include "models/TaskItem.h"
 #include "models/TimeEntry.h"
-
-#include <QCollator>
 
 #include <algorithm>
 
@@ -35,28 +30,6 @@ void LedgerOrderings::sortEventsLatestFirst(QList<CalendarEventSnapshot> &events
 void LedgerOrderings::sortDays(std::vector<QDateTime> &days)
 {
     std::stable_sort(days.begin(), days.end());
-}
-
-void LedgerOrderings::sortTasksByLastUsed(std::vector<TaskItem *> &tasks)
-{
-    std::stable_sort(tasks.begin(), tasks.end(),
-        [](const TaskItem *a, const TaskItem *b) { return a->lastUsedAt() > b->lastUsedAt(); });
-}
-
-QString LedgerOrderings::projectLabel(const Project &project)
-{
-    if (const Client *client = project.client())
-        return client->name() + u" / "_s + project.name();
-    return project.name();
-}
-
-void LedgerOrderings::sortProjectsByLabel(std::vector<Project *> &projects)
-{
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(projects.begin(), projects.end(), [&collator](const Project *a, const Project *b) {
-        return collator.compare(projectLabel(*a), projectLabel(*b)) < 0;
-    });
 }
 
 void LedgerOrderings::removeEntry(std::vector<TimeEntry *> &entries, const QUuid &id)

@@ -8,8 +8,6 @@
 
 #include <vector>
 
-class Project;
-class TaskItem;
 class TimeEntry;
 
 /// The orders of the ledger's lists. Every one is a stable sort on a single key, so equal
@@ -22,12 +20,6 @@ void sortEntriesLatestFirst(std::vector<TimeEntry *> &entries);
 void sortEventsLatestFirst(QList<CalendarEventSnapshot> &events);
 /// Earliest first.
 void sortDays(std::vector<QDateTime> &days);
-/// By `lastUsedAt`, most recent first.
-void sortTasksByLastUsed(std::vector<TaskItem *> &tasks);
-/// "<client> / <project>", or the project's name alone without a client.
-QString projectLabel(const Project &project);
-/// By `projectLabel`, ascending, case-insensitively in the person's locale.
-void sortProjectsByLabel(std::vector<Project *> &projects);
 /// Drops every entry with `id`; the others keep their order.
 void removeEntry(std::vector<TimeEntry *> &entries, const QUuid &id);
 

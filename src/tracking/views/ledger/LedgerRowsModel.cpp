@@ -2,6 +2,8 @@
 
 #include "activity/ActivitySessionSource.h"
 #include "activity/views/ActivityTimelineSummary.h"
+#include "calendar/CalendarMatcher.h"
+#include "calendar/CalendarStartPrompt.h"
 #include "models/Client.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
@@ -9,8 +11,6 @@
 #include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContext.h"
 #include "timer/TimerEngine.h"
-#include "tracking/views/ledger/CalendarMatcher.h"
-#include "tracking/views/ledger/CalendarStartPrompt.h"
 #include "tracking/views/ledger/DayCardRules.h"
 #include "tracking/views/ledger/TrackingLedgerModel.h"
 #include "tracking/views/ledger/rows/LedgerEntryRowModel.h"

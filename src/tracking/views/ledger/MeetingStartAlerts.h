@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calendar/CalendarEventSnapshot.h"
-#include "tracking/views/ledger/CalendarStartPrompt.h"
+#include "calendar/CalendarStartPrompt.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,5 +1,7 @@
 #include "tracking/views/ledger/TrackingLedgerModel.h"
 
+#include "calendar/CalendarEventTracker.h"
+#include "calendar/CalendarMatcher.h"
 #include "calendar/CalendarService.h"
 #include "calendar/CalendarTaskCorrectionStore.h"
 #include "models/Project.h"
@@ -13,8 +15,6 @@
 #include "platform/store/ModelContext.h"
 #include "timer/TimeEntryWriter.h"
 #include "timer/TimerEngine.h"
-#include "tracking/views/ledger/CalendarEventTracker.h"
-#include "tracking/views/ledger/CalendarMatcher.h"
 #include "tracking/views/ledger/LedgerOrderings.h"
 #include "tracking/views/ledger/MeetingStartAlerts.h"
 #include "tracking/views/ledger/grouping/LedgerGrouping.h"

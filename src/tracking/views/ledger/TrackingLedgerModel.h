@@ -1,7 +1,7 @@
 #pragma once
 
+#include "calendar/CalendarStartPrompt.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "tracking/views/ledger/CalendarStartPrompt.h"
 #include "tracking/views/ledger/LedgerEntryCache.h"
 #include "tracking/views/ledger/LedgerSnapshotBuilder.h"
 #include "tracking/views/ledger/TrackingDisplayMode.h"

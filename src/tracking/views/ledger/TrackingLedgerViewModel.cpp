@@ -1,11 +1,11 @@
 #include "tracking/views/ledger/TrackingLedgerViewModel.h"
 
+#include "calendar/CalendarMatcher.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContext.h"
 #include "timer/TimerEngine.h"
-#include "tracking/views/ledger/CalendarMatcher.h"
 #include "tracking/views/ledger/TrackingLedgerModel.h"
 
 using namespace Qt::StringLiterals;

@@ -2,12 +2,12 @@
 // actions, and the meeting start alerts.
 #include "LedgerFixture.h"
 
+#include "calendar/CalendarEventTracker.h"
+#include "calendar/CalendarMatcher.h"
 #include "calendar/CalendarTaskCorrectionStore.h"
 #include "models/Client.h"
 #include "models/Project.h"
 #include "platform/foundation/AppNotificationName.h"
-#include "tracking/views/ledger/CalendarEventTracker.h"
-#include "tracking/views/ledger/CalendarMatcher.h"
 #include "tracking/views/ledger/MeetingStartAlerts.h"
 
 class LedgerCalendarTest : public QObject {

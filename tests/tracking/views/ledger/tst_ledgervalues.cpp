@@ -2,10 +2,11 @@
 // orders of its lists and the grouping by day.
 #include "LedgerFixture.h"
 
+#include "calendar/CalendarMatchIndex.h"
+#include "calendar/CalendarOrderings.h"
 #include "models/Client.h"
 #include "models/Project.h"
 #include "platform/foundation/UuidText.h"
-#include "tracking/views/ledger/CalendarMatchIndex.h"
 #include "tracking/views/ledger/LedgerOrderings.h"
 #include "tracking/views/ledger/LedgerSnapshotBuilder.h"
 #include "tracking/views/ledger/TrackingDisplayMode.h"
@@ -138,11 +139,11 @@ private Q_SLOTS:
         Project *northSite = context.insert(Project::make({.name = u"Site"_s, .client = north}));
         Project *lowerNorthSite = context.insert(Project::make({.name = u"site"_s, .client = lowerNorth}));
         Project *anonymous = context.insert(Project::make({.name = u"Alpha"_s, .client = unnamed}));
-        QCOMPARE(LedgerOrderings::projectLabel(*site), u"Site"_s);
-        QCOMPARE(LedgerOrderings::projectLabel(*anonymous), u" / Alpha"_s);
+        QCOMPARE(CalendarOrderings::projectLabel(*site), u"Site"_s);
+        QCOMPARE(CalendarOrderings::projectLabel(*anonymous), u" / Alpha"_s);
 
         std::vector<Project *> projects {site, lowerNorthSite, northSite, anonymous};
-        LedgerOrderings::sortProjectsByLabel(projects);
+        CalendarOrderings::sortProjectsByLabel(projects);
         QCOMPARE(projects, (std::vector<Project *> {anonymous, lowerNorthSite, northSite, site}));
     }
 

@@ -3,11 +3,11 @@
 // entry rows the list keeps across reloads with the commands they hand to the ledger.
 #include "LedgerFixture.h"
 
+#include "calendar/CalendarMatcher.h"
 #include "models/Client.h"
 #include "models/Project.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/UuidText.h"
-#include "tracking/views/ledger/CalendarMatcher.h"
 #include "tracking/views/ledger/CalendarTrackingSheetModel.h"
 #include "tracking/views/ledger/DayCardRules.h"
 #include "tracking/views/ledger/DayCardsModel.h"

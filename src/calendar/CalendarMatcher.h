@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calendar/CalendarEventSnapshot.h"
-#include "tracking/views/ledger/CalendarMatchIndex.h"
+#include "calendar/CalendarMatchIndex.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "tracking/views/ledger/CalendarMatchIndex.h"
+#include "calendar/CalendarMatchIndex.h"
 
 #include "calendar/FoldedText.h"
 

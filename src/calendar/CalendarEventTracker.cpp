@@ -1,5 +1,6 @@
-#include "tracking/views/ledger/CalendarEventTracker.h"
+#include "calendar/CalendarEventTracker.h"
 
+#include "calendar/CalendarMatcher.h"
 #include "models/BillingStatus.h"
 #include "models/Client.h"
 #include "models/Project.h"
@@ -11,7 +12,6 @@
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/TimeEntryWriter.h"
 #include "timer/TimerEngine.h"
-#include "tracking/views/ledger/CalendarMatcher.h"
 
 #include <QLoggingCategory>
 

@@ -1,4 +1,4 @@
-#include "tracking/views/ledger/CalendarStartPrompt.h"
+#include "calendar/CalendarStartPrompt.h"
 
 #include "models/Project.h"
 #include "models/TaskItem.h"

@@ -1,12 +1,12 @@
-#include "tracking/views/ledger/CalendarMatcher.h"
+#include "calendar/CalendarMatcher.h"
 
+#include "calendar/CalendarOrderings.h"
 #include "calendar/CalendarTaskCorrectionStore.h"
 #include "models/Client.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/store/ModelContext.h"
-#include "tracking/views/ledger/LedgerOrderings.h"
 
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
@@ -94,7 +94,7 @@ QList<CalendarMatchSource> CalendarMatcher::projectSources(const std::vector<Pro
 std::vector<TaskItem *> CalendarMatcher::tasksByLastUsed() const
 {
     std::vector<TaskItem *> tasks = m_context.fetch<TaskItem>();
-    LedgerOrderings::sortTasksByLastUsed(tasks);
+    CalendarOrderings::sortTasksByLastUsed(tasks);
     return tasks;
 }
 
@@ -240,7 +240,7 @@ std::vector<Project *> CalendarMatcher::calendarProjectChoices() const
 {
     std::vector<Project *> projects = projectsByName();
     std::erase_if(projects, [this](const Project *project) { return !isProjectCandidate(*project); });
-    LedgerOrderings::sortProjectsByLabel(projects);
+    CalendarOrderings::sortProjectsByLabel(projects);
     return projects;
 }
 
