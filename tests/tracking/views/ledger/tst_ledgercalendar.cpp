@@ -83,9 +83,11 @@ private Q_SLOTS:
         const CalendarEventSnapshot weekly = LedgerFixture::event(u"e2"_s, u"Weekly"_s, f.now());
         const CalendarEventSnapshot untitled = LedgerFixture::event(u"e3"_s, QString(), f.now());
 
-        // Before the first index lands only corrections suggest.
+        // Before the first index lands only corrections suggest. A build this small can finish on
+        // the pool before appear() returns, and then the index is already there.
         model.appear();
-        QCOMPARE(model.matcher().suggestTask(apiSync), nullptr);
+        if (model.matcher().isBuildingIndex())
+            QCOMPARE(model.matcher().suggestTask(apiSync), nullptr);
         reindex(f);
         QCOMPARE(model.matcher().suggestTask(apiSync), review); // token "api" 1 + client 6
         QCOMPARE(model.matcher().suggestTask(weekly), newer);
