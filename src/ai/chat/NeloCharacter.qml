@@ -40,7 +40,7 @@ Item {
                 width: face.width * 0.14
                 height: face.height * 0.24
                 radius: width / 2
-                color: Theme.onColour
+                color: Theme.textOnColour
                 Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
                     anchors.bottom: parent.bottom
@@ -58,7 +58,7 @@ Item {
             width: face.width * 0.2
             height: face.height * 0.07
             radius: height / 2
-            color: Qt.alpha(Theme.onColour, 0.85)
+            color: Qt.alpha(Theme.textOnColour, 0.85)
         }
     }
     VeltoPhIcon {

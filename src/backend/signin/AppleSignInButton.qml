@@ -7,7 +7,7 @@ import Velto.SignIn
 OAuthButton {
     iconSource: Qt.resolvedUrl("images/AppleLogo.svg")
     label: "Sign in with Apple"
-    textColor: Theme.onColour
+    textColor: Theme.textOnColour
     backgroundColor: Theme.appleBrand
     borderColor: "transparent"
     isSystemImage: true

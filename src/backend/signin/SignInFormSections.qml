@@ -37,7 +37,7 @@ ColumnLayout {
             objectName: "signIn.githubButton"
             iconSource: Qt.resolvedUrl("images/GitHubLogo.svg")
             label: "Continue with GitHub"
-            textColor: Theme.onColour
+            textColor: Theme.textOnColour
             backgroundColor: Theme.githubBrand
             borderColor: "transparent"
             isSystemImage: false

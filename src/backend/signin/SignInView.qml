@@ -188,7 +188,7 @@ Item {
                 anchors.topMargin: 16
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: qsTr("Cancel")
-                textColor: Theme.onColour
+                textColor: Theme.textOnColour
                 fontSize: Theme.bodySize
                 onClicked: root.viewModel.cancelBrowserSignIn()
             }

@@ -31,7 +31,7 @@ Button {
     ToolTip.text: rowData.buttonToolTip
 
     contentItem: Row {
-        readonly property color foreground: button.canSend ? Theme.onColour : Theme.secondary
+        readonly property color foreground: button.canSend ? Theme.textOnColour : Theme.secondary
         spacing: 4
         Spinner {
             objectName: "reminderSpinner"

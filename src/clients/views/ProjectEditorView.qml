@@ -262,7 +262,7 @@ FocusScope {
                                 icon: "trash"
                                 weight: VeltoIconWeight.Regular
                                 size: 16
-                                color: Theme.onColour
+                                color: Theme.textOnColour
                                 font.pixelSize: Theme.bodySize
                             }
                             background: Rectangle {
@@ -354,7 +354,7 @@ FocusScope {
                     contentItem: PlainText {
                         text: confirmButton.text
                         font.pixelSize: Theme.bodySize
-                        color: Theme.onColour
+                        color: Theme.textOnColour
                         horizontalAlignment: Text.AlignHCenter
                     }
                     background: Rectangle {

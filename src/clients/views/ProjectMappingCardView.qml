@@ -34,7 +34,7 @@ Rectangle {
                 implicitWidth: 40
                 implicitHeight: 40
                 radius: Theme.cardRadius
-                color: Qt.alpha(Theme.onColour, 0.9)
+                color: Qt.alpha(Theme.textOnColour, 0.9)
                 border.width: 1
                 border.color: ChartStyle.separator(0.4)
                 PlainText {

@@ -34,7 +34,7 @@ QtObject {
     readonly property color listFill: Qt.alpha(primary, dark ? 0.035 : 0.03)
     readonly property color hintFill: Qt.alpha(primary, dark ? 0.04 : 0.035)
     // Text and icons on a saturated fill (a destructive button, a task's colour, the running card).
-    readonly property color onColour: "white"
+    readonly property color textOnColour: "white"
     // Drop shadows and the shade under a floating card.
     readonly property color shadow: "black"
     // The running timer's card: a deep plum in either scheme, the task's colour when selected.

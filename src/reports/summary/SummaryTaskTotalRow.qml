@@ -51,7 +51,7 @@ Button {
                 Layout.preferredWidth: 4
                 Layout.preferredHeight: 14
                 radius: Theme.tinyRadius
-                color: root.isSelected ? Qt.alpha(Theme.onColour, 0.8) : root.taskColor
+                color: root.isSelected ? Qt.alpha(Theme.textOnColour, 0.8) : root.taskColor
             }
             ColumnLayout {
                 Layout.fillWidth: true
@@ -64,7 +64,7 @@ Button {
                     maximumLineCount: 1
                     font.pixelSize: Theme.calloutSize
                     font.weight: root.isSelected ? Font.DemiBold : Font.Normal
-                    color: root.isSelected ? Theme.onColour : Theme.primary
+                    color: root.isSelected ? Theme.textOnColour : Theme.primary
                 }
                 PlainText {
                     objectName: "taskSubtitle"
@@ -74,7 +74,7 @@ Button {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font.pixelSize: Theme.footnoteSize
-                    color: root.isSelected ? Qt.alpha(Theme.onColour, 0.7) : root.faintText
+                    color: root.isSelected ? Qt.alpha(Theme.textOnColour, 0.7) : root.faintText
                 }
             }
             PlainText {
@@ -82,7 +82,7 @@ Button {
                 text: root.durationText
                 font.pixelSize: Theme.calloutSize
                 font.weight: root.isSelected ? Font.DemiBold : Font.Normal
-                color: root.isSelected ? Theme.onColour : root.faintText
+                color: root.isSelected ? Theme.textOnColour : root.faintText
             }
         }
 
@@ -92,14 +92,14 @@ Button {
             Rectangle {
                 anchors.fill: parent
                 radius: Theme.tinyRadius
-                color: root.isSelected ? Qt.alpha(Theme.onColour, 0.25) : Qt.alpha(root.taskColor, 0.2)
+                color: root.isSelected ? Qt.alpha(Theme.textOnColour, 0.25) : Qt.alpha(root.taskColor, 0.2)
             }
             Rectangle {
                 objectName: "shareBar"
                 height: parent.height
                 width: Math.max(root.share * parent.width, 2)
                 radius: Theme.tinyRadius
-                color: root.isSelected ? Qt.alpha(Theme.onColour, 0.8) : Qt.alpha(root.taskColor, 0.6)
+                color: root.isSelected ? Qt.alpha(Theme.textOnColour, 0.8) : Qt.alpha(root.taskColor, 0.6)
             }
         }
     }

@@ -28,7 +28,7 @@ Item {
         PlainText {
             anchors.centerIn: parent
             text: logo.mark !== undefined ? logo.mark.letter : ""
-            color: Theme.onColour
+            color: Theme.textOnColour
             font.pixelSize: Theme.titleSize
             font.weight: Font.Bold
         }

@@ -25,7 +25,7 @@ Item {
             implicitWidth: 48
             implicitHeight: 48
             radius: Theme.sheetRadius
-            color: Qt.alpha(Theme.onColour, 0.9)
+            color: Qt.alpha(Theme.textOnColour, 0.9)
             border.width: 1
             border.color: Qt.alpha(Theme.primary, 0.08)
             IntegrationLogo {

@@ -12,7 +12,7 @@ Rectangle {
     implicitWidth: markSize + 2 * padding
     implicitHeight: markSize + 2 * padding
     radius: Theme.cardRadius
-    color: Qt.alpha(Theme.onColour, 0.92)
+    color: Qt.alpha(Theme.textOnColour, 0.92)
     border.width: 1
     border.color: Qt.alpha(Theme.shadow, 0.08)
 

@@ -11,7 +11,7 @@ RowLayout {
 
     required property MainWindowModel model
     readonly property MainWindowNavigation navigation: model.navigation
-    readonly property bool onWorkspace: navigation.showsWorkspacePath
+    readonly property bool showsWorkspacePath: navigation.showsWorkspacePath
 
     spacing: 12
 
@@ -49,7 +49,7 @@ RowLayout {
     // The two paths are made only while they show: hidden, their items would still be walked
     // every frame.
     Loader {
-        active: root.onWorkspace
+        active: root.showsWorkspacePath
         visible: active
         sourceComponent: RowLayout {
             objectName: "workspacePath"
@@ -65,7 +65,7 @@ RowLayout {
     }
 
     Loader {
-        active: !root.onWorkspace && root.navigation.showsClientsBreadcrumb
+        active: !root.showsWorkspacePath && root.navigation.showsClientsBreadcrumb
         visible: active
         sourceComponent: RowLayout {
             objectName: "clientsBreadcrumb"
@@ -91,7 +91,7 @@ RowLayout {
 
     TitleText {
         objectName: "screenTitle"
-        visible: !root.onWorkspace && !root.navigation.showsClientsBreadcrumb
+        visible: !root.showsWorkspacePath && !root.navigation.showsClientsBreadcrumb
         text: root.navigation.screenTitle
     }
 }

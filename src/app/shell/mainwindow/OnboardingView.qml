@@ -186,7 +186,7 @@ Rectangle {
                 contentItem: PlainText {
                     id: label
                     text: prominent.text
-                    color: Theme.onColour
+                    color: Theme.textOnColour
                     font.pixelSize: Theme.subheadlineSize
                     font.weight: Font.DemiBold
                     horizontalAlignment: Text.AlignHCenter

@@ -129,7 +129,7 @@ Rectangle {
                     onClicked: root.done()
                     contentItem: PlainText {
                         text: continueButton.text
-                        color: Theme.onColour
+                        color: Theme.textOnColour
                         font.pixelSize: Theme.bodySize
                         font.weight: Font.DemiBold
                         horizontalAlignment: Text.AlignHCenter

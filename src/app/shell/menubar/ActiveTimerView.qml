@@ -21,7 +21,7 @@ Rectangle {
     readonly property bool isStopped: model.face === ActiveTimerModel.Stopped
     readonly property alias noteFocused: editor.activeFocus
 
-    function white(a) { return Qt.alpha(Theme.onColour, a); }
+    function white(a) { return Qt.alpha(Theme.textOnColour, a); }
 
     implicitWidth: 320
     implicitHeight: isRunning ? running.implicitHeight : isStopped ? stopped.implicitHeight : 36 + 28
@@ -73,7 +73,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
                 font.weight: Font.DemiBold
-                color: Theme.onColour
+                color: Theme.textOnColour
             }
             Item { Layout.fillWidth: true }
         }
@@ -83,7 +83,7 @@ Rectangle {
             textFormat: Text.PlainText
             font.pixelSize: Theme.titleSize
             font.weight: Font.DemiBold
-            color: Theme.onColour
+            color: Theme.textOnColour
             elide: Text.ElideRight
             maximumLineCount: 1
             Layout.fillWidth: true
@@ -221,7 +221,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
                 font.weight: Font.DemiBold
-                color: Theme.onColour
+                color: Theme.textOnColour
             }
             Item { Layout.fillWidth: true }
         }
@@ -267,7 +267,7 @@ Rectangle {
             width: 36
             height: 36
             radius: 18
-            color: Qt.alpha(Theme.onColour, 0.55 * 0.25)
+            color: Qt.alpha(Theme.textOnColour, 0.55 * 0.25)
             VeltoPhIcon {
                 anchors.centerIn: parent
                 icon: "timer"

@@ -14,7 +14,7 @@ AbstractButton {
     required property int position
     required property bool selected
     required property color accentColor
-    required property color onAccentColor
+    required property color textOnAccentColor
     property bool showsShortcutBadge: false
 
 
@@ -54,7 +54,7 @@ AbstractButton {
             icon: row.iconName
             weight: row.selected ? VeltoIconWeight.Duotone : VeltoIconWeight.Regular
             size: 22
-            foreground: row.selected ? row.onAccentColor : Qt.alpha(row.palette.windowText, 0.62)
+            foreground: row.selected ? row.textOnAccentColor : Qt.alpha(row.palette.windowText, 0.62)
         }
 
         PlainText {
@@ -68,7 +68,7 @@ AbstractButton {
             elide: Text.ElideRight
             font.pixelSize: Theme.titleSize
             font.weight: Font.DemiBold
-            color: row.selected ? row.onAccentColor : Qt.alpha(row.palette.windowText, 0.88)
+            color: row.selected ? row.textOnAccentColor : Qt.alpha(row.palette.windowText, 0.88)
         }
 
         // The shortcut of the row while Ctrl is held; made when Ctrl goes down, gone once faded.
@@ -90,7 +90,7 @@ AbstractButton {
                 implicitWidth: badgeText.implicitWidth + 12
                 implicitHeight: badgeText.implicitHeight + 6
                 radius: height / 2
-                color: row.selected ? Qt.alpha(Theme.onColour, 0.18) : Qt.alpha(row.palette.windowText, 0.06)
+                color: row.selected ? Qt.alpha(Theme.textOnColour, 0.18) : Qt.alpha(row.palette.windowText, 0.06)
 
                 Behavior on opacity { NumberAnimation { duration: 120 } }
                 Behavior on scale { NumberAnimation { duration: 120 } }
@@ -102,7 +102,7 @@ AbstractButton {
                     textFormat: Text.PlainText
                     font.pixelSize: Theme.captionSize
                     font.weight: Font.DemiBold
-                    color: row.selected ? Qt.alpha(row.onAccentColor, 0.82) : Qt.alpha(row.palette.windowText, 0.62)
+                    color: row.selected ? Qt.alpha(row.textOnAccentColor, 0.82) : Qt.alpha(row.palette.windowText, 0.62)
                 }
             }
         }

@@ -78,7 +78,7 @@ QColor SidebarSectionsModel::accentColor() const
         QGuiApplication::palette().color(QPalette::Highlight));
 }
 
-QColor SidebarSectionsModel::onAccentColor() const
+QColor SidebarSectionsModel::textOnAccentColor() const
 {
     // From the raw stored text: a text that is not a colour gives white.
     return HexColor::readableTextColor(appAccentColorHex());

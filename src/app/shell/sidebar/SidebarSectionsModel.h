@@ -25,7 +25,7 @@ class SidebarSectionsModel : public SidebarModel {
     /// The selected row's fill: the stored accent, or the platform accent when it is not a colour.
     Q_PROPERTY(QColor accentColor READ accentColor NOTIFY appAccentColorHexChanged)
     /// The selected row's icon and title: black on a light accent, white otherwise.
-    Q_PROPERTY(QColor onAccentColor READ onAccentColor NOTIFY appAccentColorHexChanged)
+    Q_PROPERTY(QColor textOnAccentColor READ textOnAccentColor NOTIFY appAccentColorHexChanged)
 
 public:
     static inline const QString appAccentColorHexKey = QStringLiteral("appAccentColorHex");
@@ -40,7 +40,7 @@ public:
     QVariantList visibleItemList() const;
     QString appAccentColorHex() const;
     QColor accentColor() const;
-    QColor onAccentColor() const;
+    QColor textOnAccentColor() const;
 
 Q_SIGNALS:
     void visibleItemsChanged();

@@ -136,7 +136,7 @@ Item {
                         position: modelData.position
                         selected: root.selection === modelData.item
                         accentColor: sections.accentColor
-                        onAccentColor: sections.onAccentColor
+                        textOnAccentColor: sections.textOnAccentColor
                         showsShortcutBadge: commandKey.isCommandKeyPressed
                         onClicked: root.selectionRequested(modelData.item)
                     }

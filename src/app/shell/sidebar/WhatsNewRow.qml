@@ -55,7 +55,7 @@ AbstractButton {
                 icon: "sparkle"
                 weight: VeltoIconWeight.Fill
                 size: 11
-                foreground: Theme.onColour
+                foreground: Theme.textOnColour
             }
         }
 

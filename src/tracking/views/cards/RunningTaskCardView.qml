@@ -28,9 +28,9 @@ Rectangle {
 
     readonly property color taskColor: HexColor.fromHex(colorHex)
     readonly property color readable: HexColor.readableTextColor(colorHex)
-    readonly property color mainText: isSelected ? readable : Theme.onColour
+    readonly property color mainText: isSelected ? readable : Theme.textOnColour
     readonly property color secondLine: isSelected ? Qt.alpha(readable, 0.72)
-                                                   : Qt.alpha(Theme.onColour, 0.40)
+                                                   : Qt.alpha(Theme.textOnColour, 0.40)
     readonly property color base: Theme.timerCard
 
     property bool loadingNote: false
@@ -53,7 +53,7 @@ Rectangle {
     radius: Theme.cardRadius
     color: isSelected ? taskColor : Qt.tint(base, Qt.alpha(taskColor, 0.12))
     border.width: Theme.hairlineWidth
-    border.color: isSelected ? Qt.alpha(readable, 0.24) : Qt.alpha(Theme.onColour, 0.06)
+    border.color: isSelected ? Qt.alpha(readable, 0.24) : Qt.alpha(Theme.textOnColour, 0.06)
     clip: true
 
     TapHandler {
@@ -194,7 +194,7 @@ Rectangle {
                         font.pixelSize: Theme.miniSize
                         font.weight: Font.Medium
                         color: root.isSelected ? Qt.alpha(root.readable, 0.64)
-                                               : Qt.alpha(Theme.onColour, 0.50)
+                                               : Qt.alpha(Theme.textOnColour, 0.50)
                     }
                     PlainText {
                         objectName: "cardStartTime"

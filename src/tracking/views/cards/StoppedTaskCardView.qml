@@ -20,16 +20,16 @@ Rectangle {
 
     readonly property color taskColor: HexColor.fromHex(colorHex)
     readonly property color readable: HexColor.readableTextColor(colorHex)
-    readonly property color mainText: isSelected ? readable : Qt.alpha(Theme.onColour, 0.78)
+    readonly property color mainText: isSelected ? readable : Qt.alpha(Theme.textOnColour, 0.78)
     readonly property color secondLine: isSelected ? Qt.alpha(readable, 0.66)
-                                                   : Qt.alpha(Theme.onColour, 0.35)
+                                                   : Qt.alpha(Theme.textOnColour, 0.35)
 
     implicitWidth: 320
     implicitHeight: column.implicitHeight
     radius: Theme.cardRadius
     color: isSelected ? taskColor : Theme.timerCard
     border.width: Theme.hairlineWidth
-    border.color: isSelected ? Qt.alpha(readable, 0.24) : Qt.alpha(Theme.onColour, 0.06)
+    border.color: isSelected ? Qt.alpha(readable, 0.24) : Qt.alpha(Theme.textOnColour, 0.06)
     clip: true
 
     TapHandler {

@@ -107,7 +107,7 @@ AbstractButton {
                         text: "Now"
                         font.pixelSize: Theme.miniSize
                         font.bold: true
-                        color: Theme.onColour
+                        color: Theme.textOnColour
                     }
                 }
             }

@@ -124,12 +124,12 @@ private Q_SLOTS:
         SidebarSectionsModel model;
         model.setEnvironment(&environment);
         QCOMPARE(model.accentColor(), accent);
-        QCOMPARE(model.onAccentColor(), textOnAccent);
+        QCOMPARE(model.textOnAccentColor(), textOnAccent);
 
         QSignalSpy changed(&model, &SidebarSectionsModel::appAccentColorHexChanged);
         settings.setValue(SidebarSectionsModel::appAccentColorHexKey, u"#000000"_s);
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(model.onAccentColor(), QColor(Qt::white));
+        QCOMPARE(model.textOnAccentColor(), QColor(Qt::white));
     }
 };
 

@@ -161,7 +161,8 @@ private Q_SLOTS:
         QVERIFY(shown(u"whatsNewRow"_s).isEmpty());
         QVERIFY(shown(u"syncAttentionPill"_s).isEmpty());
         // The default accent is dark enough for white; a light stored accent takes black.
-        QCOMPARE(one(u"sectionRow_Tracking"_s)->property("onAccentColor").value<QColor>(), QColor(Qt::white));
+        QCOMPARE(
+            one(u"sectionRow_Tracking"_s)->property("textOnAccentColor").value<QColor>(), QColor(Qt::white));
         save(u"sidebar-member-%1.png"_s.arg(mode));
         m_view.reset();
 
