@@ -70,8 +70,7 @@ Item {
                     contentItem: Text {
                         text: resetAccent.text
                         textFormat: Text.PlainText
-                        // A link in the accent, darkened where a light accent would not read on the card.
-                        color: Theme.dark ? Theme.accent : Qt.darker(Theme.accent, 1.6)
+                        color: Theme.accentText
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.captionSize
                         font.underline: resetAccent.hovered || resetAccent.visualFocus

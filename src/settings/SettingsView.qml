@@ -70,7 +70,7 @@ Item {
 
             Rectangle {
                 anchors.fill: parent
-                color: Theme.dark ? Qt.lighter(Theme.window, 1.12) : Qt.darker(Theme.window, 1.02)
+                color: Theme.barBackground
             }
             Rectangle {
                 anchors.bottom: parent.bottom
@@ -125,7 +125,7 @@ Item {
                                 icon: tabButton.iconName
                                 weight: VeltoIconWeight.Duotone
                                 size: 18
-                                foreground: tabButton.current ? Theme.accent : Theme.primary
+                                foreground: tabButton.current ? Theme.accentText : Theme.primary
                             }
                             Text {
                                 id: label

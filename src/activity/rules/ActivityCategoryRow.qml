@@ -18,6 +18,7 @@ RowLayout {
     spacing: 10
 
     Rectangle {
+        objectName: "categoryDot"
         implicitWidth: 10
         implicitHeight: 10
         radius: 5

@@ -51,7 +51,7 @@ Item {
         id: card
         anchors.fill: parent
         radius: Theme.largeRadius
-        color: Qt.alpha(Theme.dark ? Qt.lighter(Theme.window, 1.25) : Theme.window, 0.97)
+        color: Qt.alpha(Theme.dark ? Theme.cardBackground : Theme.window, 0.97)
         border.width: 1
         border.color: Qt.alpha(Theme.primary, Theme.dark ? 0.10 : 0.06)
         clip: true

@@ -82,6 +82,7 @@ AbstractButton {
                 Layout.fillWidth: true
                 spacing: 12
                 Rectangle {
+                    objectName: "projectColourMark"
                     Layout.alignment: Qt.AlignTop
                     implicitWidth: 6
                     implicitHeight: 48

@@ -5,9 +5,5 @@ import Velto.Controls
 // PlainText { color: accent.color; AccentTextModifier { id: accent; opacity: 0.8 } }
 QtObject {
     property real opacity: 1
-    readonly property color color: {
-        const c = HexColor.legibleColorForHex(AppAccentSetting.appAccentColorHex,
-                                              AppColorScheme.dark ? HexColor.Dark : HexColor.Light);
-        return Qt.rgba(c.r, c.g, c.b, c.a * opacity);
-    }
+    readonly property color color: Qt.alpha(Theme.accentText, opacity)
 }

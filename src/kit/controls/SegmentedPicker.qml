@@ -61,9 +61,7 @@ FocusScope {
 
                 background: Rectangle {
                     radius: Theme.radius - 1
-                    color: segment.chosen ? (Theme.dark ? Qt.lighter(Theme.controlBackground, 1.5)
-                                                        : Theme.controlBackground)
-                                          : "transparent"
+                    color: segment.chosen ? Theme.raisedFill : "transparent"
                     border.width: segment.chosen ? 1 : 0
                     border.color: Theme.border
                 }

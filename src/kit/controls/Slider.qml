@@ -19,7 +19,7 @@ T.Slider {
         implicitWidth: 16
         implicitHeight: 16
         radius: 8
-        color: Theme.dark ? Qt.lighter(Theme.controlBackground, 1.6) : "#FFFFFF"
+        color: Theme.raisedFill
         border.width: control.visualFocus ? 2 : 1
         border.color: control.visualFocus ? Theme.focusRing : Theme.border
     }

@@ -19,6 +19,10 @@ QtObject {
     readonly property color border: Qt.alpha(primary, dark ? 0.22 : 0.18)
     readonly property color cardBackground: dark ? Qt.lighter(window, 1.35) : controlBackground
     readonly property color popupBackground: dark ? Qt.lighter(window, 1.45) : controlBackground
+    // A window's strip of tabs or tools, a shade off the window.
+    readonly property color barBackground: dark ? Qt.lighter(window, 1.12) : Qt.darker(window, 1.02)
+    // What stands up from a control's track: the chosen segment, a slider's knob.
+    readonly property color raisedFill: dark ? Qt.lighter(controlBackground, 1.5) : controlBackground
     // Text on the main window's cards, a touch softer than the primary colour.
     readonly property color primaryText: Qt.alpha(primary, dark ? 0.88 : 0.85)
     // The main window's own surfaces; there is no window blur, so its glass is a solid colour.
@@ -58,6 +62,8 @@ QtObject {
     readonly property string accentHex: HexColor.normalizedAccentHex(AppAccentSetting.appAccentColorHex)
     readonly property color accent: HexColor.fromHex(accentHex)
     readonly property color textOnAccent: HexColor.readableTextColor(accentHex)
+    // The accent as text or an icon on the window: a pale accent deepened until it reads.
+    readonly property color accentText: HexColor.legibleColorForHex(accentHex, dark ? HexColor.Dark : HexColor.Light)
     readonly property color focusRing: Qt.alpha(accent, 0.55)
     readonly property color selection: Qt.alpha(accent, dark ? 0.38 : 0.24)
     readonly property color highlightRow: Qt.alpha(accent, dark ? 0.30 : 0.16)

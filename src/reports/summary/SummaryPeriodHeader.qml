@@ -194,8 +194,7 @@ Rectangle {
                     }
                     background: Rectangle {
                         radius: Theme.radius
-                        color: Qt.alpha(Theme.dark ? Qt.lighter(Theme.window, 1.6) : Qt.darker(Theme.controlBackground, 1.06),
-                                        jump.current ? 0.35 : 0.9)
+                        color: Theme.controlFill(jump.current ? 0.35 : 0.9)
                         FocusRing { visible: jump.visualFocus }
                     }
                 }

@@ -48,6 +48,7 @@ Button {
             spacing: 8
 
             Rectangle {
+                objectName: "taskColourMark"
                 Layout.preferredWidth: 4
                 Layout.preferredHeight: 14
                 radius: Theme.tinyRadius
@@ -90,6 +91,7 @@ Button {
             Layout.fillWidth: true
             implicitHeight: 3
             Rectangle {
+                objectName: "shareTrack"
                 anchors.fill: parent
                 radius: Theme.tinyRadius
                 color: root.isSelected ? Qt.alpha(Theme.textOnColour, 0.25) : Qt.alpha(root.taskColor, 0.2)

@@ -16,13 +16,13 @@ RowLayout {
         implicitWidth: 36
         implicitHeight: 36
         radius: Theme.sheetRadius
-        color: Qt.alpha(root.item.tint, 0.14)
+        color: Qt.alpha(Theme.tint(root.item.tint), 0.14)
         VeltoPhIcon {
             anchors.centerIn: parent
             icon: root.item.icon
             weight: VeltoIconWeight.Bold
             size: 15
-            foreground: root.item.tint
+            foreground: Theme.tint(root.item.tint)
         }
     }
     ColumnLayout {

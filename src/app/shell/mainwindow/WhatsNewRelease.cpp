@@ -23,7 +23,6 @@ QString eyebrow(WhatsNewPresentationMode mode)
 
 const WhatsNewRelease &WhatsNewRelease::current()
 {
-    // The platform's system blue, green and orange.
     static const WhatsNewRelease release {
         u"1.4.9-57"_s,
         u"Velto 1.4.9 build 57"_s,
@@ -31,12 +30,12 @@ const WhatsNewRelease &WhatsNewRelease::current()
         u"This release makes sign-in complete reliably, strengthens activity sync, and keeps the "
         "Tracking Ledger responsive."_s,
         {
-            {QUuid::createUuid(), u"shield-check"_s, QColor(0x00, 0x7A, 0xFF), u"Reliable sign-in"_s,
+            {QUuid::createUuid(), u"shield-check"_s, u"blue"_s, u"Reliable sign-in"_s,
                 u"Password, Apple, Google, and GitHub sign-in now open your workspace reliably, with clear "
                 "timeout feedback."_s},
-            {QUuid::createUuid(), u"arrow-clockwise"_s, QColor(0x34, 0xC7, 0x59), u"Reliable activity sync"_s,
+            {QUuid::createUuid(), u"arrow-clockwise"_s, u"green"_s, u"Reliable activity sync"_s,
                 u"Sync preserves the exact account and workspace, with safer retries when you are offline."_s},
-            {QUuid::createUuid(), u"lightning"_s, QColor(0xFF, 0x95, 0x00), u"A more responsive ledger"_s,
+            {QUuid::createUuid(), u"lightning"_s, u"orange"_s, u"A more responsive ledger"_s,
                 u"Calendar matching runs in the background and avoids repeating full-history work."_s},
         },
     };

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -28,7 +27,7 @@ struct WhatsNewRelease {
     struct Highlight {
         QUuid id;
         QString icon;
-        QColor tint;
+        QString tint; ///< a system colour by name ("blue"), so it follows light and dark
         QString title;
         QString body;
     };

@@ -67,6 +67,7 @@ Rectangle {
             ToolTip.delay: 600
             contentItem: Item {
                 Rectangle {
+                    objectName: "rowTimerCircle"
                     anchors.centerIn: parent
                     width: 30
                     height: 30
