@@ -24,6 +24,7 @@
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/appearance/AppearanceController.h"
+#include "platform/foundation/Settings.h"
 #include "platform/store/ModelContext.h"
 #include "timer/TimerEngine.h"
 #include "tracking/views/ledger/LedgerDayEditor.h"
@@ -74,6 +75,35 @@ const LayoutInspector::Allowances allowed {{
     u"NewInvoiceSheet.qml#entryTask"_s,
     u"AIReportRowCard.qml#rowSummary"_s,
 }};
+
+/// Items that draw the colour of a task, project, client or category, a preset a person picks from
+/// (or that colour made legible as text, or tinted into a card), and the running clock, whose size
+/// shrinks until the time fits its card.
+const LayoutInspector::ThemeAllowances chosenLooks {
+    {
+        u"TaskListView.qml#runningTaskCard"_s,
+        u"PopoverView.qml#activeTimer"_s,
+        u"TaskRowView.qml#rowTimerCircle"_s,
+        u"SummaryTaskTotalRow.qml#taskColourMark"_s,
+        u"SummaryTaskTotalRow.qml#shareTrack"_s,
+        u"SummaryTaskTotalRow.qml#shareBar"_s,
+        u"StackedBarChart.qml#stackedSegment"_s,
+        u"HorizontalBarChart.qml#horizontalChartBar"_s,
+        u"SparklineBars.qml#sparkBar"_s,
+        u"ReportHorizontalBreakdownChart.qml#breakdownBar"_s,
+        u"ReportAllocationTable.qml#allocationDot"_s,
+        u"SearchableDropdown.qml#triggerItemIcon"_s,
+        u"ClientRowCard.qml#clientDot"_s,
+        u"ClientProjectCard.qml#projectColourMark"_s,
+        u"ActivityCategoryRow.qml#categoryDot"_s,
+        u"HexColorPickerField.qml#background"_s,
+        u"HexColorPickerField.qml#customColorSwatch"_s,
+        u"LedgerEntryRow.qml#duration"_s,
+        u"BulkTimeEntryDraftRow.qml#durationText"_s,
+        u"BulkTimeEntryDraftRow.qml#nowText"_s,
+    },
+    {u"RunningTaskCardView.qml#cardClock"_s},
+};
 
 QString env(const char *name, const QString &fallback)
 {
@@ -147,7 +177,7 @@ class LayoutCheckTest : public QObject {
         for (const LayoutInspector::Finding &finding : LayoutInspector::inspect(window, picture, allowed))
             m_findings.append(view + u": "_s + finding.toString());
         if (m_theme) {
-            for (const QString &departure : LayoutInspector::themeDepartures(window, m_theme)) {
+            for (const QString &departure : LayoutInspector::themeDepartures(window, m_theme, chosenLooks)) {
                 if (!m_themeDepartures.contains(departure))
                     m_themeDepartures.append(departure);
             }
@@ -405,6 +435,8 @@ private Q_SLOTS:
         app.start();
         QTRY_VERIFY(app.isReady());
         QTRY_VERIFY(app.initialSessionRestoreCompleted());
+        // Stored as a person picks it, so windows that apply the stored choice (Settings) keep it.
+        app.settings()->setValue(u"appearanceMode"_s, m_scheme);
         app.appearance()->applyAppearanceMode(m_scheme);
         QQmlComponent themeReader(app.scenes()->engine());
         themeReader.setData(
@@ -454,7 +486,6 @@ private Q_SLOTS:
     {
         for (const QString &departure : std::as_const(m_themeDepartures))
             qInfo().noquote() << "not the kit's:" << departure;
-        QEXPECT_FAIL("", "screens still draw with colours and sizes of their own", Abort);
         QVERIFY2(m_themeDepartures.isEmpty(),
             qPrintable(u"%1 departures, listed above"_s.arg(m_themeDepartures.size())));
     }

@@ -3,6 +3,9 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QHash>
+#include <QJSEngine>
+#include <QJSValue>
+#include <QMetaMethod>
 #include <QMetaProperty>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -487,17 +490,45 @@ QList<Finding> inspect(QQuickWindow *window, const QImage &picture, const Allowa
     return Walker(window, picture, allowed).run();
 }
 
-QStringList themeDepartures(QQuickWindow *window, const QObject *theme)
+QStringList themeDepartures(QQuickWindow *window, const QObject *theme, const ThemeAllowances &allowed)
 {
+    // A role's colour at any opacity is the role (Qt.alpha is how a screen fades one); colours the
+    // Theme keeps in lists and maps (the appearance picker's window pictures) count too.
     QSet<QRgb> colours;
     QSet<int> sizes;
+    const auto addColour = [&](const QVariant &value) {
+        if (value.metaType() == QMetaType::fromType<QColor>())
+            colours.insert(value.value<QColor>().rgb());
+        else if (value.metaType() == QMetaType::fromType<QString>()
+            && QColor::isValidColorName(value.toString()))
+            colours.insert(QColor::fromString(value.toString()).rgb());
+    };
     const QMetaObject *meta = theme->metaObject();
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
         const QVariant value = meta->property(i).read(theme);
-        if (value.metaType() == QMetaType::fromType<QColor>())
-            colours.insert(value.value<QColor>().rgba());
-        else if (QByteArray(meta->property(i).name()).endsWith("Size"))
-            sizes.insert(qRound(value.toReal()));
+        const QVariant plain = value.metaType() == QMetaType::fromType<QJSValue>()
+            ? value.value<QJSValue>().toVariant()
+            : value;
+        if (QByteArray(meta->property(i).name()).endsWith("Size"))
+            sizes.insert(qRound(plain.toReal()));
+        else if (plain.metaType() == QMetaType::fromType<QVariantList>())
+            std::ranges::for_each(plain.toList(), addColour);
+        else if (plain.metaType() == QMetaType::fromType<QVariantMap>())
+            std::ranges::for_each(plain.toMap(), addColour);
+        else
+            addColour(plain);
+    }
+    // Faded and one-opacity roles: a hairline, a control's fill (a QML function is a slot).
+    if (QJSEngine *engine = qjsEngine(theme)) {
+        const QJSValue object = engine->toScriptValue(const_cast<QObject *>(theme));
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.methodType() != QMetaMethod::Slot || method.parameterCount() != 1)
+                continue;
+            const QJSValue result
+                = object.property(QString::fromLatin1(method.name())).callWithInstance(object, {1.0});
+            addColour(result.toVariant());
+        }
     }
     QStringList found;
     const auto note = [&](const QQuickItem *item, const QString &what) {
@@ -505,20 +536,24 @@ QStringList themeDepartures(QQuickWindow *window, const QObject *theme)
         if (!found.contains(line))
             found.append(line);
     };
+    const auto allowedFor = [](const QQuickItem *item, const QSet<QString> &names) {
+        return names.contains(itemName(item).section(u" in "_s, 0, 0));
+    };
     const std::function<void(QQuickItem *)> visit = [&](QQuickItem *item) {
         if (!item->isVisible())
             return;
         if (isA(item, "QQuickText") && !item->property("text").toString().isEmpty()) {
             const QColor colour = item->property("color").value<QColor>();
-            if (!colours.contains(colour.rgba()))
+            if (!colours.contains(colour.rgb()) && !allowedFor(item, allowed.chosenColours))
                 note(item, u"text colour "_s + colourName(colour));
             const int size = item->property("font").value<QFont>().pixelSize();
-            if (size > 0 && !sizes.contains(size))
+            if (size > 0 && !sizes.contains(size) && !allowedFor(item, allowed.fittedSizes))
                 note(item, u"font size %1"_s.arg(size));
         }
         if (isA(item, "QQuickRectangle")) {
             const QColor colour = item->property("color").value<QColor>();
-            if (colour.alpha() > 0 && !colours.contains(colour.rgba()))
+            if (colour.alpha() > 0 && !colours.contains(colour.rgb())
+                && !allowedFor(item, allowed.chosenColours))
                 note(item, u"fill "_s + colourName(colour));
         }
         for (QQuickItem *child : item->childItems())

@@ -33,9 +33,17 @@ struct Allowances {
 /// Everything wrong with `window` as drawn in `picture` (its grab, at the window's pixel ratio).
 QList<Finding> inspect(QQuickWindow *window, const QImage &picture, const Allowances &allowed);
 
-/// Colours and font sizes of the window's texts and rectangles that none of `theme`'s colour and
-/// size properties hold.
-QStringList themeDepartures(QQuickWindow *window, const QObject *theme);
+/// Items ("File.qml#name") that draw a colour a person or the data chose (a task's, a project's, a
+/// preset swatch), or a size fitted to the room, rather than a role of the Theme.
+struct ThemeAllowances {
+    QSet<QString> chosenColours;
+    QSet<QString> fittedSizes;
+};
+
+/// Colours and font sizes of the window's texts and rectangles that are none of `theme`'s: its
+/// colour roles at any opacity (with those of its one-opacity functions and its lists and maps of
+/// colours) and its sizes.
+QStringList themeDepartures(QQuickWindow *window, const QObject *theme, const ThemeAllowances &allowed);
 
 /// "File.qml#name" of an item: the file it was written in, its id or object name there.
 QString itemName(const QQuickItem *item);
