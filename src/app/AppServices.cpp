@@ -2,6 +2,7 @@
 
 #include "activity/ActivityContextService.h"
 #include "activity/StoreActivitySessionSource.h"
+#include "app/AppSyncScheduling.h"
 #include "app/SessionTaxonomyPuller.h"
 #include "app/TaxonomyCatchUp.h"
 #include "app/shell/mainwindow/MainWindowModel.h"
@@ -70,6 +71,7 @@ AppServices::AppServices(ModelContext &context, const Shared &shared, QObject *p
 
     m_taxonomyCatchUp
         = new TaxonomyCatchUp(*m_taxonomySync, *m_timeEntrySync, *m_timerEngine, *shared.clock, this);
+    followActivitySessions(*m_taxonomyCatchUp, *m_activitySessionSync, *m_activityRuleSync);
     createInvoiceSyncs(context, shared);
 
     m_taxonomyPuller = std::make_unique<SessionTaxonomyPuller>(*m_taxonomySync);

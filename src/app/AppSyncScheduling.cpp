@@ -3,6 +3,7 @@
 #include "app/AppSyncScheduling.h"
 
 #include "app/AppServices.h"
+#include "app/TaxonomyCatchUp.h"
 #include "models/SyncTombstone.h"
 #include "models/TimeEntry.h"
 #include "platform/power/PowerEvents.h"
@@ -174,4 +175,13 @@ SyncScheduler::Kind aiReportSyncKind(std::function<AIReportSyncService *()> serv
                 // Signed out or the store refused: the reports stay pending.
             }
         }};
+}
+
+void followActivitySessions(
+    TaxonomyCatchUp &catchUp, ActivitySessionSyncService &sessions, ActivityRuleSyncService &rules)
+{
+    catchUp.alsoPull([sessions = QPointer(&sessions), rules = QPointer(&rules)]() -> QCoro::Task<> {
+        if (sessions && rules)
+            co_await sessions->sync(rules->sessionScope().userId(), rules->sessionScope().workspaceId());
+    });
 }

@@ -13,6 +13,7 @@ class AIReportSyncService;
 class InvoiceSyncService;
 class ModelContext;
 class PowerEvents;
+class TaxonomyCatchUp;
 class TaxonomySyncService;
 class TimeEntrySyncService;
 class TimerEngine;
@@ -46,3 +47,8 @@ void recountOnPreferenceWrites(SyncScheduler &scheduler, UserPreferencesSyncServ
 
 /// The AI reports' kind: their sync service belongs to the reports screen, which may not exist yet.
 SyncScheduler::Kind aiReportSyncKind(std::function<AIReportSyncService *()> service);
+
+/// The other computer's activity sessions, which no realtime channel brings: each catch-up pulls the
+/// sessions of the scope the rules sync works in.
+void followActivitySessions(
+    TaxonomyCatchUp &catchUp, ActivitySessionSyncService &sessions, ActivityRuleSyncService &rules);

@@ -75,13 +75,28 @@ QCoro::Task<> TaxonomyCatchUp::pull(const char *reason)
     FetchDescriptor<TaskItem> pendingTasks;
     pendingTasks.predicate = [](const TaskItem &task) { return task.needsSync(); };
     const bool tasksPending = m_engine && m_engine->modelContext().fetchCount(pendingTasks) > 0;
+    bool pulled = true;
     try {
         co_await m_taxonomy->sync();
     } catch (const TaxonomySyncError &) {
         // Recorded in lastError and logged; the next trigger tries again.
-        co_return;
+        pulled = false;
     }
     // Entries made for a task written just now wait for it on the server.
-    if (self && m_engine && tasksPending)
+    if (pulled && self && m_engine && tasksPending)
         co_await m_engine->pushUnsyncedEntries(waitingEntriesUploadLimit);
+    if (!self)
+        co_return;
+    // A copy: a pull added meanwhile must not move the one running.
+    const std::vector<std::function<QCoro::Task<>()>> others = m_otherPulls;
+    for (const auto &other : others) {
+        co_await other();
+        if (!self)
+            co_return;
+    }
+}
+
+void TaxonomyCatchUp::alsoPull(std::function<QCoro::Task<>()> pull)
+{
+    m_otherPulls.push_back(std::move(pull));
 }

@@ -3,7 +3,11 @@
 #include <QObject>
 #include <QPointer>
 
+#include <QCoro/QCoroTask>
+
 #include <chrono>
+#include <functional>
+#include <vector>
 
 class BackgroundTask;
 class Clock;
@@ -15,7 +19,8 @@ class TimerEngine;
 /// their changes: the network came back, the realtime channel joined again after a drop, and every
 /// `period` while online, since nothing pushes those changes made on another device. Each pull is
 /// the taxonomy sync's own (field-by-field merge, pending writes, its scope checks); the entries
-/// waiting for a task it wrote go up after it.
+/// waiting for a task it wrote go up after it, then the pulls of other records no realtime channel
+/// tells of.
 class TaxonomyCatchUp : public QObject {
     Q_OBJECT
 
@@ -28,6 +33,10 @@ public:
     TaxonomyCatchUp(TaxonomySyncService &taxonomy, TimeEntrySyncService &entries, TimerEngine &engine,
         const Clock &clock, QObject *parent = nullptr);
     ~TaxonomyCatchUp() override;
+
+    /// One more pull each catch-up makes after the taxonomy's, whether or not that one went: another
+    /// kind of record changed on other devices that nothing pushes here.
+    void alsoPull(std::function<QCoro::Task<>()> pull);
 
 private:
     void schedule(const char *reason);
@@ -42,4 +51,5 @@ private:
     QPointer<BackgroundTask> m_scheduled;
     QPointer<BackgroundTask> m_periodic;
     bool m_wasOnline = false;
+    std::vector<std::function<QCoro::Task<>()>> m_otherPulls;
 };

@@ -101,7 +101,7 @@ QMap<QUuid, QJsonObject> ActivitySessionStream::storeFacts(SyncDevice &device)
     return facts;
 }
 
-QList<SyncViolation> ActivitySessionStream::settle(SupabaseClient &observer)
+QList<SyncViolation> ActivitySessionStream::settle(SupabaseClient &observer, const QDateTime &quietStart)
 {
     QList<SyncViolation> out;
     const QJsonArray rows = awaitBlocking(
@@ -138,20 +138,26 @@ QList<SyncViolation> ActivitySessionStream::settle(SupabaseClient &observer)
                     u"%1 holds session %2 as %3"_s.arg(device.name(), it.key().toString(),
                         QString::fromUtf8(QJsonDocument(it.value()).toJson(QJsonDocument::Compact)))});
         }
-        // The other computer's sessions arrive with this one's session syncs (a launch, the network's
-        // return, a capture of its own): every row as old as the newest it pulled is here.
+        // The other computer's sessions arrive with the catch-ups of the quiet point: every row
+        // written before it began, or as old as the newest pulled, is here, unless kept no longer.
+        if (device.rules().sessionScope().userId() != m_userId
+            || device.rules().sessionScope().workspaceId() != m_workspaceId)
+            continue;
         const std::optional<QDateTime> pulledThrough = Iso8601::parse(
             device.fixture()
                 .settings
                 .text(Settings::userKey(
                     u"activitySessionsPulledThrough."_s + UuidText::lower(m_workspaceId), m_userId))
                 .value_or(QString()));
-        if (!pulledThrough)
-            continue;
+        const QDateTime through = pulledThrough ? std::max(*pulledThrough, quietStart) : quietStart;
+        const QDateTime kept = ActivitySession::retentionCutoff(
+            ActivityCaptureSettings(&device.fixture().settings).retentionDays(), device.clock().now());
         for (auto it = server.cbegin(); it != server.cend(); ++it) {
-            if (!held.contains(it.key()) && stamped.value(it.key()) <= *pulledThrough)
+            const QDateTime started
+                = Iso8601::parse(it.value().value(u"started_at"_s).toString()).value_or(kept);
+            if (!held.contains(it.key()) && stamped.value(it.key()) < through && started >= kept)
                 out.append({u"activity session missing somewhere"_s,
-                    u"the server holds session %1, which %2 pulled through, and %2 does not"_s.arg(
+                    u"the server holds session %1, written before %2's catch-ups, and %2 does not"_s.arg(
                         it.key().toString(), device.name())});
         }
     }

@@ -31,7 +31,9 @@ public:
     /// Sometimes a session captured on one device.
     void stepSometimes();
     /// The checks: a session lost with a store before it went up is on no side, so none is owed.
-    QList<SyncViolation> settle(SupabaseClient &observer);
+    /// `quietStart` is the server's time as the quiet point began: each computer's catch-ups since
+    /// pulled every row written before it.
+    QList<SyncViolation> settle(SupabaseClient &observer, const QDateTime &quietStart);
 
 private:
     void capture(int d);

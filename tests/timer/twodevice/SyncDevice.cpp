@@ -129,6 +129,7 @@ void SyncDevice::launch(const Scope &scope, const std::function<void()> &opened)
     m_capture->setSessionSyncService(m_sessions.get());
     m_capture->setScope(scope.userId, scope.workspaceId);
     m_engine->setActivityCapture(m_capture.get());
+    followActivitySessions(*m_taxonomyCatchUp, *m_sessions, *m_rules);
     m_scheduler = std::make_unique<SyncScheduler>(m_fixture.clock);
     scheduleAppSync(*m_scheduler, m_fixture.context(),
         {m_engine, m_entrySync.get(), m_taxonomy.get(), m_invoices.get(), m_invoiceSettings.get(),

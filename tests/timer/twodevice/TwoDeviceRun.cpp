@@ -650,6 +650,7 @@ void TwoDeviceRun::restart(int d)
 void TwoDeviceRun::quietPoint()
 {
     m_outcome.steps.append(u"#%1 quiet point at %2"_s.arg(m_step).arg(m_now.toString(Qt::ISODate)));
+    const QDateTime quietStart = localbackend::ServerClock::now();
     // A loaded machine may deliver the realtime join of a device back online only after the clock
     // moved on; one device in three hears it so.
     std::optional<int> lateJoin = m_lateRealtimeJoin;
@@ -690,7 +691,7 @@ void TwoDeviceRun::quietPoint()
     if (m_activityRules)
         violations.append(m_activityRules->settle(*m_observer));
     if (m_activitySessions)
-        violations.append(m_activitySessions->settle(*m_observer));
+        violations.append(m_activitySessions->settle(*m_observer, quietStart));
     const std::array<SyncSnapshot, SyncModel::devices> stores {
         SyncSnapshot::ofStore(device(0).context()), SyncSnapshot::ofStore(device(1).context())};
     const SyncSnapshot server
