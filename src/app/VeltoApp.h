@@ -2,9 +2,7 @@
 
 #include "app/AppEnvironment.h"
 #include "app/TimerDeepLinkRouter.h"
-#include "invoices/NewInvoiceSheetModel.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "tracking/views/palette/CommandPaletteServices.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -18,26 +16,19 @@
 #include <vector>
 
 class AIReportSystemIntegration;
+class AppComposition;
 class AppCommands;
 class AppServices;
 class AppShortcuts;
 class GlobalShortcutRegistrar;
-class SessionHandOvers;
 class FrontmostWindowLayer;
-class StoreEstimateSource;
-class SettingsEnvironment;
 class AuthController;
-class BrowserWebAuthenticationSession;
 class SignInViewModel;
 class AppScenes;
 class AppearanceController;
-class CalendarService;
 class Clock;
 class CommandPaletteLauncher;
-class ModelContext;
 class FloatingPanelLayer;
-class WorkManagementService;
-class TrackingLedgerSession;
 class ErrorReporting;
 class ModelContainer;
 class NotificationCenter;
@@ -45,12 +36,12 @@ class Settings;
 class StatusItem;
 class StoreBackups;
 class StoreOpener;
-class SupabaseClient;
 class UpdaterService;
 
-/// The application object: owns the store's container and every service, runs the start-up
-/// task once and gives the scenes what they show. One per process, on the main thread.
-/// Services join it as their areas land; until then their places stay empty.
+/// The application object: the program's lifecycle. It owns the store's container, runs the
+/// start-up task once, declares the scenes and routes the URLs it is asked to open; the
+/// composition root it makes over the opened store builds the services and what the scenes show.
+/// One per process, on the main thread.
 class VeltoApp : public QObject {
     Q_OBJECT
     Q_MOC_INCLUDE("backend/AuthController.h")
@@ -154,51 +145,51 @@ public:
     AppShortcuts *shortcuts() const { return m_shortcuts; }
     GlobalShortcutRegistrar *shortcutRegistrar() const { return m_shortcutRegistrar; }
     /// The long-lived services; absent until the start-up task has wired them.
-    AppServices *services() const { return m_services; }
+    AppServices *services() const;
     AuthController *authController() const;
-    SignInViewModel *signInViewModel() const { return m_signInViewModel; }
+    SignInViewModel *signInViewModel() const;
     /// The timer's idle question, shown over the main window.
-    QObject *idlePromptModel() const { return m_idlePromptModel; }
+    QObject *idlePromptModel() const;
     QObject *trackingLedger() const;
     /// The menu-bar label and popover models, once the services exist.
-    QObject *menuBarExtra() const { return m_menuBarExtra; }
+    QObject *menuBarExtra() const;
     QObject *taxonomySyncService() const;
     QObject *backendConnection() const;
     /// The main window's state: root screen, navigation and what it presents.
-    QObject *mainWindowModel() const { return m_mainWindowModel; }
+    QObject *mainWindowModel() const;
     /// The main window's command palette host.
-    QObject *mainWindowPalette() const { return m_mainWindowPalette; }
+    QObject *mainWindowPalette() const;
     CommandPaletteLauncher *commandPaletteLauncher() const { return m_commandPaletteLauncher; }
     /// What the main window's sidebar reads from the application.
-    QObject *sidebarEnvironment() const { return m_sidebarEnvironment; }
+    QObject *sidebarEnvironment() const;
     /// The Tracking screen's task column and the popover's summary strip.
-    QObject *taskListModel() const { return m_taskListModel; }
-    QObject *summaryModel() const { return m_summaryModel; }
+    QObject *taskListModel() const;
+    QObject *summaryModel() const;
     /// What the client, project and task editors read; hosts present them with it.
-    QObject *editorEnvironment() const { return m_editorEnvironment; }
+    QObject *editorEnvironment() const;
     /// What the Clients section's screen is made from.
-    QObject *clientsEnvironment() const { return m_clientsEnvironment; }
-    QObject *summaryEnvironment() const { return m_summaryEnvironment; }
-    QObject *sheets() const { return m_sheets; }
+    QObject *clientsEnvironment() const;
+    QObject *summaryEnvironment() const;
+    QObject *sheets() const;
     /// The estimate screens' environment.
-    QObject *estimates() const { return m_estimates; }
+    QObject *estimates() const;
     /// The Rules section's model.
-    QObject *activityRules() const { return m_activityRules; }
-    QObject *invoices() const { return m_invoices; }
-    QObject *team() const { return m_team; }
+    QObject *activityRules() const;
+    QObject *invoices() const;
+    QObject *team() const;
     /// What the External Work screen and the integration manage sheets are made with.
-    QObject *externalWork() const { return m_externalWork; }
-    QObject *aiReportsList() const { return m_aiReportsList; }
-    QObject *assistantEnvironment() const { return m_assistantEnvironment; }
-    QObject *newTaskSheetPresenter() const { return m_newTaskSheetPresenter; }
+    QObject *externalWork() const;
+    QObject *aiReportsList() const;
+    QObject *assistantEnvironment() const;
+    QObject *newTaskSheetPresenter() const;
     /// Shows the project association sheet the command palette asks for.
-    QObject *externalWorkAssociationPresenter() const { return m_externalWorkAssociationPresenter; }
-    QObject *invoiceListEnvironment() const { return m_invoiceListEnvironment; }
+    QObject *externalWorkAssociationPresenter() const;
+    QObject *invoiceListEnvironment() const;
     /// What the invoice list opens an invoice with.
-    QObject *invoiceDetailEnvironment() const { return m_invoiceDetailEnvironment; }
-    QObject *reportSheetPresenter() const { return m_reportSheetPresenter; }
+    QObject *invoiceDetailEnvironment() const;
+    QObject *reportSheetPresenter() const;
     /// The send sheet the invoice detail opens.
-    QObject *sendInvoiceSheetPresenter() const { return m_sendInvoiceSheetPresenter; }
+    QObject *sendInvoiceSheetPresenter() const;
     /// The launch-time session restore has ended; until then the main window shows its splash.
     bool initialSessionRestoreCompleted() const { return m_initialSessionRestoreCompleted; }
     StoreBackups *storeBackups() const { return m_storeBackups; }
@@ -226,22 +217,8 @@ Q_SIGNALS:
     void startupFinished();
 
 private:
-    /// The palette's services while the store and session services exist.
-    std::optional<CommandPaletteServices> commandPaletteServices(ModelContext &context) const;
-    /// The invoice list's services; its new-invoice sheet opens on "requestNewInvoice".
-    QObject *createInvoiceListEnvironment(ModelContext &context);
-    /// The Invoices screen with its dashboard and payments banner.
-    QObject *createInvoicesEnvironment(ModelContext &context);
-    QObject *createTeamEnvironment();
-    NewInvoiceSheetModel::Dependencies newInvoiceSheetDependencies(ModelContext &context);
-    /// The invoice detail, with the send sheet it opens.
-    QObject *createInvoiceDetailEnvironment(ModelContext &context, SupabaseClient &client);
-    QObject *createReportSheetPresenter(ModelContext &context);
-    QObject *createAIReportsScreen(ModelContext &context, SupabaseClient &client);
     void makeCommandPaletteLauncher();
-    SettingsEnvironment *makeSettingsEnvironment(ModelContext &context);
     AIReportSystemIntegration *makeAIReports();
-    void attachAIReports(ModelContext &context);
     QCoro::Task<> runStartup();
     std::unique_ptr<ModelContainer> openFallbackStore(const QString &reason);
     void configureServices(std::unique_ptr<ModelContainer> container);
@@ -271,41 +248,10 @@ private:
     QPointer<UpdaterService> m_updaterService;
 
     std::unique_ptr<ModelContainer> m_modelContainer;
-    AppServices *m_services = nullptr;
-    BrowserWebAuthenticationSession *m_webAuthentication = nullptr;
-    SignInViewModel *m_signInViewModel = nullptr;
-    QObject *m_idlePromptModel = nullptr;
-    TrackingLedgerSession *m_trackingLedger = nullptr;
-    QObject *m_menuBarExtra = nullptr;
-    QObject *m_mainWindowModel = nullptr;
+    /// Every service and screen over the opened store.
+    AppComposition *m_composition = nullptr;
     FloatingPanelLayer *m_floatingPanels = nullptr;
     CommandPaletteLauncher *m_commandPaletteLauncher = nullptr;
-    CalendarService *m_calendar = nullptr;
-    WorkManagementService *m_workManagement = nullptr;
-    QObject *m_mainWindowPalette = nullptr;
-    QObject *m_sidebarEnvironment = nullptr;
-    QObject *m_taskListModel = nullptr;
-    QObject *m_summaryModel = nullptr;
-    QObject *m_editorEnvironment = nullptr;
-    QObject *m_clientsEnvironment = nullptr;
-    QObject *m_summaryEnvironment = nullptr;
-    QObject *m_sheets = nullptr;
-    QObject *m_estimates = nullptr;
-    QObject *m_activityRules = nullptr;
-    QObject *m_invoices = nullptr;
-    QObject *m_team = nullptr;
-    QObject *m_externalWork = nullptr;
-    QObject *m_aiReportsList = nullptr;
-    QObject *m_assistantEnvironment = nullptr;
-    std::unique_ptr<StoreEstimateSource> m_estimateSource;
-    QObject *m_newTaskSheetPresenter = nullptr;
-    QObject *m_externalWorkAssociationPresenter = nullptr;
-    QObject *m_invoiceListEnvironment = nullptr;
-    QObject *m_invoiceDetailEnvironment = nullptr;
-    QObject *m_reportSheetPresenter = nullptr;
-    QObject *m_sendInvoiceSheetPresenter = nullptr;
-    SettingsEnvironment *m_settingsEnvironment = nullptr;
-    SessionHandOvers *m_sessionHandOvers = nullptr;
     bool m_launchFollowUpStarted = false;
     bool m_signedIn = false;
     QString m_degradedPersistenceMessage;
