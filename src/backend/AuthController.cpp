@@ -2,6 +2,7 @@
 #include "platform/foundation/BackgroundTask.h"
 
 #include "backend/AuthLogging.h"
+#include "backend/AuthSessionState.h"
 #include "backend/BackendConnection.h"
 #include "backend/KnownWorkspaces.h"
 #include "backend/SupabaseConfig.h"
@@ -9,7 +10,6 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UuidText.h"
-#include "platform/foundation/Waits.h"
 
 #include <QJsonValue>
 
@@ -30,11 +30,6 @@ std::optional<QString> trimmedText(const QJsonValue &value)
     return trimmed;
 }
 
-QString avatarCacheKey(const QUuid &userId)
-{
-    return AuthController::userAvatarURLDefaultsPrefix + u'.' + UuidText::lower(userId);
-}
-
 } // namespace
 
 AuthController::AuthController(
@@ -46,11 +41,34 @@ AuthController::AuthController(
     , m_taxonomy(taxonomy)
     , m_directory(std::make_unique<WorkspaceDirectory>(client))
     , m_known(std::make_unique<KnownWorkspaces>(settings))
+    , m_state(std::make_unique<AuthSessionState>(*m_known))
+    , m_images(std::make_unique<ProfileImages>(*m_state, client, settings, clock, *m_directory))
+    // Before the session's change is passed on: an operation's wait ends as the state leaves it.
+    , m_watchdog(std::make_unique<AuthWatchdog>(*m_state, clock))
     , m_configurationCheck([] {
         return SupabaseConfig::configurationIssue(
             SupabaseConfig::rawURLString(), SupabaseConfig::rawAnonKey());
     })
 {
+    connect(m_state.get(), &AuthSessionState::authStateChanged, this, &AuthController::authStateChanged);
+    connect(m_watchdog.get(), &AuthWatchdog::operationGenerationChanged, this,
+        &AuthController::authOperationGenerationChanged);
+    connect(m_state.get(), &AuthSessionState::userRoleChanged, this, &AuthController::userRoleChanged);
+    connect(m_state.get(), &AuthSessionState::workspaceIdChanged, this, &AuthController::workspaceIdChanged);
+    connect(
+        m_state.get(), &AuthSessionState::workspaceNameChanged, this, &AuthController::workspaceNameChanged);
+    connect(m_state.get(), &AuthSessionState::workspaceLogoURLChanged, this,
+        &AuthController::workspaceLogoURLChanged);
+    connect(m_state.get(), &AuthSessionState::workspaceOptionsChanged, this,
+        &AuthController::workspaceOptionsChanged);
+    connect(m_state.get(), &AuthSessionState::isSettingUpWorkspaceChanged, this,
+        &AuthController::isSettingUpWorkspaceChanged);
+    connect(m_state.get(), &AuthSessionState::workspaceSetupErrorChanged, this,
+        &AuthController::workspaceSetupErrorChanged);
+    connect(m_state.get(), &AuthSessionState::dataGenerationChanged, this,
+        &AuthController::dataGenerationChanged);
+    connect(m_state.get(), &AuthSessionState::lastSignedInUserIdChanged, this,
+        &AuthController::lastSignedInUserIdChanged);
 }
 
 AuthController::~AuthController()
@@ -94,110 +112,22 @@ std::optional<QString> AuthController::configurationProblem() const
     return m_configurationCheck ? m_configurationCheck() : std::nullopt;
 }
 
-// --- Observable setters: each notifies only on a change ---
-
-void AuthController::setAuthState(const AuthState &state)
-{
-    if (m_authState == state)
-        return;
-    m_authState = state;
-    if (const AuthUser *user = state.user())
-        m_known->keepUser(*user);
-    if (m_authWatchdog && !state.isAuthenticating()) {
-        m_authWatchdog->cancel();
-        m_authWatchdog.reset();
-    }
-    Q_EMIT authStateChanged();
-}
-
-void AuthController::setUserRole(const std::optional<UserRole> &role)
-{
-    if (m_userRole == role)
-        return;
-    m_userRole = role;
-    Q_EMIT userRoleChanged();
-}
-
-void AuthController::setWorkspaceId(const std::optional<QUuid> &id)
-{
-    if (m_workspaceId == id)
-        return;
-    m_workspaceId = id;
-    Q_EMIT workspaceIdChanged();
-}
-
-void AuthController::setWorkspaceName(const std::optional<QString> &name)
-{
-    if (m_workspaceName == name)
-        return;
-    m_workspaceName = name;
-    Q_EMIT workspaceNameChanged();
-}
-
-void AuthController::setWorkspaceLogoURL(const std::optional<QUrl> &url)
-{
-    if (m_workspaceLogoURL == url)
-        return;
-    m_workspaceLogoURL = url;
-    Q_EMIT workspaceLogoURLChanged();
-}
-
-void AuthController::setWorkspaceOptions(const QList<WorkspaceOption> &options)
-{
-    if (m_workspaceOptions == options)
-        return;
-    m_workspaceOptions = options;
-    Q_EMIT workspaceOptionsChanged();
-}
-
-void AuthController::setIsSettingUpWorkspace(bool value)
-{
-    if (m_isSettingUpWorkspace == value)
-        return;
-    m_isSettingUpWorkspace = value;
-    Q_EMIT isSettingUpWorkspaceChanged();
-}
-
-void AuthController::setWorkspaceSetupError(const std::optional<QString> &error)
-{
-    if (m_workspaceSetupError == error)
-        return;
-    m_workspaceSetupError = error;
-    Q_EMIT workspaceSetupErrorChanged();
-}
-
-void AuthController::setLastSignedInUserId(const std::optional<QUuid> &id)
-{
-    if (m_lastSignedInUserId == id)
-        return;
-    m_lastSignedInUserId = id;
-    Q_EMIT lastSignedInUserIdChanged();
-}
-
-void AuthController::clearWorkspace()
-{
-    setUserRole(std::nullopt);
-    setWorkspaceId(std::nullopt);
-    setWorkspaceName(std::nullopt);
-    setWorkspaceLogoURL(std::nullopt);
-}
-
 // --- Values for display ---
 
 QString AuthController::userRoleText() const
 {
-    return m_userRole ? UserRoles::rawValue(*m_userRole) : QString();
+    return m_state->userRole() ? UserRoles::rawValue(*m_state->userRole()) : QString();
 }
 
 QString AuthController::workspaceIdText() const
 {
-    return m_workspaceId ? UuidText::lower(*m_workspaceId) : QString();
+    return m_state->workspaceId() ? UuidText::lower(*m_state->workspaceId()) : QString();
 }
 
 QVariantList AuthController::workspaceOptionList() const
 {
     QVariantList list;
-    for (const WorkspaceOption &option : m_workspaceOptions)
+    for (const WorkspaceOption &option : m_state->workspaceOptions())
         list.append(QVariant::fromValue(option));
     return list;
 }
@@ -221,7 +151,7 @@ QString AuthController::displayNameFor(const AuthUser *user)
 
 std::optional<QUrl> AuthController::userAvatarURL() const
 {
-    const AuthUser *user = m_authState.user();
+    const AuthUser *user = m_state->authState().user();
     if (!user)
         return std::nullopt;
     for (const QString &key : {u"avatar_url"_s, u"picture"_s, u"photo_url"_s}) {
@@ -231,10 +161,10 @@ std::optional<QUrl> AuthController::userAvatarURL() const
         const QUrl url(*text, QUrl::StrictMode);
         if (!url.isValid())
             continue;
-        m_settings->setValue(avatarCacheKey(user->id), url.toString(QUrl::FullyEncoded));
+        m_settings->setValue(ProfileImages::avatarCacheKey(user->id), url.toString(QUrl::FullyEncoded));
         return url;
     }
-    const std::optional<QString> cached = m_settings->text(avatarCacheKey(user->id));
+    const std::optional<QString> cached = m_settings->text(ProfileImages::avatarCacheKey(user->id));
     if (!cached)
         return std::nullopt;
     const QUrl url(*cached, QUrl::StrictMode);
@@ -245,14 +175,35 @@ std::optional<QUrl> AuthController::userAvatarURL() const
 
 QString AuthController::workspaceDisplayName() const
 {
-    const QString trimmed = m_workspaceName.value_or(QString()).trimmed();
+    const QString trimmed = m_state->workspaceName().value_or(QString()).trimmed();
     return trimmed.isEmpty() ? u"Workspace"_s : trimmed;
+}
+
+// --- Avatar and workspace logo ---
+
+QCoro::Task<QUrl> AuthController::uploadAvatar(QUrl fileUrl)
+{
+    return m_images->uploadAvatar(std::move(fileUrl));
+}
+
+QCoro::Task<> AuthController::removeAvatar()
+{
+    return m_images->removeAvatar();
+}
+
+QCoro::Task<QUrl> AuthController::uploadWorkspaceLogo(QUrl fileUrl)
+{
+    return m_images->uploadWorkspaceLogo(std::move(fileUrl));
+}
+
+QCoro::Task<> AuthController::removeWorkspaceLogo()
+{
+    return m_images->removeWorkspaceLogo();
 }
 
 void AuthController::clearCachedAvatarURL(const std::optional<QUuid> &userId)
 {
-    if (userId)
-        m_settings->remove(avatarCacheKey(*userId));
+    m_images->clearCachedAvatarURL(userId);
 }
 
 // --- Watchdog ---
@@ -262,28 +213,7 @@ void AuthController::beginAuthOperation(
 {
     // A newer operation decides the state; a pending retry of an offline restore would not.
     cancelRestoreRetry();
-    // Wraps around rather than overflowing.
-    m_authOperationGeneration = qint64(quint64(m_authOperationGeneration) + 1);
-    Q_EMIT authOperationGenerationChanged();
-    const qint64 generation = m_authOperationGeneration;
-    setAuthState(AuthState::authenticating());
-    if (m_authWatchdog)
-        m_authWatchdog->cancel();
-    const CancellationToken watchdog;
-    m_authWatchdog = watchdog;
-
-    BackgroundTask::detach([](QPointer<AuthController> self, QPointer<const Clock> clock, qint64 generation,
-                               std::optional<QString> message, QString context, double seconds,
-                               CancellationToken token) -> QCoro::Task<> {
-        if (clock) {
-            const QDateTime deadline = clock->now().addMSecs(qint64(seconds * 1000));
-            co_await Waits::waitUntil(clock.data(), deadline, token);
-        }
-        if (!self || self->m_authOperationGeneration != generation || !self->m_authState.isAuthenticating())
-            co_return;
-        self->setAuthState(message ? AuthState::error(*message) : AuthState::signedOut());
-        authWarning() << u"⚠️ Auth operation timed out: "_s << context;
-    }(QPointer<AuthController>(this), m_clock, generation, message, context, seconds, watchdog));
+    m_watchdog->begin(message, context, seconds);
 }
 
 // --- For QML ---

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "backend/AppleIdCredential.h"
+#include "backend/AuthSessionState.h"
 #include "backend/AuthState.h"
+#include "backend/AuthWatchdog.h"
+#include "backend/ProfileImages.h"
 #include "backend/SessionFollowUps.h"
 #include "backend/UserRole.h"
 #include "backend/WorkspaceRecords.h"
@@ -29,9 +32,10 @@ class Settings;
 class SupabaseClient;
 class WorkspaceDirectory;
 
-/// The one session object: who is signed in, their role and current workspace, every
-/// workspace they belong to, workspace set-up progress, and the data generation screens
-/// watch. Main thread only. Every setter notifies only when the value changes.
+/// The session as the app and its views see it: who is signed in, their role and current
+/// workspace, every workspace they belong to, workspace set-up progress, and the data generation
+/// screens watch. A facade over the shared session state and its jobs; the profile images and the
+/// operation watchdog are classes of their own. Main thread only.
 class AuthController : public QObject {
     Q_OBJECT
     Q_PROPERTY(AuthState authState READ authState NOTIFY authStateChanged)
@@ -55,7 +59,7 @@ class AuthController : public QObject {
 
 public:
     inline static const QString selectedWorkspaceDefaultsKey = QStringLiteral("selectedWorkspaceId");
-    inline static const QString userAvatarURLDefaultsPrefix = QStringLiteral("userAvatarURL");
+    static inline const QString &userAvatarURLDefaultsPrefix = ProfileImages::avatarURLDefaultsPrefix;
 
     /// Time limits of the session's backend calls and watchdogs, in seconds.
     struct Timing {
@@ -90,30 +94,30 @@ public:
     void setConfigurationCheck(std::function<std::optional<QString>()> check);
     void setTiming(const Timing &timing) { m_timing = timing; }
     /// Largest avatar or logo file accepted, in bytes.
-    static constexpr qint64 maximumImageBytes = 2 * 1024 * 1024;
+    static constexpr qint64 maximumImageBytes = ProfileImages::maximumImageBytes;
 
     // State
-    const AuthState &authState() const { return m_authState; }
-    bool isSignedIn() const { return m_authState.isSignedIn(); }
-    QString userIdText() const { return m_authState.userIdText(); }
-    QString userEmail() const { return m_authState.userEmail(); }
-    std::optional<UserRole> userRole() const { return m_userRole; }
+    const AuthState &authState() const { return m_state->authState(); }
+    bool isSignedIn() const { return m_state->authState().isSignedIn(); }
+    QString userIdText() const { return m_state->authState().userIdText(); }
+    QString userEmail() const { return m_state->authState().userEmail(); }
+    std::optional<UserRole> userRole() const { return m_state->userRole(); }
     QString userRoleText() const;
-    bool isOwnerOrAdmin() const { return m_userRole && UserRoles::isOwnerOrAdmin(*m_userRole); }
-    std::optional<QUuid> workspaceId() const { return m_workspaceId; }
+    bool isOwnerOrAdmin() const { return userRole() && UserRoles::isOwnerOrAdmin(*userRole()); }
+    std::optional<QUuid> workspaceId() const { return m_state->workspaceId(); }
     QString workspaceIdText() const;
-    std::optional<QString> workspaceName() const { return m_workspaceName; }
-    QString workspaceNameText() const { return m_workspaceName.value_or(QString()); }
-    std::optional<QUrl> workspaceLogoURL() const { return m_workspaceLogoURL; }
-    QUrl workspaceLogoUrlOrEmpty() const { return m_workspaceLogoURL.value_or(QUrl()); }
-    const QList<WorkspaceOption> &workspaceOptions() const { return m_workspaceOptions; }
+    std::optional<QString> workspaceName() const { return m_state->workspaceName(); }
+    QString workspaceNameText() const { return workspaceName().value_or(QString()); }
+    std::optional<QUrl> workspaceLogoURL() const { return m_state->workspaceLogoURL(); }
+    QUrl workspaceLogoUrlOrEmpty() const { return workspaceLogoURL().value_or(QUrl()); }
+    const QList<WorkspaceOption> &workspaceOptions() const { return m_state->workspaceOptions(); }
     QVariantList workspaceOptionList() const;
-    bool isSettingUpWorkspace() const { return m_isSettingUpWorkspace; }
-    std::optional<QString> workspaceSetupError() const { return m_workspaceSetupError; }
-    QString workspaceSetupErrorText() const { return m_workspaceSetupError.value_or(QString()); }
-    qint64 dataGeneration() const { return m_dataGeneration; }
-    std::optional<QUuid> lastSignedInUserId() const { return m_lastSignedInUserId; }
-    qint64 authOperationGeneration() const { return m_authOperationGeneration; }
+    bool isSettingUpWorkspace() const { return m_state->isSettingUpWorkspace(); }
+    std::optional<QString> workspaceSetupError() const { return m_state->workspaceSetupError(); }
+    QString workspaceSetupErrorText() const { return workspaceSetupError().value_or(QString()); }
+    qint64 dataGeneration() const { return m_state->dataGeneration(); }
+    std::optional<QUuid> lastSignedInUserId() const { return m_state->lastSignedInUserId(); }
+    qint64 authOperationGeneration() const { return m_watchdog->operationGeneration(); }
     /// Someone has signed in on this computer before.
     bool hasSignedInBefore() const;
     /// Whether the task following the backend's authentication events runs.
@@ -121,7 +125,7 @@ public:
 
     // Derived values
     /// "full_name", else "name" of the metadata (trimmed), else the e-mail's local part, else "Account".
-    QString userDisplayName() const { return displayNameFor(m_authState.user()); }
+    QString userDisplayName() const { return displayNameFor(authState().user()); }
     static QString displayNameFor(const AuthUser *user);
     /// The metadata's "avatar_url", "picture" or "photo_url", else the cached one; writes the cache.
     std::optional<QUrl> userAvatarURL() const;
@@ -208,22 +212,10 @@ private:
     struct DefaultWorkspaceAttempt;
     enum class CreationPolicy;
 
-    void setAuthState(const AuthState &state);
-    /// Whether `userId` is still the signed-in user: work of an ended sign-in applies nothing.
-    bool isSignedInAs(const QUuid &userId) const { return m_authState.userId() == userId; }
     // Steps both sign-ins share: refusing an unconfigured build, reporting a failure, adopting the user.
     bool refuseSignInWithoutConfiguration();
     void reportSignInFailure(std::exception_ptr failure, const QString &logPrefix);
     void adoptSignedInUser(const AuthUser &user);
-    void setUserRole(const std::optional<UserRole> &role);
-    void setWorkspaceId(const std::optional<QUuid> &id);
-    void setWorkspaceName(const std::optional<QString> &name);
-    void setWorkspaceLogoURL(const std::optional<QUrl> &url);
-    void setWorkspaceOptions(const QList<WorkspaceOption> &options);
-    void setIsSettingUpWorkspace(bool value);
-    void setWorkspaceSetupError(const std::optional<QString> &error);
-    void setLastSignedInUserId(const std::optional<QUuid> &id);
-    void clearWorkspace();
 
     QCoro::Task<> runPostSignInSequence(QUuid userId);
     /// Signs the user in locally: the id noted and stored, the retry of a restore ended, and,
@@ -243,8 +235,6 @@ private:
     QCoro::Task<bool> ensureDefaultWorkspace(QUuid userId, CreationPolicy policy);
     void reportWorkspaceCreationFailure(const QString &description);
     QCoro::Task<QUuid> createDefaultWorkspace(QUuid ownerId);
-    QCoro::Task<QUrl> uploadImage(QUrl fileUrl, QString folder, QString baseName);
-    void replaceOptionLogo(const QUuid &workspaceId, const std::optional<QUrl> &logo);
     std::optional<QString> configurationProblem() const;
 
     SupabaseClient *m_client;
@@ -254,22 +244,13 @@ private:
     ReleaseFlagRefresher *m_releaseFlags = nullptr;
     std::unique_ptr<WorkspaceDirectory> m_directory;
     std::unique_ptr<KnownWorkspaces> m_known;
+    /// Who is signed in and where: what the jobs below share.
+    std::unique_ptr<AuthSessionState> m_state;
+    std::unique_ptr<ProfileImages> m_images;
+    /// The latest operation's time limit.
+    std::unique_ptr<AuthWatchdog> m_watchdog;
     std::function<std::optional<QString>()> m_configurationCheck;
     Timing m_timing;
-
-    AuthState m_authState;
-    std::optional<UserRole> m_userRole;
-    std::optional<QUuid> m_workspaceId;
-    std::optional<QString> m_workspaceName;
-    std::optional<QUrl> m_workspaceLogoURL;
-    QList<WorkspaceOption> m_workspaceOptions;
-    bool m_isSettingUpWorkspace = false;
-    std::optional<QString> m_workspaceSetupError;
-    qint64 m_dataGeneration = 0;
-    std::optional<QUuid> m_lastSignedInUserId;
-    qint64 m_authOperationGeneration = 0;
-    // The latest operation's watchdog: its wait ends with the operation rather than at its limit.
-    std::optional<CancellationToken> m_authWatchdog;
 
     AuthListener *m_listener = nullptr;
     std::optional<CancellationToken> m_restoreRetry;

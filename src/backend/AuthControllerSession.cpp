@@ -1,5 +1,6 @@
 // Session restore, the authentication-event listener, and the user and external-session refreshes.
 #include "backend/AuthController.h"
+#include "backend/AuthSessionState.h"
 #include "platform/foundation/BackgroundTask.h"
 
 #include "backend/AuthLogging.h"
@@ -7,6 +8,7 @@
 #include "backend/AuthTimeout.h"
 #include "backend/BackendConnection.h"
 #include "backend/KnownWorkspaces.h"
+#include "platform/foundation/Settings.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
@@ -91,24 +93,24 @@ void AuthController::adoptUser(const AuthUser &user)
     if (m_restoreRetry)
         m_restoreRetry->cancel();
     m_restoreRetry.reset();
-    setLastSignedInUserId(user.id);
-    setAuthState(AuthState::signedIn(user));
+    m_state->setLastSignedInUserId(user.id);
+    m_state->setAuthState(AuthState::signedIn(user));
     applyKnownWorkspace(user.id);
 }
 
 void AuthController::adoptStoredUser(const AuthUser &sessionUser)
 {
     notePriorSessionUser(sessionUser.id);
-    setLastSignedInUserId(sessionUser.id);
+    m_state->setLastSignedInUserId(sessionUser.id);
     // The record last read from the backend is newer than the one the session was made with.
-    setAuthState(AuthState::signedIn(m_known->user(sessionUser.id).value_or(sessionUser)));
+    m_state->setAuthState(AuthState::signedIn(m_known->user(sessionUser.id).value_or(sessionUser)));
     applyKnownWorkspace(sessionUser.id);
 }
 
 void AuthController::applyKnownWorkspace(const QUuid &userId)
 {
     // A workspace the backend named for this user wins over what was kept.
-    if (m_workspaceId || !isSignedInAs(userId))
+    if (m_state->workspaceId() || !m_state->isSignedInAs(userId))
         return;
     const std::optional<KnownWorkspaces::Directory> known = m_known->directory(userId);
     if (!known)
@@ -119,7 +121,7 @@ void AuthController::applyKnownWorkspace(const QUuid &userId)
     const std::optional<WorkspaceOption> chosen = KnownWorkspaces::choose(*known, selected);
     if (!chosen)
         return;
-    setWorkspaceOptions(known->options);
+    m_state->setWorkspaceOptions(known->options);
     applyWorkspace(*chosen);
     authLog() << u"ℹ️  Opening workspace "_s << chosen->name << u" as last read ("_s
               << known->options.size() << u" workspace(s))"_s;
@@ -132,8 +134,8 @@ QCoro::Task<> AuthController::handleAuthEvent(AuthEvent event, std::optional<Aut
     case AuthEvent::SignedIn:
         if (!session)
             co_return;
-        if (m_lastSignedInUserId && *m_lastSignedInUserId != session->user.id) {
-            authLog() << u"🔄 User changed ("_s << UuidText::upper(*m_lastSignedInUserId) << u" → "_s
+        if (m_state->lastSignedInUserId() && *m_state->lastSignedInUserId() != session->user.id) {
+            authLog() << u"🔄 User changed ("_s << UuidText::upper(*m_state->lastSignedInUserId()) << u" → "_s
                       << UuidText::upper(session->user.id)
                       << u"); preserving local store and relying on scoped queries"_s;
         }
@@ -144,7 +146,7 @@ QCoro::Task<> AuthController::handleAuthEvent(AuthEvent event, std::optional<Aut
         if (!session)
             co_return;
         authLog() << u"🔄 Token refreshed for "_s << loggedEmail(session->user);
-        setAuthState(AuthState::signedIn(session->user));
+        m_state->setAuthState(AuthState::signedIn(session->user));
         co_return;
     case AuthEvent::SignedOut:
         authLog() << u"ℹ️  Session expired or revoked — signing out without purging local data"_s;
@@ -157,7 +159,7 @@ QCoro::Task<> AuthController::handleAuthEvent(AuthEvent event, std::optional<Aut
 
 QCoro::Task<> AuthController::restoreSession()
 {
-    if (m_authState.isSignedIn())
+    if (m_state->authState().isSignedIn())
         co_return;
     QPointer<AuthController> self = this;
     cancelRestoreRetry();
@@ -176,7 +178,7 @@ QCoro::Task<> AuthController::restoreSession()
         if (!self)
             co_return;
         const std::exception_ptr failure = std::current_exception();
-        setAuthState(AuthState::signedOut());
+        m_state->setAuthState(AuthState::signedOut());
         authLog() << u"No stored session: "_s << AuthErrors::description(failure);
         if (!meansNoSessionKept(failure))
             scheduleRestoreRetry();
@@ -225,7 +227,7 @@ void AuthController::cancelRestoreRetry()
 QCoro::Task<> AuthController::retryRestore(CancellationToken token)
 {
     QPointer<AuthController> self = this;
-    const std::optional<QUuid> heldUser = m_authState.userId();
+    const std::optional<QUuid> heldUser = m_state->authState().userId();
     SupabaseClient *client = m_client;
     std::optional<AuthSession> session;
     std::exception_ptr failure;
@@ -240,7 +242,7 @@ QCoro::Task<> AuthController::retryRestore(CancellationToken token)
     if (!self || token.isCancelled())
         co_return;
     // Signed out or in as someone else meanwhile: that sign-in has its own sequence.
-    if (heldUser && m_authState.userId() != heldUser)
+    if (heldUser && m_state->authState().userId() != heldUser)
         co_return;
     if (!failure) {
         if (m_restoreRetry)
@@ -255,7 +257,7 @@ QCoro::Task<> AuthController::retryRestore(CancellationToken token)
         // Only the backend refusing the session (or its being gone) signs the person out.
         authLog() << u"No stored session: "_s << description;
         cancelRestoreRetry();
-        if (m_authState.isSignedIn() || m_authState.isAuthenticating())
+        if (m_state->authState().isSignedIn() || m_state->authState().isAuthenticating())
             applySignedOutState();
         co_return;
     }
@@ -269,10 +271,10 @@ QCoro::Task<> AuthController::retryRestore(CancellationToken token)
 
 QCoro::Task<> AuthController::refreshCurrentUser()
 {
-    if (!m_authState.isSignedIn())
+    if (!m_state->authState().isSignedIn())
         co_return;
     QPointer<AuthController> self = this;
-    const QUuid userId = *m_authState.userId();
+    const QUuid userId = *m_state->authState().userId();
     SupabaseClient *client = m_client;
     try {
         auto operation = AuthOperations::currentUser(client);
@@ -280,8 +282,8 @@ QCoro::Task<> AuthController::refreshCurrentUser()
         const AuthUser user = co_await withAuthTimeout<AuthUser>(
             m_clock, m_timing.refreshCall, context, std::move(operation));
         // A sign-out or another sign-in while the request ran wins over this answer.
-        if (self && m_authState.userId() == userId && user.id == userId)
-            setAuthState(AuthState::signedIn(user));
+        if (self && m_state->authState().userId() == userId && user.id == userId)
+            m_state->setAuthState(AuthState::signedIn(user));
     } catch (...) {
         if (self)
             authLog() << u"refreshCurrentUser failed: "_s
@@ -309,7 +311,7 @@ QCoro::Task<> AuthController::refreshExternalSession()
     }
     if (!self)
         co_return;
-    if (m_lastSignedInUserId && *m_lastSignedInUserId != session->user.id)
+    if (m_state->lastSignedInUserId() && *m_state->lastSignedInUserId() != session->user.id)
         authLog()
             << u"🔄 User changed via external auth; preserving local store and relying on scoped queries"_s;
     adoptUser(session->user);

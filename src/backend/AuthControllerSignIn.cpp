@@ -1,5 +1,6 @@
 // Password and Apple sign-in.
 #include "backend/AuthController.h"
+#include "backend/AuthSessionState.h"
 
 #include "backend/AuthLogging.h"
 #include "backend/AuthOperations.h"
@@ -33,21 +34,21 @@ bool AuthController::refuseSignInWithoutConfiguration()
     const std::optional<QString> problem = configurationProblem();
     if (!problem)
         return false;
-    setAuthState(AuthState::error(AuthErrors::signInErrorMessage(
+    m_state->setAuthState(AuthState::error(AuthErrors::signInErrorMessage(
         AuthErrors::description(std::make_exception_ptr(SupabaseConfigurationError(*problem))))));
     return true;
 }
 
 void AuthController::reportSignInFailure(std::exception_ptr failure, const QString &logPrefix)
 {
-    setAuthState(AuthState::error(AuthErrors::signInErrorMessage(AuthErrors::description(failure))));
+    m_state->setAuthState(AuthState::error(AuthErrors::signInErrorMessage(AuthErrors::description(failure))));
     authWarning() << logPrefix << AuthErrors::fullDescription(failure);
 }
 
 void AuthController::adoptSignedInUser(const AuthUser &user)
 {
     notePriorSessionUser(user.id);
-    setLastSignedInUserId(user.id);
+    m_state->setLastSignedInUserId(user.id);
     startAuthListener();
     adoptUser(user);
 }
@@ -55,7 +56,7 @@ void AuthController::adoptSignedInUser(const AuthUser &user)
 QCoro::Task<> AuthController::signInWithEmail(QString email, QString password)
 {
     if (email.isEmpty() || password.isEmpty()) {
-        setAuthState(AuthState::error(u"Email and password are required."_s));
+        m_state->setAuthState(AuthState::error(u"Email and password are required."_s));
         co_return;
     }
     if (refuseSignInWithoutConfiguration())
@@ -93,12 +94,13 @@ QCoro::Task<> AuthController::signInWithApple(AppleIdCredential credential, std:
 {
     const std::optional<QString> token = identityTokenText(credential);
     if (!token) {
-        setAuthState(AuthState::error(u"Failed to get identity token from Apple"_s));
+        m_state->setAuthState(AuthState::error(u"Failed to get identity token from Apple"_s));
         co_return;
     }
     // Without a nonce a token taken from another sign-in could be replayed here.
     if (!rawNonce || rawNonce->isEmpty()) {
-        setAuthState(AuthState::error(u"Sign in with Apple could not be verified. Please try again."_s));
+        m_state->setAuthState(
+            AuthState::error(u"Sign in with Apple could not be verified. Please try again."_s));
         authWarning() << u"❌ Apple Sign-In refused: no nonce"_s;
         co_return;
     }
@@ -139,8 +141,8 @@ QCoro::Task<> AuthController::signInWithApple(AppleIdCredential credential, std:
             UserAttributes attributes;
             attributes.data = metadata;
             const AuthUser updated = co_await client->auth().updateUser(attributes);
-            if (self && m_authState.userId() == updated.id)
-                setAuthState(AuthState::signedIn(updated));
+            if (self && m_state->authState().userId() == updated.id)
+                m_state->setAuthState(AuthState::signedIn(updated));
         } catch (...) {
             // The name is a nicety; the sign-in stands without it.
         }

@@ -1,5 +1,6 @@
 // Sign-out and account deletion.
 #include "backend/AuthController.h"
+#include "backend/AuthSessionState.h"
 #include "platform/supabase/SupabaseFunctions.h"
 
 #include "backend/AuthErrors.h"
@@ -13,10 +14,10 @@ using namespace Qt::StringLiterals;
 void AuthController::applySignedOutState()
 {
     cancelRestoreRetry();
-    setAuthState(AuthState::signedOut());
-    clearWorkspace();
-    setWorkspaceOptions({});
-    setLastSignedInUserId(std::nullopt);
+    m_state->setAuthState(AuthState::signedOut());
+    m_state->clearWorkspace();
+    m_state->setWorkspaceOptions({});
+    m_state->setLastSignedInUserId(std::nullopt);
     m_defaultWorkspaceAttempt.reset();
     if (m_releaseFlags)
         m_releaseFlags->reset();

@@ -1,5 +1,6 @@
 // Membership, invitations, the first workspace, switching, and the follow-up syncs.
 #include "backend/AuthController.h"
+#include "backend/AuthSessionState.h"
 #include "platform/foundation/BackgroundTask.h"
 
 #include "backend/AuthErrors.h"
@@ -35,10 +36,10 @@ struct AuthController::DefaultWorkspaceAttempt {
 
 void AuthController::notePriorSessionUser(const QUuid &userId)
 {
-    if (!m_lastSignedInUserId || *m_lastSignedInUserId == userId)
+    if (!m_state->lastSignedInUserId() || *m_state->lastSignedInUserId() == userId)
         return;
-    authLog() << u"🔄 Sign-in user differs from prior session ("_s << UuidText::upper(*m_lastSignedInUserId)
-              << u" → "_s << UuidText::upper(userId)
+    authLog() << u"🔄 Sign-in user differs from prior session ("_s
+              << UuidText::upper(*m_state->lastSignedInUserId()) << u" → "_s << UuidText::upper(userId)
               << u"); preserving local store and relying on user/workspace scoped queries"_s;
 }
 
@@ -47,16 +48,16 @@ QCoro::Task<> AuthController::runPostSignInSequence(QUuid userId)
     QPointer<AuthController> self = this;
     co_await acceptPendingInvites();
     // A sign-out meanwhile (the backend refusing the session included) ends the sequence.
-    if (!self || !isSignedInAs(userId))
+    if (!self || !m_state->isSignedInAs(userId))
         co_return;
     co_await loadWorkspaceMembership(userId);
-    if (!self || !isSignedInAs(userId))
+    if (!self || !m_state->isSignedInAs(userId))
         co_return;
     co_await triggerTaxonomySync();
-    if (!self || !isSignedInAs(userId))
+    if (!self || !m_state->isSignedInAs(userId))
         co_return;
     co_await refreshReleaseFlags();
-    if (!self || !isSignedInAs(userId))
+    if (!self || !m_state->isSignedInAs(userId))
         co_return;
     // Offline: the workspaces last read stay, and the sequence runs again once the backend answers.
     if (m_membershipUnreached || (m_connection && !m_connection->isReachable()))
@@ -95,18 +96,18 @@ QCoro::Task<> AuthController::loadWorkspaceMembership(QUuid userId, CreationPoli
     try {
         memberships = co_await m_directory->memberships(userId);
     } catch (...) {
-        if (!self || !isSignedInAs(userId))
+        if (!self || !m_state->isSignedInAs(userId))
             co_return;
         const std::exception_ptr failure = std::current_exception();
         const QString description = AuthErrors::description(failure);
         m_membershipUnreached = AuthErrors::isUnreachable(failure);
         authWarning() << u"⚠️  Failed to fetch membership (non-fatal): "_s << description;
         // Out of reach with a workspace as last read: that is no failure to show.
-        if (!m_membershipUnreached || !m_workspaceId)
-            setWorkspaceSetupError(u"Failed to load workspace membership: "_s + description);
+        if (!m_membershipUnreached || !m_state->workspaceId())
+            m_state->setWorkspaceSetupError(u"Failed to load workspace membership: "_s + description);
         co_return;
     }
-    if (!self || !isSignedInAs(userId))
+    if (!self || !m_state->isSignedInAs(userId))
         co_return;
     m_membershipUnreached = false;
 
@@ -136,7 +137,7 @@ QCoro::Task<> AuthController::loadWorkspaceMembership(QUuid userId, CreationPoli
         }
         records.clear();
     }
-    if (!self || !isSignedInAs(userId))
+    if (!self || !m_state->isSignedInAs(userId))
         co_return;
 
     QList<WorkspaceOption> options;
@@ -154,7 +155,7 @@ QCoro::Task<> AuthController::loadWorkspaceMembership(QUuid userId, CreationPoli
         }
         options.append(option);
     }
-    setWorkspaceOptions(options);
+    m_state->setWorkspaceOptions(options);
     m_known->keepOptions(userId, options, m_clock ? m_clock->now() : QDateTime::currentDateTimeUtc());
 
     WorkspaceOption chosen = options.first();
@@ -217,16 +218,16 @@ QCoro::Task<bool> AuthController::ensureDefaultWorkspace(QUuid userId, CreationP
 
 void AuthController::reportWorkspaceCreationFailure(const QString &description)
 {
-    clearWorkspace();
-    setWorkspaceOptions({});
-    setWorkspaceSetupError(u"Failed to create your workspace: "_s + description);
+    m_state->clearWorkspace();
+    m_state->setWorkspaceOptions({});
+    m_state->setWorkspaceSetupError(u"Failed to create your workspace: "_s + description);
     authWarning() << u"⚠️  Failed to create default workspace: "_s << description;
 }
 
 QCoro::Task<QUuid> AuthController::createDefaultWorkspace(QUuid ownerId)
 {
     QString base = u"Personal"_s;
-    if (const AuthUser *user = m_authState.user(); user && !user->email.isEmpty()) {
+    if (const AuthUser *user = m_state->authState().user(); user && !user->email.isEmpty()) {
         const qsizetype at = user->email.indexOf(u'@');
         base = at < 0 ? user->email : user->email.left(at);
     }
@@ -243,22 +244,22 @@ QCoro::Task<QUuid> AuthController::createDefaultWorkspace(QUuid ownerId)
 
 QCoro::Task<> AuthController::retryWorkspaceSetup()
 {
-    if (!m_authState.isSignedIn()) {
-        setWorkspaceSetupError(u"You need to be signed in before setting up a workspace."_s);
+    if (!m_state->authState().isSignedIn()) {
+        m_state->setWorkspaceSetupError(u"You need to be signed in before setting up a workspace."_s);
         co_return;
     }
-    if (m_workspaceId && !m_workspaceOptions.isEmpty())
+    if (m_state->workspaceId() && !m_state->workspaceOptions().isEmpty())
         co_return;
     QPointer<AuthController> self = this;
-    setIsSettingUpWorkspace(true);
-    setWorkspaceSetupError(std::nullopt);
-    co_await loadWorkspaceMembership(*m_authState.userId(), CreationPolicy::RetryAfterFailure);
+    m_state->setIsSettingUpWorkspace(true);
+    m_state->setWorkspaceSetupError(std::nullopt);
+    co_await loadWorkspaceMembership(*m_state->authState().userId(), CreationPolicy::RetryAfterFailure);
     if (!self)
         co_return;
-    if (!m_workspaceId) {
-        if (!m_workspaceSetupError)
-            setWorkspaceSetupError(u"Workspace setup did not complete. Please try again."_s);
-        setIsSettingUpWorkspace(false);
+    if (!m_state->workspaceId()) {
+        if (!m_state->workspaceSetupError())
+            m_state->setWorkspaceSetupError(u"Workspace setup did not complete. Please try again."_s);
+        m_state->setIsSettingUpWorkspace(false);
         co_return;
     }
     co_await triggerTaxonomySync();
@@ -266,14 +267,14 @@ QCoro::Task<> AuthController::retryWorkspaceSetup()
         co_return;
     co_await refreshReleaseFlags();
     if (self)
-        setIsSettingUpWorkspace(false);
+        m_state->setIsSettingUpWorkspace(false);
 }
 
 QCoro::Task<> AuthController::reloadWorkspaceAccess()
 {
-    if (!m_authState.isSignedIn())
+    if (!m_state->authState().isSignedIn())
         co_return;
-    co_await runPostSignInSequence(*m_authState.userId());
+    co_await runPostSignInSequence(*m_state->authState().userId());
 }
 
 QCoro::Task<> AuthController::triggerTaxonomySync()
@@ -287,8 +288,7 @@ QCoro::Task<> AuthController::triggerTaxonomySync()
         const TaxonomyPullCounts counts = co_await m_taxonomy->sync();
         if (!self)
             co_return;
-        ++m_dataGeneration;
-        Q_EMIT dataGenerationChanged();
+        m_state->bumpDataGeneration();
         authLog() << u"🔄 Taxonomy sync triggered — "_s << counts.projects << u" projects, "_s << counts.tasks
                   << u" tasks"_s;
     } catch (...) {
@@ -300,11 +300,11 @@ QCoro::Task<> AuthController::triggerTaxonomySync()
 
 QCoro::Task<> AuthController::refreshReleaseFlags()
 {
-    if (!m_workspaceId) {
+    if (!m_state->workspaceId()) {
         authLog() << u"ℹ️  No current workspace — skipping release-flag fetch"_s;
         co_return;
     }
-    if (!m_authState.isSignedIn()) {
+    if (!m_state->authState().isSignedIn()) {
         authLog() << u"ℹ️  No current user — skipping release-flag fetch"_s;
         co_return;
     }
@@ -312,17 +312,17 @@ QCoro::Task<> AuthController::refreshReleaseFlags()
         authLog() << u"ℹ️  ReleaseFlagService not wired — skipping release-flag fetch"_s;
         co_return;
     }
-    co_await m_releaseFlags->refresh(*m_workspaceId, *m_authState.userId());
+    co_await m_releaseFlags->refresh(*m_state->workspaceId(), *m_state->authState().userId());
 }
 
 void AuthController::applyWorkspace(const WorkspaceOption &option)
 {
-    if (const std::optional<QUuid> userId = m_authState.userId())
+    if (const std::optional<QUuid> userId = m_state->authState().userId())
         m_known->keepCurrent(*userId, option.id);
-    setUserRole(option.role);
-    setWorkspaceId(option.id);
-    setWorkspaceName(option.name);
-    setWorkspaceLogoURL(option.logoURL);
+    m_state->setUserRole(option.role);
+    m_state->setWorkspaceId(option.id);
+    m_state->setWorkspaceName(option.name);
+    m_state->setWorkspaceLogoURL(option.logoURL);
     if (m_taxonomy)
         m_taxonomy->setWorkspaceId(option.id);
     // Runs once the current work yields, and reads whatever workspace is current then.
@@ -335,9 +335,9 @@ void AuthController::applyWorkspace(const WorkspaceOption &option)
 
 QCoro::Task<> AuthController::switchWorkspace(WorkspaceOption option)
 {
-    const auto listed = std::find_if(m_workspaceOptions.cbegin(), m_workspaceOptions.cend(),
+    const auto listed = std::find_if(m_state->workspaceOptions().cbegin(), m_state->workspaceOptions().cend(),
         [&](const WorkspaceOption &entry) { return entry.id == option.id; });
-    if (listed == m_workspaceOptions.cend())
+    if (listed == m_state->workspaceOptions().cend())
         co_return;
     QPointer<AuthController> self = this;
     applyWorkspace(*listed);

@@ -1,7 +1,7 @@
-// Avatar and workspace logo.
-#include "backend/AuthController.h"
+#include "backend/ProfileImages.h"
 
 #include "backend/AuthErrors.h"
+#include "backend/AuthSessionState.h"
 #include "backend/ProfileImageFile.h"
 #include "backend/WorkspaceDirectory.h"
 #include "platform/foundation/Clock.h"
@@ -19,7 +19,22 @@ const QString avatarBucket = QStringLiteral("avatars");
 
 } // namespace
 
-QCoro::Task<QUrl> AuthController::uploadImage(QUrl fileUrl, QString folder, QString baseName)
+QString ProfileImages::avatarCacheKey(const QUuid &userId)
+{
+    return avatarURLDefaultsPrefix + u'.' + UuidText::lower(userId);
+}
+
+ProfileImages::ProfileImages(AuthSessionState &state, SupabaseClient *client, Settings *settings,
+    QPointer<const Clock> clock, WorkspaceDirectory &directory)
+    : m_state(state)
+    , m_client(client)
+    , m_settings(settings)
+    , m_clock(std::move(clock))
+    , m_directory(directory)
+{
+}
+
+QCoro::Task<QUrl> ProfileImages::uploadImage(QUrl fileUrl, QString folder, QString baseName)
 {
     const ProfileImageFile image = ProfileImageFile::read(fileUrl, maximumImageBytes);
     const qint64 seconds = m_clock ? m_clock->now().toSecsSinceEpoch() : QDateTime::currentSecsSinceEpoch();
@@ -33,15 +48,15 @@ QCoro::Task<QUrl> AuthController::uploadImage(QUrl fileUrl, QString folder, QStr
     co_return client->storage().publicUrl(avatarBucket, path);
 }
 
-QCoro::Task<QUrl> AuthController::uploadAvatar(QUrl fileUrl)
+QCoro::Task<QUrl> ProfileImages::uploadAvatar(QUrl fileUrl)
 {
-    const AuthUser *signedIn = m_authState.user();
+    const AuthUser *signedIn = m_state.authState().user();
     if (!signedIn) {
         throw ProfileImageError(
             ProfileImageError::Kind::NotSignedIn, u"You need to be signed in to change your picture."_s);
     }
     const AuthUser user = *signedIn;
-    QPointer<AuthController> self = this;
+    QPointer<ProfileImages> self = this;
     const QUrl url = co_await uploadImage(fileUrl, u"users/"_s + UuidText::lower(user.id), u"avatar"_s);
     QJsonObject metadata = user.userMetadata;
     metadata.insert(u"avatar_url"_s, url.toString(QUrl::FullyEncoded));
@@ -49,21 +64,20 @@ QCoro::Task<QUrl> AuthController::uploadAvatar(QUrl fileUrl)
     attributes.data = metadata;
     const AuthUser updated = co_await m_client->auth().updateUser(attributes);
     if (self) {
-        m_settings->setValue(
-            userAvatarURLDefaultsPrefix + u'.' + UuidText::lower(user.id), url.toString(QUrl::FullyEncoded));
-        if (m_authState.userId() == updated.id)
-            setAuthState(AuthState::signedIn(updated));
+        m_settings->setValue(avatarCacheKey(user.id), url.toString(QUrl::FullyEncoded));
+        if (m_state.authState().userId() == updated.id)
+            m_state.setAuthState(AuthState::signedIn(updated));
     }
     co_return url;
 }
 
-QCoro::Task<> AuthController::removeAvatar()
+QCoro::Task<> ProfileImages::removeAvatar()
 {
-    const AuthUser *signedIn = m_authState.user();
+    const AuthUser *signedIn = m_state.authState().user();
     if (!signedIn)
         co_return;
     const AuthUser user = *signedIn;
-    QPointer<AuthController> self = this;
+    QPointer<ProfileImages> self = this;
     QJsonObject metadata = user.userMetadata;
     metadata.insert(u"avatar_url"_s, QJsonValue(QJsonValue::Null));
     UserAttributes attributes;
@@ -72,45 +86,43 @@ QCoro::Task<> AuthController::removeAvatar()
     if (!self)
         co_return;
     clearCachedAvatarURL(user.id);
-    if (m_authState.userId() == updated.id)
-        setAuthState(AuthState::signedIn(updated));
+    if (m_state.authState().userId() == updated.id)
+        m_state.setAuthState(AuthState::signedIn(updated));
 }
 
-QCoro::Task<QUrl> AuthController::uploadWorkspaceLogo(QUrl fileUrl)
+QCoro::Task<QUrl> ProfileImages::uploadWorkspaceLogo(QUrl fileUrl)
 {
-    if (!m_workspaceId)
+    const std::optional<QUuid> current = m_state.workspaceId();
+    if (!current)
         throw ProfileImageError(ProfileImageError::Kind::NoWorkspace, u"No workspace is selected."_s);
-    const QUuid workspaceId = *m_workspaceId;
-    QPointer<AuthController> self = this;
+    const QUuid workspaceId = *current;
+    QPointer<ProfileImages> self = this;
     const QUrl url
         = co_await uploadImage(fileUrl, u"workspaces/"_s + UuidText::lower(workspaceId), u"logo"_s);
-    co_await m_directory->setLogo(workspaceId, url.toString(QUrl::FullyEncoded));
+    co_await m_directory.setLogo(workspaceId, url.toString(QUrl::FullyEncoded));
     if (self) {
-        setWorkspaceLogoURL(url);
-        replaceOptionLogo(workspaceId, url);
+        m_state.setWorkspaceLogoURL(url);
+        m_state.replaceOptionLogo(workspaceId, url);
     }
     co_return url;
 }
 
-QCoro::Task<> AuthController::removeWorkspaceLogo()
+QCoro::Task<> ProfileImages::removeWorkspaceLogo()
 {
-    if (!m_workspaceId)
+    const std::optional<QUuid> current = m_state.workspaceId();
+    if (!current)
         co_return;
-    const QUuid workspaceId = *m_workspaceId;
-    QPointer<AuthController> self = this;
-    co_await m_directory->setLogo(workspaceId, std::nullopt);
+    const QUuid workspaceId = *current;
+    QPointer<ProfileImages> self = this;
+    co_await m_directory.setLogo(workspaceId, std::nullopt);
     if (!self)
         co_return;
-    setWorkspaceLogoURL(std::nullopt);
-    replaceOptionLogo(workspaceId, std::nullopt);
+    m_state.setWorkspaceLogoURL(std::nullopt);
+    m_state.replaceOptionLogo(workspaceId, std::nullopt);
 }
 
-void AuthController::replaceOptionLogo(const QUuid &workspaceId, const std::optional<QUrl> &logo)
+void ProfileImages::clearCachedAvatarURL(const std::optional<QUuid> &userId)
 {
-    QList<WorkspaceOption> options = m_workspaceOptions;
-    for (WorkspaceOption &option : options) {
-        if (option.id == workspaceId)
-            option.logoURL = logo;
-    }
-    setWorkspaceOptions(options);
+    if (userId)
+        m_settings->remove(avatarCacheKey(*userId));
 }
