@@ -20,11 +20,15 @@ FocusScope {
             event.accepted = column.screen.handleListKey(event.key);
     }
 
-    // The search field takes the keyboard shortly after the screen shows, or after a navigation.
+    // The search field takes the keyboard shortly after the screen shows, or after a navigation,
+    // unless an editor opened in that moment: its field keeps what the person types next.
     Timer {
         id: focusTimer
         interval: 150
-        onTriggered: search.isFocused = true
+        onTriggered: {
+            if (!column.screen.inspector.isOpen)
+                search.isFocused = true;
+        }
     }
     Connections {
         target: column.screen
