@@ -140,6 +140,7 @@ class LayoutCheckTest : public QObject {
     QSize m_size;
     QStringList m_findings;
     QStringList m_themeDepartures;
+    QMap<qreal, QStringList> m_sidebarWidths;
     std::unique_ptr<QObject> m_themeReader;
     QObject *m_theme = nullptr;
 
@@ -176,6 +177,9 @@ class LayoutCheckTest : public QObject {
 #endif
         for (const LayoutInspector::Finding &finding : LayoutInspector::inspect(window, picture, allowed))
             m_findings.append(view + u": "_s + finding.toString());
+        if (QQuickItem *sidebar = findItem(window->contentItem(), u"sidebar"_s);
+            sidebar && sidebar->isVisible())
+            m_sidebarWidths[sidebar->width()].append(view);
         if (m_theme) {
             for (const QString &departure : LayoutInspector::themeDepartures(window, m_theme, chosenLooks)) {
                 if (!m_themeDepartures.contains(departure))
@@ -476,6 +480,11 @@ private Q_SLOTS:
     /// Nothing cut, outside its window, under another control, too thin or too faint to see.
     void everyViewShowsWhole()
     {
+        // The sidebar keeps its width whatever the screen, sheet, workspace or notice.
+        if (m_sidebarWidths.size() > 1) {
+            for (const auto &[width, views] : m_sidebarWidths.asKeyValueRange())
+                m_findings.append(u"sidebar %1 wide in %2"_s.arg(width).arg(views.join(u", "_s)));
+        }
         for (const QString &finding : std::as_const(m_findings))
             qInfo().noquote() << finding;
         QVERIFY2(m_findings.isEmpty(), qPrintable(u"%1 findings, listed above"_s.arg(m_findings.size())));

@@ -103,12 +103,12 @@ bool scrollsVertically(const QQuickItem *flickable)
     return vertical && readReal(flickable, "contentHeight") > flickable->height() + slack;
 }
 
-bool hasHorizontalScrollBar(const QQuickItem *flickable)
+bool hasScrollBar(const QQuickItem *flickable, Qt::Orientation orientation)
 {
-    const auto shows = [](const QQuickItem *owner) {
+    const auto shows = [orientation](const QQuickItem *owner) {
         for (const QQuickItem *child : owner->childItems()) {
             if (isA(child, "QQuickScrollBar") && child->isVisible()
-                && child->property("orientation").toInt() == Qt::Horizontal)
+                && child->property("orientation").toInt() == orientation)
                 return true;
         }
         return false;
@@ -121,7 +121,7 @@ bool scrollsHorizontally(const QQuickItem *flickable)
     const int direction = flickable->property("flickableDirection").toInt();
     const bool horizontal = direction == 0 || (direction & 0x1) || direction == 0xc;
     return horizontal && readReal(flickable, "contentWidth") > flickable->width() + slack
-        && hasHorizontalScrollBar(flickable);
+        && hasScrollBar(flickable, Qt::Horizontal);
 }
 
 bool isInteractive(const QQuickItem *item)
@@ -284,6 +284,11 @@ private:
             m_surfaces.append(m_current);
 
         inspectItem(item, path);
+        // More than the view holds, with no scroll bar to say so: a person never learns of the rest.
+        if (isA(item, "QQuickFlickable") && item->property("interactive").toBool() && scrollsVertically(item)
+            && !hasScrollBar(item, Qt::Vertical) && !m_allowed.mayCut.contains(itemName(item)))
+            add(u"hides its end"_s, item,
+                u"content %1 tall in %2"_s.arg(readReal(item, "contentHeight")).arg(item->height()));
 
         if (item->clip())
             path.clips.append({sceneRect(item, item->clipRect()), item});

@@ -16,7 +16,8 @@ AbstractButton {
     required property color accentColor
     required property color textOnAccentColor
     property bool showsShortcutBadge: false
-
+    // A 28-point square with 7 points above and below; less where the column is short.
+    property real rowHeight: 28 + 14
 
     objectName: "sectionRow_" + item
     leftPadding: 8
@@ -38,7 +39,7 @@ AbstractButton {
     }
 
     contentItem: Item {
-        implicitHeight: 28 + 14
+        implicitHeight: row.rowHeight
 
         Rectangle {
             anchors.fill: parent

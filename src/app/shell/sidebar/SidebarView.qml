@@ -24,10 +24,14 @@ Item {
     signal workspaceSectionRequested(string section)
 
     readonly property real contentWidth: Math.max(0, width - 16)
-    // Wide enough for the workspace, the account and the release label with the desktop's fonts,
-    // within 182 to 240; what still does not fit is elided and given whole in a tooltip.
-    readonly property real idealWidth: Math.min(240, Math.max(182, Math.ceil(
-        Math.max(workspaceHeader.implicitWidth, accountRow.implicitWidth, whatsNewRow.implicitWidth) + 16)))
+    // The widest the column may be: the desktop's fonts run wider than the 182 points it was drawn
+    // for. One width whichever workspace, person, role or notice shows, so the column never jumps
+    // when they change; a name that does not fit is elided and given whole in a tooltip.
+    readonly property real idealWidth: 240
+    // Rows close up where the column is short (the desktop's menu bar takes a strip the window
+    // keeps), so every section stays in sight; below that the list scrolls.
+    readonly property real sectionRowHeight: Math.max(30, Math.min(42, Math.floor(
+        (sectionScroll.height - syncSlot.height) / Math.max(1, sectionRows.count))))
 
     implicitWidth: idealWidth
     implicitHeight: 560
@@ -116,6 +120,8 @@ Item {
             objectName: "sectionList"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // Whatever the column leaves, whatever the rows ask.
+            Layout.preferredHeight: 0
             ScrollBar.vertical.policy: ScrollBar.AlwaysOff
             ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
             contentWidth: availableWidth
@@ -125,6 +131,7 @@ Item {
                 spacing: 0
 
                 Repeater {
+                    id: sectionRows
                     model: sections.visibleItems
 
                     delegate: SidebarSectionRow {
@@ -137,6 +144,7 @@ Item {
                         selected: root.selection === modelData.item
                         accentColor: sections.accentColor
                         textOnAccentColor: sections.textOnAccentColor
+                        rowHeight: root.sectionRowHeight
                         showsShortcutBadge: commandKey.isCommandKeyPressed
                         onClicked: root.selectionRequested(modelData.item)
                     }
