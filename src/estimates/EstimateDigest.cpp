@@ -2,6 +2,7 @@
 #include "money/MoneyRange.h"
 
 #include "estimates/EstimateKeywords.h"
+#include "sync/RemoteJson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,42 +13,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr double digestDefaultConfidence = 0.9;
-
-/// Reads members of one object; any member of the wrong type spoils the whole answer.
-struct DigestReader {
-    const QJsonObject &object;
-    bool ok = true;
-
-    bool absent(const QString &key) const
-    {
-        const QJsonValue value = object.value(key);
-        return value.isUndefined() || value.isNull();
-    }
-    std::optional<QString> text(const QString &key)
-    {
-        if (absent(key))
-            return std::nullopt;
-        ok = ok && object.value(key).isString();
-        return object.value(key).toString();
-    }
-    QString requiredText(const QString &key)
-    {
-        ok = ok && object.value(key).isString();
-        return object.value(key).toString();
-    }
-    std::optional<double> number(const QString &key)
-    {
-        if (absent(key))
-            return std::nullopt;
-        ok = ok && object.value(key).isDouble();
-        return object.value(key).toDouble();
-    }
-    QJsonArray requiredArray(const QString &key)
-    {
-        ok = ok && object.value(key).isArray();
-        return object.value(key).toArray();
-    }
-};
 
 /// A model's amount past the money range is no amount: kept, it could not be added up.
 std::optional<Decimal> decimalOf(const std::optional<double> &value)
@@ -69,49 +34,29 @@ std::optional<EstimateAIDigest> EstimateAIDigest::fromResponseBody(const QByteAr
     const QJsonValue digestValue = document.object().value(u"digest"_s);
     if (!digestValue.isObject())
         return std::nullopt;
-    const QJsonObject digestObject = digestValue.toObject();
-    DigestReader read {digestObject};
-    EstimateAIDigest digest;
-    digest.currency = read.text(u"currency"_s);
-    const QJsonArray categories = read.requiredArray(u"categories"_s);
-    const QJsonArray tasks = read.requiredArray(u"tasks"_s);
-    for (const QJsonValue &value : categories) {
-        if (!value.isObject())
-            return std::nullopt;
-        const QJsonObject object = value.toObject();
-        DigestReader category {object};
-        digest.categories.push_back({category.requiredText(u"name"_s), category.number(u"hours"_s),
-            category.number(u"amount"_s), category.number(u"confidence"_s)});
-        if (!category.ok)
-            return std::nullopt;
-    }
-    for (const QJsonValue &value : tasks) {
-        if (!value.isObject())
-            return std::nullopt;
-        const QJsonObject object = value.toObject();
-        DigestReader task {object};
-        Task parsed {task.requiredText(u"name"_s), task.requiredText(u"category"_s),
-            task.number(u"estimated_hours"_s), task.number(u"amount"_s), std::nullopt,
-            task.text(u"match_existing_task_name"_s), task.number(u"confidence"_s)};
-        if (!task.absent(u"keywords"_s)) {
-            const QJsonValue keywords = object.value(u"keywords"_s);
-            if (!keywords.isArray())
-                return std::nullopt;
-            QStringList list;
-            for (const QJsonValue &keyword : keywords.toArray()) {
-                if (!keyword.isString())
-                    return std::nullopt;
-                list.append(keyword.toString());
-            }
-            parsed.keywords = list;
+    // A member missing or null is absent; one of the wrong type spoils the whole answer.
+    try {
+        const RemoteRowReader read(digestValue);
+        EstimateAIDigest digest;
+        digest.currency = read.optionalText(u"currency"_s);
+        const QJsonArray categories = read.array(u"categories"_s);
+        const QJsonArray tasks = read.array(u"tasks"_s);
+        for (const QJsonValue &value : categories) {
+            const RemoteRowReader category(value);
+            digest.categories.push_back({category.text(u"name"_s), category.optionalDouble(u"hours"_s),
+                category.optionalDouble(u"amount"_s), category.optionalDouble(u"confidence"_s)});
         }
-        if (!task.ok)
-            return std::nullopt;
-        digest.tasks.push_back(std::move(parsed));
-    }
-    if (!read.ok)
+        for (const QJsonValue &value : tasks) {
+            const RemoteRowReader task(value);
+            digest.tasks.push_back(
+                {task.text(u"name"_s), task.text(u"category"_s), task.optionalDouble(u"estimated_hours"_s),
+                    task.optionalDouble(u"amount"_s), task.optionalTextList(u"keywords"_s),
+                    task.optionalText(u"match_existing_task_name"_s), task.optionalDouble(u"confidence"_s)});
+        }
+        return digest;
+    } catch (const RemoteDecodingError &) {
         return std::nullopt;
-    return digest;
+    }
 }
 
 namespace EstimateDigest {

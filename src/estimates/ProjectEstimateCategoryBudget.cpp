@@ -1,6 +1,7 @@
 #include "estimates/ProjectEstimateCategoryBudget.h"
 
 #include "platform/foundation/UuidText.h"
+#include "sync/RemoteJson.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -15,48 +16,6 @@ namespace {
 
 // Dates in the JSON columns count from the platform's reference date, not the Unix epoch.
 const QDateTime referenceDate = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-
-/// A member that is missing or null reads as absent; `ok` turns false on a value of the wrong type.
-struct JsonReader {
-    const QJsonObject &object;
-    bool ok = true;
-
-    bool absent(const QString &key) const
-    {
-        const QJsonValue value = object.value(key);
-        return value.isUndefined() || value.isNull();
-    }
-    std::optional<QString> text(const QString &key)
-    {
-        if (absent(key))
-            return std::nullopt;
-        if (!object.value(key).isString()) {
-            ok = false;
-            return std::nullopt;
-        }
-        return object.value(key).toString();
-    }
-    std::optional<double> number(const QString &key)
-    {
-        if (absent(key))
-            return std::nullopt;
-        if (!object.value(key).isDouble()) {
-            ok = false;
-            return std::nullopt;
-        }
-        return object.value(key).toDouble();
-    }
-    std::optional<QUuid> uuid(const QString &key)
-    {
-        const std::optional<QString> value = text(key);
-        if (!value)
-            return std::nullopt;
-        std::optional<QUuid> id = UuidText::parse(*value);
-        if (!id)
-            ok = false;
-        return id;
-    }
-};
 
 std::optional<QJsonArray> parseArray(const QString &text)
 {
@@ -127,27 +86,26 @@ std::optional<std::vector<ProjectEstimateCategoryBudget>> ProjectEstimateCategor
         if (!element.isObject())
             return std::nullopt;
         const QJsonObject object = element.toObject();
-        JsonReader read {object};
+        // A member missing or null is absent; one of the wrong type spoils the whole list.
         ProjectEstimateCategoryBudget budget;
-        const std::optional<QString> name = read.text(u"categoryName"_s);
-        const std::optional<QString> color = read.text(u"colorHex"_s);
-        if (!name || !color)
+        try {
+            const RemoteRowReader read(object);
+            budget.categoryName = read.text(u"categoryName"_s);
+            budget.colorHex = read.text(u"colorHex"_s);
+            budget.lineItemId = read.optionalUuid(u"lineItemId"_s);
+            budget.categoryId = read.optionalUuid(u"categoryId"_s);
+            budget.systemKeyRaw = read.optionalText(u"systemKeyRaw"_s);
+            budget.hours = read.optionalDouble(u"hours"_s);
+            if (const std::optional<QJsonValue> amount = read.optional(u"amount"_s)) {
+                if (!amount->isDouble())
+                    return std::nullopt;
+                budget.amount = Decimal::fromJson(*amount);
+            }
+            budget.matchedText = read.optionalText(u"matchedText"_s);
+            budget.confidence = read.optionalDouble(u"confidence"_s);
+        } catch (const RemoteDecodingError &) {
             return std::nullopt;
-        budget.categoryName = *name;
-        budget.colorHex = *color;
-        budget.lineItemId = read.uuid(u"lineItemId"_s);
-        budget.categoryId = read.uuid(u"categoryId"_s);
-        budget.systemKeyRaw = read.text(u"systemKeyRaw"_s);
-        budget.hours = read.number(u"hours"_s);
-        if (!read.absent(u"amount"_s)) {
-            if (!object.value(u"amount"_s).isDouble())
-                return std::nullopt;
-            budget.amount = Decimal::fromJson(object.value(u"amount"_s));
         }
-        budget.matchedText = read.text(u"matchedText"_s);
-        budget.confidence = read.number(u"confidence"_s);
-        if (!read.ok)
-            return std::nullopt;
         budgets.push_back(std::move(budget));
     }
     return budgets;
@@ -184,26 +142,27 @@ std::optional<std::vector<ProjectEstimateMilestone>> ProjectEstimateMilestone::l
         if (!element.isObject())
             return std::nullopt;
         const QJsonObject object = element.toObject();
-        JsonReader read {object};
-        const std::optional<QUuid> id = read.uuid(u"id"_s);
-        const std::optional<QString> title = read.text(u"title"_s);
-        const std::optional<double> seconds = read.number(u"targetDate"_s);
-        const QJsonValue preceding = object.value(u"precedingLineItemIds"_s);
-        if (!id || !title || !seconds || !preceding.isArray() || !std::isfinite(*seconds))
-            return std::nullopt;
-        ProjectEstimateMilestone milestone {*id, *title,
-            referenceDate.addMSecs(qint64(std::llround(*seconds * 1000))), read.uuid(u"afterLineItemId"_s),
-            {}, read.text(u"notes"_s)};
-        for (const QJsonValue &value : preceding.toArray()) {
-            const std::optional<QUuid> preceding
-                = value.isString() ? UuidText::parse(value.toString()) : std::nullopt;
-            if (!preceding)
+        // A member missing or null is absent; one of the wrong type spoils the whole list.
+        try {
+            const RemoteRowReader read(object);
+            const std::optional<double> seconds = read.optionalDouble(u"targetDate"_s);
+            const std::optional<QJsonValue> preceding = read.optional(u"precedingLineItemIds"_s);
+            if (!seconds || !preceding || !preceding->isArray() || !std::isfinite(*seconds))
                 return std::nullopt;
-            milestone.precedingLineItemIds.push_back(*preceding);
-        }
-        if (!read.ok)
+            ProjectEstimateMilestone milestone {read.uuid(u"id"_s), read.text(u"title"_s),
+                referenceDate.addMSecs(qint64(std::llround(*seconds * 1000))),
+                read.optionalUuid(u"afterLineItemId"_s), {}, read.optionalText(u"notes"_s)};
+            for (const QJsonValue &value : preceding->toArray()) {
+                const std::optional<QUuid> id
+                    = value.isString() ? UuidText::parse(value.toString()) : std::nullopt;
+                if (!id)
+                    return std::nullopt;
+                milestone.precedingLineItemIds.push_back(*id);
+            }
+            milestones.push_back(std::move(milestone));
+        } catch (const RemoteDecodingError &) {
             return std::nullopt;
-        milestones.push_back(std::move(milestone));
+        }
     }
     return milestones;
 }

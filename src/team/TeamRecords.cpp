@@ -1,6 +1,6 @@
 #include "team/TeamRecords.h"
 
-#include "team/TeamRecordReader.h"
+#include "sync/RemoteJson.h"
 
 using namespace Qt::StringLiterals;
 
@@ -35,7 +35,7 @@ TeamDecodingError::TeamDecodingError(const QString &description)
 
 RosterEntry RosterEntry::fromJson(const QJsonValue &json)
 {
-    const TeamRecordReader read(json, u"roster row"_s);
+    const RemoteRowReader read(json, TeamDecodingError::rowRules(), u"roster row"_s);
     RosterEntry entry;
     entry.rowType = read.text(u"row_type"_s);
     entry.userId = read.optionalUuid(u"user_id"_s);
@@ -71,7 +71,7 @@ QList<RosterEntry> RosterEntry::listFromJson(const QJsonValue &json)
 
 TeamInviteResponse TeamInviteResponse::fromJson(const QJsonValue &json)
 {
-    const TeamRecordReader read(json, u"invitation reply"_s);
+    const RemoteRowReader read(json, TeamDecodingError::rowRules(), u"invitation reply"_s);
     TeamInviteResponse response;
     response.inviteId = read.uuid(u"invite_id"_s);
     response.email = read.text(u"email"_s);
@@ -83,15 +83,15 @@ TeamInviteResponse TeamInviteResponse::fromJson(const QJsonValue &json)
 
 WorkspaceWebhook WorkspaceWebhook::fromJson(const QJsonValue &json)
 {
-    const TeamRecordReader read(json, u"webhook"_s);
+    const RemoteRowReader read(json, TeamDecodingError::rowRules(), u"webhook"_s);
     WorkspaceWebhook hook;
     hook.id = read.uuid(u"id"_s);
     hook.workspaceId = read.uuid(u"workspace_id"_s);
     hook.url = read.text(u"url"_s);
     hook.events = read.textList(u"events"_s);
     hook.isActive = read.boolean(u"is_active"_s);
-    hook.createdAt = read.optionalDate(u"created_at"_s);
-    hook.updatedAt = read.optionalDate(u"updated_at"_s);
+    hook.createdAt = read.optionalTimestamp(u"created_at"_s);
+    hook.updatedAt = read.optionalTimestamp(u"updated_at"_s);
     return hook;
 }
 
@@ -113,7 +113,7 @@ QJsonObject WorkspaceWebhookStatusPayload::toJson() const
 
 WebhookDeliveryLog WebhookDeliveryLog::fromJson(const QJsonValue &json)
 {
-    const TeamRecordReader read(json, u"delivery log"_s);
+    const RemoteRowReader read(json, TeamDecodingError::rowRules(), u"delivery log"_s);
     WebhookDeliveryLog log;
     log.id = read.uuid(u"id"_s);
     log.webhookSubscriptionId = read.optionalUuid(u"webhook_subscription_id"_s);
@@ -121,8 +121,8 @@ WebhookDeliveryLog WebhookDeliveryLog::fromJson(const QJsonValue &json)
     log.status = read.text(u"status"_s);
     log.responseStatusCode = read.optionalInteger(u"response_status_code"_s);
     log.errorMessage = read.optionalText(u"error_message"_s);
-    log.attemptedAt = read.date(u"attempted_at"_s);
-    log.completedAt = read.optionalDate(u"completed_at"_s);
+    log.attemptedAt = read.timestamp(u"attempted_at"_s);
+    log.completedAt = read.optionalTimestamp(u"completed_at"_s);
     return log;
 }
 
@@ -137,7 +137,7 @@ QList<WorkspaceIntegrationSettings> WorkspaceIntegrationSettings::listFromJson(c
         throw TeamDecodingError(u"The invoice settings list is not a JSON array."_s);
     QList<WorkspaceIntegrationSettings> rows;
     for (const QJsonValue &item : json.toArray()) {
-        const TeamRecordReader read(item, u"invoice settings row"_s);
+        const RemoteRowReader read(item, TeamDecodingError::rowRules(), u"invoice settings row"_s);
         rows.append({read.optionalText(u"stripe_connected_account_id"_s)});
     }
     return rows;

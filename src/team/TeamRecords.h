@@ -11,11 +11,18 @@
 #include <optional>
 #include <stdexcept>
 
+struct RemoteRowRules;
+
 /// A backend reply that breaks the workspace records' rules; `what()` says which rule.
 class TeamDecodingError : public std::runtime_error {
 public:
     explicit TeamDecodingError(const QString &description);
     QString description() const { return QString::fromUtf8(what()); }
+
+    /// How the workspace records are read (RemoteRowReader): a required key must hold a value of
+    /// its type, an optional key missing or null is absent; every fault throws this error, worded
+    /// with the record's name.
+    static const RemoteRowRules &rowRules();
 };
 
 /// One row of the workspace roster: a member, or a pending invitation.

@@ -42,9 +42,9 @@ QJsonObject WorkManagementImportTaskRequest::toJson() const
 
 WorkManagementStateResponse WorkManagementStateResponse::fromJson(const QJsonValue &json)
 {
-    const WorkManagementJsonReader providers(WorkManagementJsonReader(json).required(u"providers"_s));
-    return {WorkManagementProviderState::fromJson(providers.required(u"asana"_s)),
-        WorkManagementProviderState::fromJson(providers.required(u"linear"_s))};
+    const WorkManagementJsonReader providers(WorkManagementJsonReader(json).value(u"providers"_s));
+    return {WorkManagementProviderState::fromJson(providers.value(u"asana"_s)),
+        WorkManagementProviderState::fromJson(providers.value(u"linear"_s))};
 }
 
 WorkManagementConnectResponse WorkManagementConnectResponse::fromJson(const QJsonValue &json)
@@ -92,8 +92,8 @@ WorkManagementProjectLinkMutationResponse WorkManagementProjectLinkMutationRespo
 {
     const WorkManagementJsonReader row(json);
     WorkManagementProjectLinkMutationResponse response;
-    if (const QJsonValue link = row.optional(u"link"_s); !link.isUndefined())
-        response.link = WorkManagementProjectLink::fromJson(link);
+    if (const std::optional<QJsonValue> link = row.optional(u"link"_s))
+        response.link = WorkManagementProjectLink::fromJson(*link);
     response.ok = row.optionalBoolean(u"ok"_s);
     return response;
 }

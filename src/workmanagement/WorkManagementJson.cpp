@@ -31,9 +31,60 @@ QString typeName(const QJsonValue &value)
     return u"missing"_s;
 }
 
-[[noreturn]] void wrongType(const QString &key, const QString &wanted, const QJsonValue &value)
+/// The internet form only: date, "T", time with seconds and a zone, optionally fractions.
+std::optional<QDateTime> internetTimestamp(QStringView text)
 {
-    throw WorkManagementDecodingError(u"%1 must be %2, not %3"_s.arg(key, wanted, typeName(value)));
+    static const QRegularExpression internetForm(
+        u"^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(\\.\\d+)?(Z|[+-]\\d{2}:\\d{2})$"_s);
+    if (!internetForm.match(text).hasMatch())
+        return std::nullopt;
+    return Iso8601::parse(text);
+}
+
+QString wantedName(RemoteRowFault::Field field)
+{
+    using Field = RemoteRowFault::Field;
+    switch (field) {
+    case Field::Boolean:
+        return u"true or false"_s;
+    case Field::Number:
+    case Field::Decimal:
+        return u"a number"_s;
+    case Field::Integer:
+        return u"a whole number"_s;
+    case Field::List:
+        return u"a list"_s;
+    case Field::Row:
+        return u"an object"_s;
+    case Field::Uuid:
+    case Field::Text:
+    case Field::Timestamp:
+    case Field::ListItem:
+        break;
+    }
+    return u"text"_s;
+}
+
+QString workManagementMessage(const RemoteRowFault &fault)
+{
+    using Problem = RemoteRowFault::Problem;
+    using Field = RemoteRowFault::Field;
+    switch (fault.problem) {
+    case Problem::NotAnObject:
+        return u"expected an object, not %1"_s.arg(typeName(fault.value));
+    case Problem::Missing:
+    case Problem::Null:
+        return u"%1 is %2"_s.arg(fault.key, typeName(fault.value));
+    case Problem::Invalid:
+        if (fault.field == Field::Timestamp)
+            return u"Invalid ISO8601 date: "_s + fault.value.toString();
+        return u"%1 is not an id: %2"_s.arg(fault.key, fault.value.toString());
+    case Problem::WrongType:
+        break;
+    }
+    if (fault.field == Field::List)
+        return u"%1 is not a list"_s.arg(fault.key);
+    return u"%1 must be %2, not %3"_s.arg(fault.key, wantedName(fault.field), typeName(fault.value));
 }
 
 } // namespace
@@ -43,78 +94,19 @@ WorkManagementDecodingError::WorkManagementDecodingError(const QString &descript
 {
 }
 
+const RemoteRowRules &WorkManagementJsonReader::rules()
+{
+    static const RemoteRowRules rules {[](const RemoteRowFault &fault) {
+                                           return std::make_exception_ptr(
+                                               WorkManagementDecodingError(workManagementMessage(fault)));
+                                       },
+        false, &internetTimestamp};
+    return rules;
+}
+
 WorkManagementJsonReader::WorkManagementJsonReader(const QJsonValue &json)
+    : RemoteRowReader(json, rules())
 {
-    if (!json.isObject())
-        throw WorkManagementDecodingError(u"expected an object, not %1"_s.arg(typeName(json)));
-    m_object = json.toObject();
-}
-
-QJsonValue WorkManagementJsonReader::required(const QString &key) const
-{
-    const QJsonValue value = m_object.value(key);
-    if (value.isUndefined() || value.isNull())
-        throw WorkManagementDecodingError(u"%1 is %2"_s.arg(key, typeName(value)));
-    return value;
-}
-
-QJsonValue WorkManagementJsonReader::optional(const QString &key) const
-{
-    const QJsonValue value = m_object.value(key);
-    return value.isNull() ? QJsonValue(QJsonValue::Undefined) : value;
-}
-
-QString WorkManagementJsonReader::text(const QString &key) const
-{
-    const QJsonValue value = required(key);
-    if (!value.isString())
-        wrongType(key, u"text"_s, value);
-    return value.toString();
-}
-
-std::optional<QString> WorkManagementJsonReader::optionalText(const QString &key) const
-{
-    if (optional(key).isUndefined())
-        return std::nullopt;
-    return text(key);
-}
-
-bool WorkManagementJsonReader::boolean(const QString &key) const
-{
-    const QJsonValue value = required(key);
-    if (!value.isBool())
-        wrongType(key, u"true or false"_s, value);
-    return value.toBool();
-}
-
-std::optional<bool> WorkManagementJsonReader::optionalBoolean(const QString &key) const
-{
-    if (optional(key).isUndefined())
-        return std::nullopt;
-    return boolean(key);
-}
-
-QUuid WorkManagementJsonReader::uuid(const QString &key) const
-{
-    const QString raw = text(key);
-    const std::optional<QUuid> id = WorkManagementJson::strictUuid(raw);
-    if (!id)
-        throw WorkManagementDecodingError(u"%1 is not an id: %2"_s.arg(key, raw));
-    return *id;
-}
-
-std::optional<QUuid> WorkManagementJsonReader::optionalUuid(const QString &key) const
-{
-    if (optional(key).isUndefined())
-        return std::nullopt;
-    return uuid(key);
-}
-
-std::optional<QDateTime> WorkManagementJsonReader::optionalDate(const QString &key) const
-{
-    if (optional(key).isUndefined())
-        return std::nullopt;
-    return WorkManagementJson::decodeISO8601Date(text(key));
 }
 
 WorkManagementProvider WorkManagementJsonReader::provider(const QString &key) const
@@ -128,34 +120,10 @@ WorkManagementProvider WorkManagementJsonReader::provider(const QString &key) co
 
 QDateTime WorkManagementJsonReader::referenceDate(const QString &key) const
 {
-    const QJsonValue value = required(key);
-    if (!value.isDouble())
-        wrongType(key, u"a number"_s, value);
-    return WorkManagementJson::fromReferenceSeconds(value.toDouble());
+    return WorkManagementJson::fromReferenceSeconds(number(key));
 }
 
 namespace WorkManagementJson {
-
-QDateTime decodeISO8601Date(const QString &text)
-{
-    // The internet form only: date, "T", time with seconds and a zone, optionally fractions.
-    static const QRegularExpression internetForm(
-        u"^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(\\.\\d+)?(Z|[+-]\\d{2}:\\d{2})$"_s);
-    if (internetForm.match(text).hasMatch()) {
-        if (const std::optional<QDateTime> instant = Iso8601::parse(text))
-            return *instant;
-    }
-    throw WorkManagementDecodingError(u"Invalid ISO8601 date: "_s + text);
-}
-
-std::optional<QUuid> strictUuid(const QString &text)
-{
-    static const QRegularExpression form(
-        u"^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"_s);
-    if (!form.match(text).hasMatch())
-        return std::nullopt;
-    return QUuid::fromString(text);
-}
 
 QString upperUuid(const QUuid &id)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sync/RemoteJson.h"
 #include "workmanagement/WorkManagementProvider.h"
 
 #include <QDateTime>
@@ -18,56 +19,33 @@ public:
     explicit WorkManagementDecodingError(const QString &description);
 };
 
-/// Reads the fields of one JSON object by the records' rules: required fields must be present
-/// with their type; optional ones missing or null are absent. Every failure throws
-/// WorkManagementDecodingError.
-class WorkManagementJsonReader {
+/// The one row reader with the work-management records' rules (required fields present with
+/// their type, optional ones missing or null absent, every fault a WorkManagementDecodingError),
+/// and the records' own field kinds.
+class WorkManagementJsonReader : public RemoteRowReader {
 public:
     /// Throws when `json` is not an object.
     explicit WorkManagementJsonReader(const QJsonValue &json);
 
-    QString text(const QString &key) const;
-    std::optional<QString> optionalText(const QString &key) const;
-    bool boolean(const QString &key) const;
-    std::optional<bool> optionalBoolean(const QString &key) const;
-    QUuid uuid(const QString &key) const;
-    std::optional<QUuid> optionalUuid(const QString &key) const;
-    /// ISO 8601 with a "T", seconds and a zone, with or without fractional seconds.
-    std::optional<QDateTime> optionalDate(const QString &key) const;
     WorkManagementProvider provider(const QString &key) const;
     /// A number of seconds since 2001-01-01 00:00:00 UTC.
     QDateTime referenceDate(const QString &key) const;
-    QJsonValue required(const QString &key) const;
-    /// The value, or undefined for a missing or null one.
-    QJsonValue optional(const QString &key) const;
 
     template <typename T, typename Read> QList<T> list(const QString &key, Read read) const
     {
-        return listOf<T>(required(key), key, read);
-    }
-    template <typename T, typename Read>
-    static QList<T> listOf(const QJsonValue &value, const QString &key, Read read)
-    {
-        if (!value.isArray())
-            throw WorkManagementDecodingError(QStringLiteral("%1 is not a list").arg(key));
         QList<T> items;
-        const QJsonArray array = value.toArray();
+        const QJsonArray array = this->array(key);
         items.reserve(array.size());
         for (const QJsonValue &item : array)
             items.append(read(item));
         return items;
     }
 
-private:
-    QJsonObject m_object;
+    static const RemoteRowRules &rules();
 };
 
 namespace WorkManagementJson {
 
-/// The date rule of the function's replies; throws "Invalid ISO8601 date: <text>".
-QDateTime decodeISO8601Date(const QString &text);
-/// The 36-character id with hyphens, either case; none for anything else.
-std::optional<QUuid> strictUuid(const QString &text);
 QString upperUuid(const QUuid &id);
 /// Seconds since 2001-01-01 00:00:00 UTC, with fraction.
 double referenceSeconds(const QDateTime &instant);

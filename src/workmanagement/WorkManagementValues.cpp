@@ -42,10 +42,10 @@ WorkManagementExternalIssue WorkManagementExternalIssue::fromJson(const QJsonVal
     issue.url = row.optionalText(u"url"_s);
     issue.updatedAt = row.optionalText(u"updatedAt"_s);
     issue.dueDate = row.optionalText(u"dueDate"_s);
-    if (const QJsonValue state = row.optional(u"state"_s); !state.isUndefined())
-        issue.state = WorkManagementExternalIssueState::fromJson(state);
-    if (const QJsonValue project = row.optional(u"project"_s); !project.isUndefined())
-        issue.project = WorkManagementExternalIssueProject::fromJson(project);
+    if (const std::optional<QJsonValue> state = row.optional(u"state"_s))
+        issue.state = WorkManagementExternalIssueState::fromJson(*state);
+    if (const std::optional<QJsonValue> project = row.optional(u"project"_s))
+        issue.project = WorkManagementExternalIssueProject::fromJson(*project);
     return issue;
 }
 
@@ -97,9 +97,9 @@ WorkManagementExternalProject WorkManagementExternalProject::fromJson(const QJso
     project.id = row.text(u"id"_s);
     project.name = row.text(u"name"_s);
     project.state = row.optionalText(u"state"_s);
-    if (const QJsonValue teams = row.optional(u"teams"_s); !teams.isUndefined()) {
+    if (const std::optional<QJsonValue> teams = row.optional(u"teams"_s)) {
         project.teams = WorkManagementExternalTeamList {
-            WorkManagementJsonReader(teams).list<WorkManagementExternalTeam>(
+            WorkManagementJsonReader(*teams).list<WorkManagementExternalTeam>(
                 u"nodes"_s, &WorkManagementExternalTeam::fromJson)};
     }
     return project;
@@ -124,8 +124,8 @@ WorkManagementAssociationSource WorkManagementAssociationSource::fromJson(const 
 WorkManagementAssociationSuggestion WorkManagementAssociationSuggestion::fromJson(const QJsonValue &json)
 {
     const WorkManagementJsonReader row(json);
-    return {WorkManagementAssociationSource::fromJson(row.required(u"source"_s)),
-        WorkManagementExternalIssue::fromJson(row.required(u"issue"_s))};
+    return {WorkManagementAssociationSource::fromJson(row.value(u"source"_s)),
+        WorkManagementExternalIssue::fromJson(row.value(u"issue"_s))};
 }
 
 WorkManagementProviderState WorkManagementProviderState::fromJson(const QJsonValue &json)
@@ -180,13 +180,13 @@ WorkManagementImportedTask WorkManagementImportedTask::fromJson(const QJsonValue
     task.colorHex = row.optionalText(u"color_hex"_s);
     task.isBillable = row.boolean(u"is_billable"_s);
     task.isArchived = row.optionalBoolean(u"is_archived"_s);
-    task.createdAt = row.optionalDate(u"created_at"_s);
-    task.updatedAt = row.optionalDate(u"updated_at"_s);
+    task.createdAt = row.optionalTimestamp(u"created_at"_s);
+    task.updatedAt = row.optionalTimestamp(u"updated_at"_s);
     return task;
 }
 
 WorkManagementImportTaskResponse WorkManagementImportTaskResponse::fromJson(const QJsonValue &json)
 {
     const WorkManagementJsonReader row(json);
-    return {row.boolean(u"reused"_s), WorkManagementImportedTask::fromJson(row.required(u"task"_s))};
+    return {row.boolean(u"reused"_s), WorkManagementImportedTask::fromJson(row.value(u"task"_s))};
 }

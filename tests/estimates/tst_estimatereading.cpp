@@ -186,6 +186,12 @@ private Q_SLOTS:
         QTest::addRow("optional members left out") << QByteArray(
             R"({"digest":{"currency":null,"categories":[{"name":"Design"}],"tasks":[{"name":"a",)"
             R"("category":"Design"}]}})") << true;
+        QTest::addRow("keywords that are texts") << QByteArray(
+            R"({"digest":{"categories":[],"tasks":[{"name":"a","category":"Design","keywords":["ux"]}]}})")
+                                                 << true;
+        QTest::addRow("a keyword that is not a text") << QByteArray(
+            R"({"digest":{"categories":[],"tasks":[{"name":"a","category":"Design","keywords":["ux",3]}]}})")
+                                                      << false;
     }
     void digestDecoding()
     {

@@ -3,14 +3,14 @@
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/supabase/RealtimeTypes.h"
-#include "sync/timeentries/RemoteJsonReader.h"
+#include "sync/RemoteJson.h"
 #include "sync/timeentries/TimeEntryDecodingError.h"
 
 using namespace Qt::StringLiterals;
 
 RemoteTimeEntryIdentity RemoteTimeEntryIdentity::fromJson(const QJsonObject &json)
 {
-    return {RemoteJsonReader(json).uuid(u"id"_s)};
+    return {RemoteRowReader(json, TimeEntryDecodingError::rowRules()).uuid(u"id"_s)};
 }
 
 RemoteTimeEntryChange::RemoteTimeEntryChange(

@@ -1,6 +1,6 @@
 #include "sync/timeentries/RemoteTimeEntryRow.h"
 
-#include "sync/timeentries/RemoteJsonReader.h"
+#include "sync/RemoteJson.h"
 #include "sync/timeentries/TimeEntryDecodingError.h"
 
 #include <limits>
@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 RemoteTimeEntryRow RemoteTimeEntryRow::fromJson(const QJsonObject &json)
 {
-    const RemoteJsonReader reader(json);
+    const RemoteRowReader reader(json, TimeEntryDecodingError::rowRules());
     RemoteTimeEntryRow row;
     row.id = reader.uuid(u"id"_s);
     row.userId = reader.uuid(u"user_id"_s);
@@ -19,7 +19,7 @@ RemoteTimeEntryRow RemoteTimeEntryRow::fromJson(const QJsonObject &json)
     row.startedAt = reader.timestamp(u"started_at"_s);
     row.endedAt = reader.optionalTimestamp(u"ended_at"_s);
     row.endGuessed = row.endedAt && reader.optionalBoolean(u"end_guessed"_s).value_or(false);
-    row.durationSeconds = reader.optionalReal(u"duration_seconds"_s);
+    row.durationSeconds = reader.optionalDouble(u"duration_seconds"_s);
     if (const std::optional<qint64> minutes = reader.optionalInteger(u"rounding_minutes"_s)) {
         if (*minutes < std::numeric_limits<int>::min() || *minutes > std::numeric_limits<int>::max())
             throw TimeEntryDecodingError(u"Number out of range for key \"rounding_minutes\""_s);
@@ -33,7 +33,7 @@ RemoteTimeEntryRow RemoteTimeEntryRow::fromJson(const QJsonObject &json)
     row.categoryName = reader.optionalText(u"category_name"_s);
     row.categoryColorHex = reader.optionalText(u"category_color_hex"_s);
     row.categorySystemKey = reader.optionalText(u"category_system_key"_s);
-    row.categoryConfidence = reader.optionalReal(u"category_confidence"_s);
+    row.categoryConfidence = reader.optionalDouble(u"category_confidence"_s);
     row.categorySource = reader.optionalText(u"category_source"_s);
     row.createdAt = reader.timestamp(u"created_at"_s);
     row.updatedAt = reader.timestamp(u"updated_at"_s);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct RemoteRowRules;
+
 #include <exception>
 
 /// A backend answer that does not have the shape a remote record needs: a missing key, a value
@@ -15,6 +17,10 @@ public:
     /// The message with the kind of error, for log lines.
     QString description() const;
     const char *what() const noexcept override { return m_what.constData(); }
+
+    /// How time-entry rows and answers are read: decimals may also be texts, timestamps are
+    /// ISO 8601 with any number of fraction digits and any zone offset, faults throw this error.
+    static const RemoteRowRules &rowRules();
 
 private:
     QString m_message;

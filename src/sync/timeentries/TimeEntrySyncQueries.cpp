@@ -5,7 +5,7 @@
 #include "platform/foundation/UuidText.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "platform/supabase/SupabaseError.h"
-#include "sync/timeentries/RemoteJsonReader.h"
+#include "sync/RemoteJson.h"
 #include "sync/timeentries/TimeEntryDecodingError.h"
 #include "sync/timeentries/TimeEntrySyncLogging.h"
 
@@ -212,7 +212,8 @@ QCoro::Task<std::optional<QUuid>> TimeEntrySyncService::resolveWorkspaceId(const
                                 .executeArray();
     if (rows.isEmpty())
         co_return std::nullopt;
-    co_return RemoteJsonReader(rows.first().toObject()).uuid(u"workspace_id"_s);
+    co_return RemoteRowReader(rows.first().toObject(), TimeEntryDecodingError::rowRules())
+        .uuid(u"workspace_id"_s);
 }
 
 QCoro::Task<TimeTotals> TimeEntrySyncService::fetchTotals(const QUuid &userId, const QUuid &workspaceId,

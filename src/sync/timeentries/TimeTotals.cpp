@@ -1,6 +1,6 @@
 #include "sync/timeentries/TimeTotals.h"
 
-#include "sync/timeentries/RemoteJsonReader.h"
+#include "sync/RemoteJson.h"
 #include "sync/timeentries/TimeEntryDecodingError.h"
 
 #include <QJsonArray>
@@ -25,7 +25,7 @@ Decimal TimeTotals::revenueFromJson(const QJsonValue &value)
 
 TimeTotals TimeTotals::fromJson(const QJsonObject &json)
 {
-    const RemoteJsonReader reader(json);
+    const RemoteRowReader reader(json, TimeEntryDecodingError::rowRules());
     TimeTotals totals;
     totals.totalSeconds = reader.optionalInteger(u"total_seconds"_s).value_or(0);
     totals.billableSeconds = reader.optionalInteger(u"billable_seconds"_s).value_or(0);
