@@ -11,12 +11,35 @@
 #include "sync/ConditionalRowWrite.h"
 #include "sync/RemoteJson.h"
 #include "sync/ServerClockOffset.h"
+#include "sync/TaxonomyDeletes.h"
 #include "sync/TaxonomyMerge.h"
 #include "sync/TaxonomySyncLogging.h"
 
 Q_LOGGING_CATEGORY(lcTaxonomySync, "com.fernlake.Velto.TaxonomySync")
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+/// Of `ids`, those the table still holds, read by id in chunks short enough for one URL.
+QCoro::Task<QSet<QUuid>> stillHeld(SupabaseClient &client, QString table, QSet<QUuid> ids)
+{
+    constexpr qsizetype chunk = 100;
+    const QList<QUuid> all(ids.cbegin(), ids.cend());
+    QSet<QUuid> held;
+    for (qsizetype from = 0; from < all.size(); from += chunk) {
+        QList<PostgrestValue> values;
+        for (const QUuid &id : all.mid(from, chunk))
+            values.append(PostgrestValue(id));
+        const QJsonArray rows
+            = co_await client.from(table).select(u"id"_s).in(u"id"_s, values).executeArray();
+        for (const QJsonValue &row : rows)
+            held.insert(QUuid::fromString(row.toObject().value(u"id"_s).toString()));
+    }
+    co_return held;
+}
+
+} // namespace
 
 TaxonomySyncService::TaxonomySyncService(SupabaseClient &client, ModelContext &context,
     NotificationCenter &notifications, const Clock &clock, QObject *parent)
@@ -160,6 +183,9 @@ QCoro::Task<std::optional<TaxonomySyncResult>> TaxonomySyncService::pull(WorkSco
         failPull(
             TaxonomySyncError::fetchFailed(std::make_exception_ptr(TaxonomySyncError::notAuthenticated())));
 
+    // Agreed before the read: what a complete read then misses was deleted on the server.
+    const TaxonomyDeletes::Agreed agreed = TaxonomyDeletes::agreedIn(m_context, *scope.workspaceId);
+    TaxonomyDeletes::Agreed gone;
     PulledTaxonomy rows;
     std::exception_ptr fetchFailure;
     try {
@@ -173,6 +199,16 @@ QCoro::Task<std::optional<TaxonomySyncResult>> TaxonomySyncService::pull(WorkSco
         if (!tasks)
             co_return std::nullopt;
         rows = {std::move(*clients), std::move(*projects), std::move(*tasks)};
+        gone = TaxonomyDeletes::unlisted(rows, agreed);
+        for (const auto &[table, ids] : {std::pair {u"clients"_s, &gone.clients},
+                 std::pair {u"projects"_s, &gone.projects}, std::pair {u"tasks"_s, &gone.tasks}}) {
+            if (ids->isEmpty())
+                continue;
+            const QSet<QUuid> held = co_await stillHeld(m_client, table, *ids);
+            if (!self || !keepsScope(scope, u"pull"_s))
+                co_return std::nullopt;
+            ids->subtract(held);
+        }
     } catch (...) {
         fetchFailure = std::current_exception();
     }
@@ -187,6 +223,8 @@ QCoro::Task<std::optional<TaxonomySyncResult>> TaxonomySyncService::pull(WorkSco
     try {
         counts = TaxonomyMerge::mergePulledTaxonomy(
             m_context, rows, m_clock.now(), ServerClockOffset::of(m_client, &m_clock).offsetMs());
+        if (TaxonomyDeletes::follow(m_context, gone).removed > 0)
+            m_context.save(u"taxonomy sync: deleted on the server"_s);
     } catch (...) {
         failPull(TaxonomySyncError::persistFailed(std::current_exception()));
     }

@@ -2,6 +2,9 @@
 
 #include "AwaitBlocking.h"
 #include "models/Client.h"
+#include "models/Invoice.h"
+#include "models/InvoiceLineItem.h"
+#include "models/InvoicePayment.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
@@ -37,7 +40,7 @@ std::unique_ptr<TaxonomyDevice> TaxonomyTestBed::device(const QString &email, co
     auto device = std::make_unique<TaxonomyDevice>();
     device->store = ModelContainer::open(
         storePath.isEmpty() ? StoreConfiguration::memory() : StoreConfiguration::file(storePath),
-        modelTypes<Client, Project, TaskItem, TimeEntry>());
+        modelTypes<Client, Project, TaskItem, TimeEntry, Invoice, InvoiceLineItem, InvoicePayment>());
     device->client = std::make_unique<SupabaseClient>(
         m_backend.backend().url(), QString::fromLatin1(LocalBackendFixture::anonKey));
     if (!email.isEmpty()) {
@@ -104,4 +107,12 @@ QJsonObject TaxonomyTestBed::updateRow(const QString &table, const QUuid &id, co
     if (reply.status != 200)
         qWarning() << "update of" << table << "failed" << reply.status << reply.body;
     return reply.array().first().toObject();
+}
+
+void TaxonomyTestBed::deleteRow(const QString &table, const QUuid &id)
+{
+    const Reply reply = m_backend.send("DELETE", u"/rest/v1/"_s + table + u"?id=eq."_s + UuidText::upper(id),
+        {}, {}, LocalBackendFixture::accessToken(m_annSession));
+    if (reply.status != 204 && reply.status != 200)
+        qWarning() << "delete of" << table << "failed" << reply.status << reply.body;
 }

@@ -53,6 +53,8 @@ public:
     void insertRows(const QString &table, const QJsonArray &rows);
     /// Changes a row as Ann, as another device of hers would; returns the row written.
     QJsonObject updateRow(const QString &table, const QUuid &id, const QJsonObject &values);
+    /// Deletes a row as Ann, as the web or another program would.
+    void deleteRow(const QString &table, const QUuid &id);
 
 private:
     QTemporaryDir m_dataDir; ///< the backend's data survives a restart

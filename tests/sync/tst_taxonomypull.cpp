@@ -4,6 +4,7 @@
 #include "TaxonomyTestBed.h"
 
 #include "models/Client.h"
+#include "models/Invoice.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
@@ -230,6 +231,85 @@ private Q_SLOTS:
 
         QCOMPARE(awaitBlocking(ann->sync().sync()).tasks, taskCount);
         QCOMPARE(ann->context().fetchCount<TaskItem>(), taskCount);
+    }
+
+    // Rows deleted on the server by other means (the web, SQL) go here too with the next pull,
+    // unless this device changed the record since or something here still names it: time on a task,
+    // tasks of a project, projects or an invoice of a client. Those stay, and so does their time.
+    void deletesMadeOnTheServerAreFollowedUnlessSomethingHereNamesTheRecord()
+    {
+        const QString workspace = UuidText::upper(m_bed->workspaceId());
+        QHash<QString, QUuid> ids;
+        const auto add = [&](const QString &table, const QString &name, const QString &parentKey,
+                             const QString &parent) {
+            QJsonObject row {{u"workspace_id"_s, workspace}, {u"name"_s, name}};
+            if (!parentKey.isEmpty())
+                row.insert(parentKey, UuidText::upper(ids.value(parent)));
+            if (table == u"projects"_s)
+                row.insert(u"color_hex"_s, u"#34C759"_s);
+            if (table == u"tasks"_s)
+                row.insert(u"user_id"_s, UuidText::upper(m_bed->annId()));
+            ids.insert(name, QUuid::fromString(m_bed->insertRow(table, row).value(u"id"_s).toString()));
+        };
+        for (const QString &name : {u"Acme"_s, u"Quiet"_s, u"Edited"_s, u"Billed"_s})
+            add(u"clients"_s, name, {}, {});
+        add(u"projects"_s, u"Site"_s, u"client_id"_s, u"Acme"_s);
+        add(u"projects"_s, u"Empty"_s, u"client_id"_s, u"Acme"_s);
+        add(u"tasks"_s, u"Design"_s, u"project_id"_s, u"Site"_s);
+        add(u"tasks"_s, u"Build"_s, u"project_id"_s, u"Site"_s);
+
+        auto ann = m_bed->device(u"ann@example.com"_s);
+        awaitBlocking(ann->sync().sync());
+        ModelContext &context = ann->context();
+        const auto held = [&]<typename T>(const QString &name) {
+            return context.fetchCount<T>({[&](const T &record) {
+                return record.supabaseId() == ids.value(name);
+            }}) > 0;
+        };
+        TaskItem *build
+            = context
+                  .fetch<TaskItem>(
+                      {[&](const TaskItem &task) { return task.supabaseId() == ids.value(u"Build"_s); }})
+                  .front();
+        const QDateTime start(QDate(2026, 3, 4), QTime(10, 0), Qt::UTC);
+        TimeEntry *entry = context.insert(TimeEntry::make({.startedAt = start,
+            .endedAt = start.addSecs(3600),
+            .task = build,
+            .taskSupabaseId = build->supabaseId(),
+            .userId = m_bed->annId(),
+            .workspaceId = m_bed->workspaceId()}));
+        Client *edited
+            = context
+                  .fetch<Client>(
+                      {[&](const Client &client) { return client.supabaseId() == ids.value(u"Edited"_s); }})
+                  .front();
+        edited->setName(u"Edited here"_s);
+        edited->setNeedsSync(true);
+        context.insert(
+            Invoice::make({.workspaceId = m_bed->workspaceId(), .clientSupabaseId = ids.value(u"Billed"_s)}));
+        context.save(u"held here"_s);
+
+        m_bed->deleteRow(u"tasks"_s, ids.value(u"Design"_s));
+        m_bed->deleteRow(u"tasks"_s, ids.value(u"Build"_s));
+        m_bed->deleteRow(u"projects"_s, ids.value(u"Empty"_s));
+        for (const QString &name : {u"Quiet"_s, u"Edited"_s, u"Billed"_s})
+            m_bed->deleteRow(u"clients"_s, ids.value(name));
+        try {
+            awaitBlocking(ann->sync().sync());
+        } catch (const TaxonomySyncError &) {
+            // The edit of a client gone on the server cannot be written; it stays here.
+        }
+
+        QVERIFY(!held.operator()<TaskItem>(u"Design"_s));
+        QVERIFY(!held.operator()<Project>(u"Empty"_s));
+        QVERIFY(!held.operator()<Client>(u"Quiet"_s));
+        QVERIFY(held.operator()<TaskItem>(u"Build"_s));
+        QVERIFY(held.operator()<Project>(u"Site"_s));
+        QVERIFY(held.operator()<Client>(u"Acme"_s));
+        QVERIFY(held.operator()<Client>(u"Edited"_s));
+        QVERIFY(held.operator()<Client>(u"Billed"_s));
+        QCOMPARE(entry->task(), build);
+        QCOMPARE(context.fetchCount<TimeEntry>(), 1);
     }
 
     // A pull answered after a sign-out and sign-in, or a switch of workspace, merges nothing.
