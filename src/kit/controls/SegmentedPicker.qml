@@ -12,7 +12,10 @@ FocusScope {
 
     signal activated(int index)
 
-    implicitWidth: row.implicitWidth + 4
+    // Every segment as wide as the widest label needs, so the segments share the row evenly.
+    readonly property real segmentWidth: Math.ceil(Math.max(0, ...Array.from(picker.model, text => metrics.advanceWidth(text)))) + 24
+
+    implicitWidth: picker.model.length * (segmentWidth + row.spacing) - row.spacing + 4
     implicitHeight: Theme.controlHeight
     activeFocusOnTab: true
 
@@ -20,6 +23,13 @@ FocusScope {
         if (index < 0 || index >= picker.model.length)
             return;
         picker.activated(index);
+    }
+
+    FontMetrics {
+        id: metrics
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.calloutSize
+        font.weight: Font.DemiBold
     }
 
     Keys.onLeftPressed: choose(currentIndex - 1)
@@ -53,7 +63,7 @@ FocusScope {
                 objectName: "segment" + index
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                implicitWidth: label.implicitWidth + 24
+                Layout.preferredWidth: picker.segmentWidth
                 focusPolicy: Qt.NoFocus
                 text: modelData
                 Accessible.name: modelData
