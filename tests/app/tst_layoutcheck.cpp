@@ -129,6 +129,20 @@ QByteArray layoutSignature(QQuickItem *item)
     return hash.result();
 }
 
+/// The mean lightness (0 to 1) of a picture, from one pixel in every 8 × 8 block.
+qreal meanLightness(const QImage &picture)
+{
+    qreal sum = 0;
+    int count = 0;
+    for (int y = 4; y < picture.height(); y += 8) {
+        for (int x = 4; x < picture.width(); x += 8) {
+            sum += picture.pixelColor(x, y).lightnessF();
+            ++count;
+        }
+    }
+    return count ? sum / count : 0;
+}
+
 } // namespace
 
 class LayoutCheckTest : public QObject {
@@ -177,6 +191,10 @@ class LayoutCheckTest : public QObject {
 #endif
         for (const LayoutInspector::Finding &finding : LayoutInspector::inspect(window, picture, allowed))
             m_findings.append(view + u": "_s + finding.toString());
+        // A window drawn in the other scheme: mostly light in a dark run, or dark in a light one.
+        if (const qreal lightness = meanLightness(picture); (m_scheme == u"dark"_s) != (lightness < 0.5))
+            m_findings.append(
+                view + u": drawn in the other scheme (mean lightness %1)"_s.arg(lightness, 0, 'f', 2));
         if (QQuickItem *sidebar = findItem(window->contentItem(), u"sidebar"_s);
             sidebar && sidebar->isVisible())
             m_sidebarWidths[sidebar->width()].append(view);
