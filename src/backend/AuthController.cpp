@@ -38,10 +38,12 @@ AuthController::AuthController(
     , m_client(client)
     , m_settings(settings)
     , m_clock(clock)
-    , m_taxonomy(taxonomy)
     , m_directory(std::make_unique<WorkspaceDirectory>(client))
     , m_known(std::make_unique<KnownWorkspaces>(settings))
     , m_state(std::make_unique<AuthSessionState>(*m_known))
+    , m_core(std::make_unique<AuthCore>(
+          AuthCore {client, settings, clock, *m_directory, *m_known, *m_state, {}}))
+    , m_workspaces(std::make_unique<SessionWorkspaces>(*m_core, taxonomy))
     , m_images(std::make_unique<ProfileImages>(*m_state, client, settings, clock, *m_directory))
     // Before the session's change is passed on: an operation's wait ends as the state leaves it.
     , m_watchdog(std::make_unique<AuthWatchdog>(*m_state, clock))
@@ -69,6 +71,8 @@ AuthController::AuthController(
         &AuthController::dataGenerationChanged);
     connect(m_state.get(), &AuthSessionState::lastSignedInUserIdChanged, this,
         &AuthController::lastSignedInUserIdChanged);
+    connect(m_workspaces.get(), &SessionWorkspaces::defaultWorkspaceCreationFinished, this,
+        &AuthController::defaultWorkspaceCreationFinished);
 }
 
 AuthController::~AuthController()
@@ -79,12 +83,12 @@ AuthController::~AuthController()
 
 void AuthController::setTaxonomySyncService(TaxonomyPuller *taxonomy)
 {
-    m_taxonomy = taxonomy;
+    m_workspaces->setTaxonomy(taxonomy);
 }
 
 void AuthController::setReleaseFlagService(ReleaseFlagRefresher *releaseFlags)
 {
-    m_releaseFlags = releaseFlags;
+    m_workspaces->setReleaseFlags(releaseFlags);
 }
 
 bool AuthController::hasSignedInBefore() const
@@ -204,6 +208,43 @@ QCoro::Task<> AuthController::removeWorkspaceLogo()
 void AuthController::clearCachedAvatarURL(const std::optional<QUuid> &userId)
 {
     m_images->clearCachedAvatarURL(userId);
+}
+
+// --- Workspaces ---
+
+QCoro::Task<> AuthController::acceptPendingInvites()
+{
+    return m_workspaces->acceptPendingInvites();
+}
+
+QCoro::Task<> AuthController::loadWorkspaceMembership(QUuid userId)
+{
+    return m_workspaces->loadWorkspaceMembership(userId);
+}
+
+QCoro::Task<> AuthController::retryWorkspaceSetup()
+{
+    return m_workspaces->retryWorkspaceSetup();
+}
+
+QCoro::Task<> AuthController::triggerTaxonomySync()
+{
+    return m_workspaces->triggerTaxonomySync();
+}
+
+QCoro::Task<> AuthController::refreshReleaseFlags()
+{
+    return m_workspaces->refreshReleaseFlags();
+}
+
+void AuthController::applyWorkspace(const WorkspaceOption &option)
+{
+    m_workspaces->applyWorkspace(option);
+}
+
+QCoro::Task<> AuthController::switchWorkspace(WorkspaceOption option)
+{
+    return m_workspaces->switchWorkspace(std::move(option));
 }
 
 // --- Watchdog ---

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "backend/AppleIdCredential.h"
+#include "backend/AuthCore.h"
 #include "backend/AuthSessionState.h"
 #include "backend/AuthState.h"
 #include "backend/AuthWatchdog.h"
 #include "backend/ProfileImages.h"
 #include "backend/SessionFollowUps.h"
+#include "backend/SessionWorkspaces.h"
 #include "backend/UserRole.h"
 #include "backend/WorkspaceRecords.h"
 #include "platform/foundation/CancellationToken.h"
@@ -58,22 +60,11 @@ class AuthController : public QObject {
         qint64 authOperationGeneration READ authOperationGeneration NOTIFY authOperationGenerationChanged)
 
 public:
-    inline static const QString selectedWorkspaceDefaultsKey = QStringLiteral("selectedWorkspaceId");
+    static inline const QString &selectedWorkspaceDefaultsKey
+        = SessionWorkspaces::selectedWorkspaceDefaultsKey;
     static inline const QString &userAvatarURLDefaultsPrefix = ProfileImages::avatarURLDefaultsPrefix;
 
-    /// Time limits of the session's backend calls and watchdogs, in seconds.
-    struct Timing {
-        double restoreWatchdog = 12;
-        double restoreCall = 8;
-        double signInWatchdog = 20;
-        double signInCall = 20;
-        double refreshCall = 8;
-        double accountDeletion = 60;
-        /// First wait before a session check or post-sign-in sequence that could not reach
-        /// the backend is tried again; doubles on each failure up to restoreRetryMaximum.
-        double restoreRetryFirst = 10;
-        double restoreRetryMaximum = 60;
-    };
+    using Timing = AuthTiming;
 
     /// `client`, `settings` and `clock` must outlive the controller; `taxonomy` may be null.
     AuthController(SupabaseClient *client, Settings *settings, const Clock *clock,
@@ -82,9 +73,9 @@ public:
 
     // Wiring
     SupabaseClient *client() const { return m_client; }
-    TaxonomyPuller *taxonomySyncService() const { return m_taxonomy; }
+    TaxonomyPuller *taxonomySyncService() const { return m_workspaces->taxonomy(); }
     void setTaxonomySyncService(TaxonomyPuller *taxonomy);
-    ReleaseFlagRefresher *releaseFlagService() const { return m_releaseFlags; }
+    ReleaseFlagRefresher *releaseFlagService() const { return m_workspaces->releaseFlags(); }
     /// Set once by the start-up wiring; not owned.
     void setReleaseFlagService(ReleaseFlagRefresher *releaseFlags);
     /// Its word that the backend may be back starts a waiting retry at once. Not owned.
@@ -92,7 +83,7 @@ public:
     /// The build's configuration check; by default SupabaseConfig::configurationIssue on the
     /// raw configured values. Tests replace it.
     void setConfigurationCheck(std::function<std::optional<QString>()> check);
-    void setTiming(const Timing &timing) { m_timing = timing; }
+    void setTiming(const Timing &timing) { m_core->timing = timing; }
     /// Largest avatar or logo file accepted, in bytes.
     static constexpr qint64 maximumImageBytes = ProfileImages::maximumImageBytes;
 
@@ -209,8 +200,6 @@ Q_SIGNALS:
 
 private:
     class AuthListener;
-    struct DefaultWorkspaceAttempt;
-    enum class CreationPolicy;
 
     // Steps both sign-ins share: refusing an unconfigured build, reporting a failure, adopting the user.
     bool refuseSignInWithoutConfiguration();
@@ -223,40 +212,31 @@ private:
     void adoptUser(const AuthUser &user);
     /// The stored user signed in without the backend: their record and workspaces as last read.
     void adoptStoredUser(const AuthUser &sessionUser);
-    void applyKnownWorkspace(const QUuid &userId);
     QCoro::Task<> retryRestore(CancellationToken token);
     QCoro::Task<> handleAuthEvent(AuthEvent event, std::optional<AuthSession> session);
     void stopAuthListener();
     /// After `seconds`, or the next step of the doubling wait when none is given.
     void scheduleRestoreRetry(std::optional<double> seconds = std::nullopt);
     void cancelRestoreRetry();
-    QCoro::Task<> loadWorkspaceMembership(QUuid userId, CreationPolicy policy);
-    /// True when a first workspace exists now (created here or by a concurrent load).
-    QCoro::Task<bool> ensureDefaultWorkspace(QUuid userId, CreationPolicy policy);
-    void reportWorkspaceCreationFailure(const QString &description);
-    QCoro::Task<QUuid> createDefaultWorkspace(QUuid ownerId);
     std::optional<QString> configurationProblem() const;
 
     SupabaseClient *m_client;
     Settings *m_settings;
     QPointer<const Clock> m_clock;
-    TaxonomyPuller *m_taxonomy;
-    ReleaseFlagRefresher *m_releaseFlags = nullptr;
     std::unique_ptr<WorkspaceDirectory> m_directory;
     std::unique_ptr<KnownWorkspaces> m_known;
     /// Who is signed in and where: what the jobs below share.
     std::unique_ptr<AuthSessionState> m_state;
+    /// What the jobs share of the above.
+    std::unique_ptr<AuthCore> m_core;
+    std::unique_ptr<SessionWorkspaces> m_workspaces;
     std::unique_ptr<ProfileImages> m_images;
     /// The latest operation's time limit.
     std::unique_ptr<AuthWatchdog> m_watchdog;
     std::function<std::optional<QString>()> m_configurationCheck;
-    Timing m_timing;
 
     AuthListener *m_listener = nullptr;
     std::optional<CancellationToken> m_restoreRetry;
     double m_restoreRetryDelay = 0;
-    std::shared_ptr<DefaultWorkspaceAttempt> m_defaultWorkspaceAttempt;
-    /// The latest membership load could not reach the backend.
-    bool m_membershipUnreached = false;
     QPointer<BackendConnection> m_connection;
 };

@@ -1,4 +1,5 @@
-// Session restore, the authentication-event listener, and the user and external-session refreshes.
+// Session restore, the authentication-event listener, the user and external-session refreshes, and
+// the sequence that follows a sign-in.
 #include "backend/AuthController.h"
 #include "backend/AuthSessionState.h"
 #include "platform/foundation/BackgroundTask.h"
@@ -95,7 +96,7 @@ void AuthController::adoptUser(const AuthUser &user)
     m_restoreRetry.reset();
     m_state->setLastSignedInUserId(user.id);
     m_state->setAuthState(AuthState::signedIn(user));
-    applyKnownWorkspace(user.id);
+    m_workspaces->applyKnownWorkspace(user.id);
 }
 
 void AuthController::adoptStoredUser(const AuthUser &sessionUser)
@@ -104,27 +105,7 @@ void AuthController::adoptStoredUser(const AuthUser &sessionUser)
     m_state->setLastSignedInUserId(sessionUser.id);
     // The record last read from the backend is newer than the one the session was made with.
     m_state->setAuthState(AuthState::signedIn(m_known->user(sessionUser.id).value_or(sessionUser)));
-    applyKnownWorkspace(sessionUser.id);
-}
-
-void AuthController::applyKnownWorkspace(const QUuid &userId)
-{
-    // A workspace the backend named for this user wins over what was kept.
-    if (m_state->workspaceId() || !m_state->isSignedInAs(userId))
-        return;
-    const std::optional<KnownWorkspaces::Directory> known = m_known->directory(userId);
-    if (!known)
-        return;
-    std::optional<QUuid> selected;
-    if (const std::optional<QString> stored = m_settings->text(selectedWorkspaceDefaultsKey))
-        selected = UuidText::parse(*stored);
-    const std::optional<WorkspaceOption> chosen = KnownWorkspaces::choose(*known, selected);
-    if (!chosen)
-        return;
-    m_state->setWorkspaceOptions(known->options);
-    applyWorkspace(*chosen);
-    authLog() << u"ℹ️  Opening workspace "_s << chosen->name << u" as last read ("_s
-              << known->options.size() << u" workspace(s))"_s;
+    m_workspaces->applyKnownWorkspace(sessionUser.id);
 }
 
 QCoro::Task<> AuthController::handleAuthEvent(AuthEvent event, std::optional<AuthSession> session)
@@ -164,7 +145,7 @@ QCoro::Task<> AuthController::restoreSession()
     QPointer<AuthController> self = this;
     cancelRestoreRetry();
     startAuthListener();
-    beginAuthOperation(std::nullopt, u"session restore"_s, m_timing.restoreWatchdog);
+    beginAuthOperation(std::nullopt, u"session restore"_s, m_core->timing.restoreWatchdog);
 
     // The session kept from the last run, read from the keychain: no backend is asked yet.
     SupabaseClient *client = m_client;
@@ -173,7 +154,7 @@ QCoro::Task<> AuthController::restoreSession()
         auto operation = AuthOperations::storedSession(client);
         const QString context = u"session restore"_s;
         stored = co_await withAuthTimeout<AuthSession>(
-            m_clock, m_timing.restoreCall, context, std::move(operation));
+            m_clock, m_core->timing.restoreCall, context, std::move(operation));
     } catch (...) {
         if (!self)
             co_return;
@@ -199,8 +180,8 @@ void AuthController::scheduleRestoreRetry(std::optional<double> seconds)
         m_restoreRetry->cancel();
     if (!seconds) {
         m_restoreRetryDelay = m_restoreRetryDelay <= 0
-            ? m_timing.restoreRetryFirst
-            : std::min(m_restoreRetryDelay * 2, m_timing.restoreRetryMaximum);
+            ? m_core->timing.restoreRetryFirst
+            : std::min(m_restoreRetryDelay * 2, m_core->timing.restoreRetryMaximum);
     }
     const CancellationToken token;
     m_restoreRetry = token;
@@ -235,7 +216,7 @@ QCoro::Task<> AuthController::retryRestore(CancellationToken token)
         auto operation = AuthOperations::currentSession(client);
         const QString context = u"session restore"_s;
         session = co_await withAuthTimeout<AuthSession>(
-            m_clock, m_timing.restoreCall, context, std::move(operation));
+            m_clock, m_core->timing.restoreCall, context, std::move(operation));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -280,7 +261,7 @@ QCoro::Task<> AuthController::refreshCurrentUser()
         auto operation = AuthOperations::currentUser(client);
         const QString context = u"user refresh"_s;
         const AuthUser user = co_await withAuthTimeout<AuthUser>(
-            m_clock, m_timing.refreshCall, context, std::move(operation));
+            m_clock, m_core->timing.refreshCall, context, std::move(operation));
         // A sign-out or another sign-in while the request ran wins over this answer.
         if (self && m_state->authState().userId() == userId && user.id == userId)
             m_state->setAuthState(AuthState::signedIn(user));
@@ -301,7 +282,7 @@ QCoro::Task<> AuthController::refreshExternalSession()
         auto operation = AuthOperations::currentSession(client);
         const QString context = u"external auth session refresh"_s;
         session = co_await withAuthTimeout<AuthSession>(
-            m_clock, m_timing.refreshCall, context, std::move(operation));
+            m_clock, m_core->timing.refreshCall, context, std::move(operation));
     } catch (...) {
         if (self) {
             authLog() << u"External auth session unavailable: "_s
@@ -318,4 +299,43 @@ QCoro::Task<> AuthController::refreshExternalSession()
     co_await runPostSignInSequence(session->user.id);
     if (self)
         authLog() << u"External auth session loaded for %1"_s.arg(loggedEmail(session->user));
+}
+
+void AuthController::notePriorSessionUser(const QUuid &userId)
+{
+    if (!m_state->lastSignedInUserId() || *m_state->lastSignedInUserId() == userId)
+        return;
+    authLog() << u"🔄 Sign-in user differs from prior session ("_s
+              << UuidText::upper(*m_state->lastSignedInUserId()) << u" → "_s << UuidText::upper(userId)
+              << u"); preserving local store and relying on user/workspace scoped queries"_s;
+}
+
+QCoro::Task<> AuthController::runPostSignInSequence(QUuid userId)
+{
+    QPointer<AuthController> self = this;
+    co_await m_workspaces->acceptPendingInvites();
+    // A sign-out meanwhile (the backend refusing the session included) ends the sequence.
+    if (!self || !m_state->isSignedInAs(userId))
+        co_return;
+    co_await m_workspaces->loadWorkspaceMembership(userId);
+    if (!self || !m_state->isSignedInAs(userId))
+        co_return;
+    co_await m_workspaces->triggerTaxonomySync();
+    if (!self || !m_state->isSignedInAs(userId))
+        co_return;
+    co_await m_workspaces->refreshReleaseFlags();
+    if (!self || !m_state->isSignedInAs(userId))
+        co_return;
+    // Offline: the workspaces last read stay, and the sequence runs again once the backend answers.
+    if (m_workspaces->membershipUnreached() || (m_connection && !m_connection->isReachable()))
+        scheduleRestoreRetry();
+    else
+        m_restoreRetryDelay = 0;
+}
+
+QCoro::Task<> AuthController::reloadWorkspaceAccess()
+{
+    if (!m_state->authState().isSignedIn())
+        co_return;
+    co_await runPostSignInSequence(*m_state->authState().userId());
 }

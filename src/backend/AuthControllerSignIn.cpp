@@ -62,7 +62,7 @@ QCoro::Task<> AuthController::signInWithEmail(QString email, QString password)
     if (refuseSignInWithoutConfiguration())
         co_return;
     beginAuthOperation(u"Sign-in is taking longer than expected. Check your connection and try again."_s,
-        u"email sign-in"_s, m_timing.signInWatchdog);
+        u"email sign-in"_s, m_core->timing.signInWatchdog);
 
     QPointer<AuthController> self = this;
     SupabaseClient *client = m_client;
@@ -72,7 +72,7 @@ QCoro::Task<> AuthController::signInWithEmail(QString email, QString password)
         auto operation = AuthOperations::passwordSignIn(client, email, password);
         const QString context = u"email sign-in"_s;
         session = co_await withAuthTimeout<AuthSession>(
-            m_clock, m_timing.signInCall, context, std::move(operation));
+            m_clock, m_core->timing.signInCall, context, std::move(operation));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -108,7 +108,7 @@ QCoro::Task<> AuthController::signInWithApple(AppleIdCredential credential, std:
         co_return;
     beginAuthOperation(
         u"Sign in with Apple is taking longer than expected. Check your connection and try again."_s,
-        u"Apple sign-in"_s, m_timing.signInWatchdog);
+        u"Apple sign-in"_s, m_core->timing.signInWatchdog);
 
     QPointer<AuthController> self = this;
     SupabaseClient *client = m_client;
@@ -118,7 +118,7 @@ QCoro::Task<> AuthController::signInWithApple(AppleIdCredential credential, std:
         auto operation = AuthOperations::appleIdTokenSignIn(client, *token, *rawNonce);
         const QString context = u"Apple sign-in"_s;
         session = co_await withAuthTimeout<AuthSession>(
-            m_clock, m_timing.signInCall, context, std::move(operation));
+            m_clock, m_core->timing.signInCall, context, std::move(operation));
     } catch (...) {
         failure = std::current_exception();
     }

@@ -18,9 +18,7 @@ void AuthController::applySignedOutState()
     m_state->clearWorkspace();
     m_state->setWorkspaceOptions({});
     m_state->setLastSignedInUserId(std::nullopt);
-    m_defaultWorkspaceAttempt.reset();
-    if (m_releaseFlags)
-        m_releaseFlags->reset();
+    m_workspaces->endSignIn();
     m_settings->remove(selectedWorkspaceDefaultsKey);
 }
 
@@ -61,7 +59,7 @@ QCoro::Task<> AuthController::deleteAccount()
     HttpRequest request
         = SupabaseFunctions::request("POST", SupabaseFunctions::url(client->url(), {u"delete-account"_s}),
             FunctionCaller::BearerAndTokenHeader, client->anonKey(), session->accessToken);
-    request.timeout = std::chrono::milliseconds(qint64(m_timing.accountDeletion * 1000));
+    request.timeout = std::chrono::milliseconds(qint64(m_core->timing.accountDeletion * 1000));
     request.setHeader("Content-Type", "application/json");
     request.body = "{}";
     const HttpResponse response = co_await client->transport().send(std::move(request));

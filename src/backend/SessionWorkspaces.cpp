@@ -1,16 +1,17 @@
-// Membership, invitations, the first workspace, switching, and the follow-up syncs.
-#include "backend/AuthController.h"
-#include "backend/AuthSessionState.h"
-#include "platform/foundation/BackgroundTask.h"
+#include "backend/SessionWorkspaces.h"
 
+#include "backend/AuthCore.h"
 #include "backend/AuthErrors.h"
 #include "backend/AuthLogging.h"
-#include "backend/BackendConnection.h"
+#include "backend/AuthSessionState.h"
 #include "backend/KnownWorkspaces.h"
 #include "backend/WorkspaceDirectory.h"
+#include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UuidText.h"
+
+#include <QPointer>
 
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
@@ -18,7 +19,7 @@
 using namespace Qt::StringLiterals;
 
 /// When a load that finds no membership may create the first workspace.
-enum class AuthController::CreationPolicy {
+enum class SessionWorkspaces::CreationPolicy {
     /// At most one creation per sign-in; a load after it that still finds none reports an error.
     OncePerSignIn,
     /// As OncePerSignIn, but a creation that failed (so nothing was made) may be tried again.
@@ -27,51 +28,35 @@ enum class AuthController::CreationPolicy {
 };
 
 /// The one creation of a first workspace allowed in a sign-in.
-struct AuthController::DefaultWorkspaceAttempt {
+struct SessionWorkspaces::DefaultWorkspaceAttempt {
     QUuid userId;
     bool finished = false;
     bool succeeded = false;
     QString failure;
 };
 
-void AuthController::notePriorSessionUser(const QUuid &userId)
+SessionWorkspaces::SessionWorkspaces(AuthCore &core, TaxonomyPuller *taxonomy, QObject *parent)
+    : QObject(parent)
+    , m_core(core)
+    , m_taxonomy(taxonomy)
 {
-    if (!m_state->lastSignedInUserId() || *m_state->lastSignedInUserId() == userId)
-        return;
-    authLog() << u"🔄 Sign-in user differs from prior session ("_s
-              << UuidText::upper(*m_state->lastSignedInUserId()) << u" → "_s << UuidText::upper(userId)
-              << u"); preserving local store and relying on user/workspace scoped queries"_s;
 }
 
-QCoro::Task<> AuthController::runPostSignInSequence(QUuid userId)
+SessionWorkspaces::~SessionWorkspaces() = default;
+
+void SessionWorkspaces::endSignIn()
 {
-    QPointer<AuthController> self = this;
-    co_await acceptPendingInvites();
-    // A sign-out meanwhile (the backend refusing the session included) ends the sequence.
-    if (!self || !m_state->isSignedInAs(userId))
-        co_return;
-    co_await loadWorkspaceMembership(userId);
-    if (!self || !m_state->isSignedInAs(userId))
-        co_return;
-    co_await triggerTaxonomySync();
-    if (!self || !m_state->isSignedInAs(userId))
-        co_return;
-    co_await refreshReleaseFlags();
-    if (!self || !m_state->isSignedInAs(userId))
-        co_return;
-    // Offline: the workspaces last read stay, and the sequence runs again once the backend answers.
-    if (m_membershipUnreached || (m_connection && !m_connection->isReachable()))
-        scheduleRestoreRetry();
-    else
-        m_restoreRetryDelay = 0;
+    m_defaultWorkspaceAttempt.reset();
+    if (m_releaseFlags)
+        m_releaseFlags->reset();
 }
 
-QCoro::Task<> AuthController::acceptPendingInvites()
+QCoro::Task<> SessionWorkspaces::acceptPendingInvites()
 {
-    QPointer<AuthController> self = this;
+    QPointer<SessionWorkspaces> self = this;
     QList<AcceptedWorkspaceInvite> accepted;
     try {
-        accepted = co_await m_directory->acceptPendingInvites();
+        accepted = co_await m_core.directory.acceptPendingInvites();
     } catch (...) {
         if (self)
             authWarning() << u"⚠️  Pending invite acceptance skipped: "_s
@@ -80,34 +65,34 @@ QCoro::Task<> AuthController::acceptPendingInvites()
     }
     if (!self || accepted.isEmpty())
         co_return;
-    m_settings->setValue(selectedWorkspaceDefaultsKey, UuidText::upper(accepted.first().workspaceId));
+    m_core.settings->setValue(selectedWorkspaceDefaultsKey, UuidText::upper(accepted.first().workspaceId));
     authLog() << u"✅ Accepted "_s << accepted.size() << u" pending workspace invite(s)"_s;
 }
 
-QCoro::Task<> AuthController::loadWorkspaceMembership(QUuid userId)
+QCoro::Task<> SessionWorkspaces::loadWorkspaceMembership(QUuid userId)
 {
     co_await loadWorkspaceMembership(userId, CreationPolicy::OncePerSignIn);
 }
 
-QCoro::Task<> AuthController::loadWorkspaceMembership(QUuid userId, CreationPolicy policy)
+QCoro::Task<> SessionWorkspaces::loadWorkspaceMembership(QUuid userId, CreationPolicy policy)
 {
-    QPointer<AuthController> self = this;
+    QPointer<SessionWorkspaces> self = this;
     QList<WorkspaceMembership> memberships;
     try {
-        memberships = co_await m_directory->memberships(userId);
+        memberships = co_await m_core.directory.memberships(userId);
     } catch (...) {
-        if (!self || !m_state->isSignedInAs(userId))
+        if (!self || !m_core.state.isSignedInAs(userId))
             co_return;
         const std::exception_ptr failure = std::current_exception();
         const QString description = AuthErrors::description(failure);
         m_membershipUnreached = AuthErrors::isUnreachable(failure);
         authWarning() << u"⚠️  Failed to fetch membership (non-fatal): "_s << description;
         // Out of reach with a workspace as last read: that is no failure to show.
-        if (!m_membershipUnreached || !m_state->workspaceId())
-            m_state->setWorkspaceSetupError(u"Failed to load workspace membership: "_s + description);
+        if (!m_membershipUnreached || !m_core.state.workspaceId())
+            m_core.state.setWorkspaceSetupError(u"Failed to load workspace membership: "_s + description);
         co_return;
     }
-    if (!self || !m_state->isSignedInAs(userId))
+    if (!self || !m_core.state.isSignedInAs(userId))
         co_return;
     m_membershipUnreached = false;
 
@@ -127,7 +112,7 @@ QCoro::Task<> AuthController::loadWorkspaceMembership(QUuid userId, CreationPoli
         ids.append(membership.workspaceId);
     QHash<QUuid, WorkspaceRecord> records;
     try {
-        const QList<WorkspaceRecord> rows = co_await m_directory->records(ids);
+        const QList<WorkspaceRecord> rows = co_await m_core.directory.records(ids);
         for (const WorkspaceRecord &record : rows)
             records.insert(record.id, record);
     } catch (...) {
@@ -137,7 +122,7 @@ QCoro::Task<> AuthController::loadWorkspaceMembership(QUuid userId, CreationPoli
         }
         records.clear();
     }
-    if (!self || !m_state->isSignedInAs(userId))
+    if (!self || !m_core.state.isSignedInAs(userId))
         co_return;
 
     QList<WorkspaceOption> options;
@@ -155,11 +140,12 @@ QCoro::Task<> AuthController::loadWorkspaceMembership(QUuid userId, CreationPoli
         }
         options.append(option);
     }
-    m_state->setWorkspaceOptions(options);
-    m_known->keepOptions(userId, options, m_clock ? m_clock->now() : QDateTime::currentDateTimeUtc());
+    m_core.state.setWorkspaceOptions(options);
+    m_core.known.keepOptions(
+        userId, options, m_core.clock ? m_core.clock->now() : QDateTime::currentDateTimeUtc());
 
     WorkspaceOption chosen = options.first();
-    if (const std::optional<QString> stored = m_settings->text(selectedWorkspaceDefaultsKey)) {
+    if (const std::optional<QString> stored = m_core.settings->text(selectedWorkspaceDefaultsKey)) {
         if (const std::optional<QUuid> storedId = UuidText::parse(*stored)) {
             for (const WorkspaceOption &option : options) {
                 if (option.id == *storedId) {
@@ -173,14 +159,14 @@ QCoro::Task<> AuthController::loadWorkspaceMembership(QUuid userId, CreationPoli
     authLog() << u"✅ Role: "_s << UserRoles::rawValue(chosen.role) << u" in workspace "_s << chosen.name;
 }
 
-QCoro::Task<bool> AuthController::ensureDefaultWorkspace(QUuid userId, CreationPolicy policy)
+QCoro::Task<bool> SessionWorkspaces::ensureDefaultWorkspace(QUuid userId, CreationPolicy policy)
 {
-    QPointer<AuthController> self = this;
+    QPointer<SessionWorkspaces> self = this;
     std::shared_ptr<DefaultWorkspaceAttempt> attempt = m_defaultWorkspaceAttempt;
     if (attempt && attempt->userId == userId) {
         // Another load of this sign-in is creating it: wait for that one instead of making a second.
         while (!attempt->finished) {
-            co_await qCoro(this, &AuthController::defaultWorkspaceCreationFinished);
+            co_await qCoro(this, &SessionWorkspaces::defaultWorkspaceCreationFinished);
             if (!self)
                 co_return false;
         }
@@ -216,50 +202,50 @@ QCoro::Task<bool> AuthController::ensureDefaultWorkspace(QUuid userId, CreationP
     co_return true;
 }
 
-void AuthController::reportWorkspaceCreationFailure(const QString &description)
+void SessionWorkspaces::reportWorkspaceCreationFailure(const QString &description)
 {
-    m_state->clearWorkspace();
-    m_state->setWorkspaceOptions({});
-    m_state->setWorkspaceSetupError(u"Failed to create your workspace: "_s + description);
+    m_core.state.clearWorkspace();
+    m_core.state.setWorkspaceOptions({});
+    m_core.state.setWorkspaceSetupError(u"Failed to create your workspace: "_s + description);
     authWarning() << u"⚠️  Failed to create default workspace: "_s << description;
 }
 
-QCoro::Task<QUuid> AuthController::createDefaultWorkspace(QUuid ownerId)
+QCoro::Task<QUuid> SessionWorkspaces::createDefaultWorkspace(QUuid ownerId)
 {
     QString base = u"Personal"_s;
-    if (const AuthUser *user = m_state->authState().user(); user && !user->email.isEmpty()) {
+    if (const AuthUser *user = m_core.state.authState().user(); user && !user->email.isEmpty()) {
         const qsizetype at = user->email.indexOf(u'@');
         base = at < 0 ? user->email : user->email.left(at);
     }
     base = base.trimmed();
     const QString name = base.isEmpty() ? u"Personal Workspace"_s : base + u"'s Workspace"_s;
-    QPointer<AuthController> self = this;
-    const QUuid id = co_await m_directory->createWorkspace(name, ownerId);
+    QPointer<SessionWorkspaces> self = this;
+    const QUuid id = co_await m_core.directory.createWorkspace(name, ownerId);
     if (self) {
-        m_settings->setValue(selectedWorkspaceDefaultsKey, UuidText::upper(id));
+        m_core.settings->setValue(selectedWorkspaceDefaultsKey, UuidText::upper(id));
         authLog() << u"✅ Created default workspace "_s << UuidText::upper(id);
     }
     co_return id;
 }
 
-QCoro::Task<> AuthController::retryWorkspaceSetup()
+QCoro::Task<> SessionWorkspaces::retryWorkspaceSetup()
 {
-    if (!m_state->authState().isSignedIn()) {
-        m_state->setWorkspaceSetupError(u"You need to be signed in before setting up a workspace."_s);
+    if (!m_core.state.authState().isSignedIn()) {
+        m_core.state.setWorkspaceSetupError(u"You need to be signed in before setting up a workspace."_s);
         co_return;
     }
-    if (m_state->workspaceId() && !m_state->workspaceOptions().isEmpty())
+    if (m_core.state.workspaceId() && !m_core.state.workspaceOptions().isEmpty())
         co_return;
-    QPointer<AuthController> self = this;
-    m_state->setIsSettingUpWorkspace(true);
-    m_state->setWorkspaceSetupError(std::nullopt);
-    co_await loadWorkspaceMembership(*m_state->authState().userId(), CreationPolicy::RetryAfterFailure);
+    QPointer<SessionWorkspaces> self = this;
+    m_core.state.setIsSettingUpWorkspace(true);
+    m_core.state.setWorkspaceSetupError(std::nullopt);
+    co_await loadWorkspaceMembership(*m_core.state.authState().userId(), CreationPolicy::RetryAfterFailure);
     if (!self)
         co_return;
-    if (!m_state->workspaceId()) {
-        if (!m_state->workspaceSetupError())
-            m_state->setWorkspaceSetupError(u"Workspace setup did not complete. Please try again."_s);
-        m_state->setIsSettingUpWorkspace(false);
+    if (!m_core.state.workspaceId()) {
+        if (!m_core.state.workspaceSetupError())
+            m_core.state.setWorkspaceSetupError(u"Workspace setup did not complete. Please try again."_s);
+        m_core.state.setIsSettingUpWorkspace(false);
         co_return;
     }
     co_await triggerTaxonomySync();
@@ -267,28 +253,21 @@ QCoro::Task<> AuthController::retryWorkspaceSetup()
         co_return;
     co_await refreshReleaseFlags();
     if (self)
-        m_state->setIsSettingUpWorkspace(false);
+        m_core.state.setIsSettingUpWorkspace(false);
 }
 
-QCoro::Task<> AuthController::reloadWorkspaceAccess()
-{
-    if (!m_state->authState().isSignedIn())
-        co_return;
-    co_await runPostSignInSequence(*m_state->authState().userId());
-}
-
-QCoro::Task<> AuthController::triggerTaxonomySync()
+QCoro::Task<> SessionWorkspaces::triggerTaxonomySync()
 {
     if (!m_taxonomy) {
         authLog() << u"ℹ️  TaxonomySyncService not wired — skipping sync"_s;
         co_return;
     }
-    QPointer<AuthController> self = this;
+    QPointer<SessionWorkspaces> self = this;
     try {
         const TaxonomyPullCounts counts = co_await m_taxonomy->sync();
         if (!self)
             co_return;
-        m_state->bumpDataGeneration();
+        m_core.state.bumpDataGeneration();
         authLog() << u"🔄 Taxonomy sync triggered — "_s << counts.projects << u" projects, "_s << counts.tasks
                   << u" tasks"_s;
     } catch (...) {
@@ -298,13 +277,13 @@ QCoro::Task<> AuthController::triggerTaxonomySync()
     }
 }
 
-QCoro::Task<> AuthController::refreshReleaseFlags()
+QCoro::Task<> SessionWorkspaces::refreshReleaseFlags()
 {
-    if (!m_state->workspaceId()) {
+    if (!m_core.state.workspaceId()) {
         authLog() << u"ℹ️  No current workspace — skipping release-flag fetch"_s;
         co_return;
     }
-    if (!m_state->authState().isSignedIn()) {
+    if (!m_core.state.authState().isSignedIn()) {
         authLog() << u"ℹ️  No current user — skipping release-flag fetch"_s;
         co_return;
     }
@@ -312,36 +291,57 @@ QCoro::Task<> AuthController::refreshReleaseFlags()
         authLog() << u"ℹ️  ReleaseFlagService not wired — skipping release-flag fetch"_s;
         co_return;
     }
-    co_await m_releaseFlags->refresh(*m_state->workspaceId(), *m_state->authState().userId());
+    co_await m_releaseFlags->refresh(*m_core.state.workspaceId(), *m_core.state.authState().userId());
 }
 
-void AuthController::applyWorkspace(const WorkspaceOption &option)
+void SessionWorkspaces::applyWorkspace(const WorkspaceOption &option)
 {
-    if (const std::optional<QUuid> userId = m_state->authState().userId())
-        m_known->keepCurrent(*userId, option.id);
-    m_state->setUserRole(option.role);
-    m_state->setWorkspaceId(option.id);
-    m_state->setWorkspaceName(option.name);
-    m_state->setWorkspaceLogoURL(option.logoURL);
+    if (const std::optional<QUuid> userId = m_core.state.authState().userId())
+        m_core.known.keepCurrent(*userId, option.id);
+    m_core.state.setUserRole(option.role);
+    m_core.state.setWorkspaceId(option.id);
+    m_core.state.setWorkspaceName(option.name);
+    m_core.state.setWorkspaceLogoURL(option.logoURL);
     if (m_taxonomy)
         m_taxonomy->setWorkspaceId(option.id);
     // Runs once the current work yields, and reads whatever workspace is current then.
-    BackgroundTask::detach([](QPointer<AuthController> self) -> QCoro::Task<> {
+    BackgroundTask::detach([](QPointer<SessionWorkspaces> self) -> QCoro::Task<> {
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         if (self)
             co_await self->refreshReleaseFlags();
-    }(QPointer<AuthController>(this)));
+    }(QPointer<SessionWorkspaces>(this)));
 }
 
-QCoro::Task<> AuthController::switchWorkspace(WorkspaceOption option)
+void SessionWorkspaces::applyKnownWorkspace(const QUuid &userId)
 {
-    const auto listed = std::find_if(m_state->workspaceOptions().cbegin(), m_state->workspaceOptions().cend(),
-        [&](const WorkspaceOption &entry) { return entry.id == option.id; });
-    if (listed == m_state->workspaceOptions().cend())
+    // A workspace the backend named for this user wins over what was kept.
+    if (m_core.state.workspaceId() || !m_core.state.isSignedInAs(userId))
+        return;
+    const std::optional<KnownWorkspaces::Directory> known = m_core.known.directory(userId);
+    if (!known)
+        return;
+    std::optional<QUuid> selected;
+    if (const std::optional<QString> stored = m_core.settings->text(selectedWorkspaceDefaultsKey))
+        selected = UuidText::parse(*stored);
+    const std::optional<WorkspaceOption> chosen = KnownWorkspaces::choose(*known, selected);
+    if (!chosen)
+        return;
+    m_core.state.setWorkspaceOptions(known->options);
+    applyWorkspace(*chosen);
+    authLog() << u"ℹ️  Opening workspace "_s << chosen->name << u" as last read ("_s
+              << known->options.size() << u" workspace(s))"_s;
+}
+
+QCoro::Task<> SessionWorkspaces::switchWorkspace(WorkspaceOption option)
+{
+    const auto listed
+        = std::find_if(m_core.state.workspaceOptions().cbegin(), m_core.state.workspaceOptions().cend(),
+            [&](const WorkspaceOption &entry) { return entry.id == option.id; });
+    if (listed == m_core.state.workspaceOptions().cend())
         co_return;
-    QPointer<AuthController> self = this;
+    QPointer<SessionWorkspaces> self = this;
     applyWorkspace(*listed);
-    m_settings->setValue(selectedWorkspaceDefaultsKey, UuidText::upper(option.id));
+    m_core.settings->setValue(selectedWorkspaceDefaultsKey, UuidText::upper(option.id));
     co_await triggerTaxonomySync();
     if (self)
         co_await refreshReleaseFlags();
