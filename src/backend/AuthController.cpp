@@ -47,6 +47,7 @@ AuthController::AuthController(
     , m_images(std::make_unique<ProfileImages>(*m_state, client, settings, clock, *m_directory))
     // Before the session's change is passed on: an operation's wait ends as the state leaves it.
     , m_watchdog(std::make_unique<AuthWatchdog>(*m_state, clock))
+    , m_session(std::make_unique<AuthSessionFollower>(*m_core, *m_watchdog, *m_workspaces))
     , m_configurationCheck([] {
         return SupabaseConfig::configurationIssue(
             SupabaseConfig::rawURLString(), SupabaseConfig::rawAnonKey());
@@ -75,11 +76,7 @@ AuthController::AuthController(
         &AuthController::defaultWorkspaceCreationFinished);
 }
 
-AuthController::~AuthController()
-{
-    stopAuthListener();
-    cancelRestoreRetry();
-}
+AuthController::~AuthController() = default;
 
 void AuthController::setTaxonomySyncService(TaxonomyPuller *taxonomy)
 {
@@ -98,12 +95,7 @@ bool AuthController::hasSignedInBefore() const
 
 void AuthController::setBackendConnection(BackendConnection *connection)
 {
-    m_connection = connection;
-    // The backend answering again, or the network coming back, ends the wait before a retry.
-    connect(connection, &BackendConnection::worthTryingAgain, this, [this] {
-        if (m_restoreRetry)
-            scheduleRestoreRetry(0);
-    });
+    m_session->setBackendConnection(connection);
 }
 
 void AuthController::setConfigurationCheck(std::function<std::optional<QString>()> check)
@@ -252,9 +244,44 @@ QCoro::Task<> AuthController::switchWorkspace(WorkspaceOption option)
 void AuthController::beginAuthOperation(
     const std::optional<QString> &message, const QString &context, double seconds)
 {
-    // A newer operation decides the state; a pending retry of an offline restore would not.
-    cancelRestoreRetry();
-    m_watchdog->begin(message, context, seconds);
+    m_session->beginOperation(message, context, seconds);
+}
+
+// --- Session restore, events and refreshes ---
+
+QCoro::Task<> AuthController::restoreSession()
+{
+    return m_session->restoreSession();
+}
+
+void AuthController::startAuthListener()
+{
+    m_session->startListener();
+}
+
+QCoro::Task<> AuthController::refreshCurrentUser()
+{
+    return m_session->refreshCurrentUser();
+}
+
+QCoro::Task<> AuthController::refreshExternalSession()
+{
+    return m_session->refreshExternalSession();
+}
+
+void AuthController::notePriorSessionUser(const QUuid &userId)
+{
+    m_session->notePriorSessionUser(userId);
+}
+
+QCoro::Task<> AuthController::reloadWorkspaceAccess()
+{
+    return m_session->reloadWorkspaceAccess();
+}
+
+void AuthController::applySignedOutState()
+{
+    m_session->applySignedOutState();
 }
 
 // --- For QML ---

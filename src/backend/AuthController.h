@@ -2,6 +2,7 @@
 
 #include "backend/AppleIdCredential.h"
 #include "backend/AuthCore.h"
+#include "backend/AuthSessionFollower.h"
 #include "backend/AuthSessionState.h"
 #include "backend/AuthState.h"
 #include "backend/AuthWatchdog.h"
@@ -112,7 +113,7 @@ public:
     /// Someone has signed in on this computer before.
     bool hasSignedInBefore() const;
     /// Whether the task following the backend's authentication events runs.
-    bool hasAuthListener() const { return m_listener != nullptr; }
+    bool hasAuthListener() const { return m_session->hasListener(); }
 
     // Derived values
     /// "full_name", else "name" of the metadata (trimmed), else the e-mail's local part, else "Account".
@@ -136,7 +137,7 @@ public:
     /// stored user signed in, in the workspaces last read, and is checked again later.
     QCoro::Task<> restoreSession();
     /// Whether a session check or post-sign-in sequence waits to be tried again.
-    bool isRetryScheduled() const { return m_restoreRetry.has_value(); }
+    bool isRetryScheduled() const { return m_session->isRetryScheduled(); }
     /// Replaces the task that follows the backend's authentication events.
     void startAuthListener();
     QCoro::Task<> refreshCurrentUser();
@@ -199,25 +200,11 @@ Q_SIGNALS:
     void defaultWorkspaceCreationFinished();
 
 private:
-    class AuthListener;
-
     // Steps both sign-ins share: refusing an unconfigured build, reporting a failure, adopting the user.
     bool refuseSignInWithoutConfiguration();
     void reportSignInFailure(std::exception_ptr failure, const QString &logPrefix);
     void adoptSignedInUser(const AuthUser &user);
 
-    QCoro::Task<> runPostSignInSequence(QUuid userId);
-    /// Signs the user in locally: the id noted and stored, the retry of a restore ended, and,
-    /// until the backend tells, the workspaces last read for them.
-    void adoptUser(const AuthUser &user);
-    /// The stored user signed in without the backend: their record and workspaces as last read.
-    void adoptStoredUser(const AuthUser &sessionUser);
-    QCoro::Task<> retryRestore(CancellationToken token);
-    QCoro::Task<> handleAuthEvent(AuthEvent event, std::optional<AuthSession> session);
-    void stopAuthListener();
-    /// After `seconds`, or the next step of the doubling wait when none is given.
-    void scheduleRestoreRetry(std::optional<double> seconds = std::nullopt);
-    void cancelRestoreRetry();
     std::optional<QString> configurationProblem() const;
 
     SupabaseClient *m_client;
@@ -233,10 +220,6 @@ private:
     std::unique_ptr<ProfileImages> m_images;
     /// The latest operation's time limit.
     std::unique_ptr<AuthWatchdog> m_watchdog;
+    std::unique_ptr<AuthSessionFollower> m_session;
     std::function<std::optional<QString>()> m_configurationCheck;
-
-    AuthListener *m_listener = nullptr;
-    std::optional<CancellationToken> m_restoreRetry;
-    double m_restoreRetryDelay = 0;
-    QPointer<BackendConnection> m_connection;
 };

@@ -47,10 +47,10 @@ void AuthController::reportSignInFailure(std::exception_ptr failure, const QStri
 
 void AuthController::adoptSignedInUser(const AuthUser &user)
 {
-    notePriorSessionUser(user.id);
+    m_session->notePriorSessionUser(user.id);
     m_state->setLastSignedInUserId(user.id);
-    startAuthListener();
-    adoptUser(user);
+    m_session->startListener();
+    m_session->adoptUser(user);
 }
 
 QCoro::Task<> AuthController::signInWithEmail(QString email, QString password)
@@ -61,8 +61,9 @@ QCoro::Task<> AuthController::signInWithEmail(QString email, QString password)
     }
     if (refuseSignInWithoutConfiguration())
         co_return;
-    beginAuthOperation(u"Sign-in is taking longer than expected. Check your connection and try again."_s,
-        u"email sign-in"_s, m_core->timing.signInWatchdog);
+    m_session->beginOperation(
+        u"Sign-in is taking longer than expected. Check your connection and try again."_s, u"email sign-in"_s,
+        m_core->timing.signInWatchdog);
 
     QPointer<AuthController> self = this;
     SupabaseClient *client = m_client;
@@ -85,7 +86,7 @@ QCoro::Task<> AuthController::signInWithEmail(QString email, QString password)
 
     const AuthUser user = session->user;
     adoptSignedInUser(user);
-    co_await runPostSignInSequence(user.id);
+    co_await m_session->runPostSignInSequence(user.id);
     if (self)
         authLog() << u"✅ Signed in as "_s << loggedEmail(user);
 }
@@ -106,7 +107,7 @@ QCoro::Task<> AuthController::signInWithApple(AppleIdCredential credential, std:
     }
     if (refuseSignInWithoutConfiguration())
         co_return;
-    beginAuthOperation(
+    m_session->beginOperation(
         u"Sign in with Apple is taking longer than expected. Check your connection and try again."_s,
         u"Apple sign-in"_s, m_core->timing.signInWatchdog);
 
@@ -149,7 +150,7 @@ QCoro::Task<> AuthController::signInWithApple(AppleIdCredential credential, std:
         if (!self)
             co_return;
     }
-    co_await runPostSignInSequence(user.id);
+    co_await m_session->runPostSignInSequence(user.id);
     if (self)
         authLog() << u"✅ Signed in with Apple: "_s << loggedEmail(user);
 }

@@ -11,21 +11,10 @@
 
 using namespace Qt::StringLiterals;
 
-void AuthController::applySignedOutState()
-{
-    cancelRestoreRetry();
-    m_state->setAuthState(AuthState::signedOut());
-    m_state->clearWorkspace();
-    m_state->setWorkspaceOptions({});
-    m_state->setLastSignedInUserId(std::nullopt);
-    m_workspaces->endSignIn();
-    m_settings->remove(selectedWorkspaceDefaultsKey);
-}
-
 QCoro::Task<> AuthController::signOut()
 {
     // Before the backend call, so this sign-out's own event does not come back to us.
-    stopAuthListener();
+    m_session->stopListener();
     QPointer<AuthController> self = this;
     try {
         co_await m_client->auth().signOut(SupabaseAuth::SignOutScope::Global);
@@ -37,7 +26,7 @@ QCoro::Task<> AuthController::signOut()
     }
     if (!self)
         co_return;
-    applySignedOutState();
+    m_session->applySignedOutState();
     m_settings->remove(u"workspaceLogoPath"_s);
     m_settings->remove(u"userAvatarPath"_s);
     authLog() << u"ℹ️  Signed out"_s;

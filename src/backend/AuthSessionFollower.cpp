@@ -1,14 +1,15 @@
-// Session restore, the authentication-event listener, the user and external-session refreshes, and
-// the sequence that follows a sign-in.
-#include "backend/AuthController.h"
-#include "backend/AuthSessionState.h"
-#include "platform/foundation/BackgroundTask.h"
+#include "backend/AuthSessionFollower.h"
 
+#include "backend/AuthCore.h"
 #include "backend/AuthLogging.h"
 #include "backend/AuthOperations.h"
+#include "backend/AuthSessionState.h"
 #include "backend/AuthTimeout.h"
+#include "backend/AuthWatchdog.h"
 #include "backend/BackendConnection.h"
 #include "backend/KnownWorkspaces.h"
+#include "backend/SessionWorkspaces.h"
+#include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/supabase/SupabaseAuth.h"
@@ -36,12 +37,12 @@ bool meansNoSessionKept(const std::exception_ptr &error)
 
 /// Follows the backend client's authentication events, one at a time, in order. Deleting it
 /// ends the listening; an event being handled runs to its end.
-class AuthController::AuthListener : public QObject {
+class AuthSessionFollower::Listener : public QObject {
 public:
-    explicit AuthListener(AuthController *controller)
-        : m_controller(controller)
+    explicit Listener(AuthSessionFollower *follower)
+        : m_follower(follower)
     {
-        connect(&controller->client()->auth(), &SupabaseAuth::authStateChanged, this,
+        connect(&follower->m_core.client->auth(), &SupabaseAuth::authStateChanged, this,
             [this](AuthEvent event, const std::optional<AuthSession> &session) {
                 m_queue.push_back({event, session});
                 if (!m_running)
@@ -58,66 +59,99 @@ private:
     QCoro::Task<> drain()
     {
         m_running = true;
-        QPointer<AuthListener> self = this;
+        QPointer<Listener> self = this;
         while (self && !m_queue.empty()) {
             const Item item = m_queue.front();
             m_queue.pop_front();
-            QPointer<AuthController> controller = m_controller;
-            if (!controller)
+            QPointer<AuthSessionFollower> follower = m_follower;
+            if (!follower)
                 co_return;
             authLog() << u"🔄 Auth state change: "_s << authEventName(item.event);
-            co_await controller->handleAuthEvent(item.event, item.session);
+            co_await follower->handleAuthEvent(item.event, item.session);
         }
         if (self)
             m_running = false;
     }
 
-    QPointer<AuthController> m_controller;
+    QPointer<AuthSessionFollower> m_follower;
     std::deque<Item> m_queue;
     bool m_running = false;
 };
 
-void AuthController::startAuthListener()
+AuthSessionFollower::AuthSessionFollower(
+    AuthCore &core, AuthWatchdog &watchdog, SessionWorkspaces &workspaces, QObject *parent)
+    : QObject(parent)
+    , m_core(core)
+    , m_watchdog(watchdog)
+    , m_workspaces(workspaces)
 {
-    stopAuthListener();
-    m_listener = new AuthListener(this);
 }
 
-void AuthController::stopAuthListener()
+AuthSessionFollower::~AuthSessionFollower()
+{
+    stopListener();
+    cancelRestoreRetry();
+}
+
+void AuthSessionFollower::setBackendConnection(BackendConnection *connection)
+{
+    m_connection = connection;
+    // The backend answering again, or the network coming back, ends the wait before a retry.
+    connect(connection, &BackendConnection::worthTryingAgain, this, [this] {
+        if (m_restoreRetry)
+            scheduleRestoreRetry(0);
+    });
+}
+
+void AuthSessionFollower::beginOperation(
+    const std::optional<QString> &message, const QString &context, double seconds)
+{
+    // A newer operation decides the state; a pending retry of an offline restore would not.
+    cancelRestoreRetry();
+    m_watchdog.begin(message, context, seconds);
+}
+
+void AuthSessionFollower::startListener()
+{
+    stopListener();
+    m_listener = new Listener(this);
+}
+
+void AuthSessionFollower::stopListener()
 {
     delete std::exchange(m_listener, nullptr);
 }
 
-void AuthController::adoptUser(const AuthUser &user)
+void AuthSessionFollower::adoptUser(const AuthUser &user)
 {
     // The wait ends; its length stays until a sequence reaches the backend.
     if (m_restoreRetry)
         m_restoreRetry->cancel();
     m_restoreRetry.reset();
-    m_state->setLastSignedInUserId(user.id);
-    m_state->setAuthState(AuthState::signedIn(user));
-    m_workspaces->applyKnownWorkspace(user.id);
+    m_core.state.setLastSignedInUserId(user.id);
+    m_core.state.setAuthState(AuthState::signedIn(user));
+    m_workspaces.applyKnownWorkspace(user.id);
 }
 
-void AuthController::adoptStoredUser(const AuthUser &sessionUser)
+void AuthSessionFollower::adoptStoredUser(const AuthUser &sessionUser)
 {
     notePriorSessionUser(sessionUser.id);
-    m_state->setLastSignedInUserId(sessionUser.id);
+    m_core.state.setLastSignedInUserId(sessionUser.id);
     // The record last read from the backend is newer than the one the session was made with.
-    m_state->setAuthState(AuthState::signedIn(m_known->user(sessionUser.id).value_or(sessionUser)));
-    m_workspaces->applyKnownWorkspace(sessionUser.id);
+    m_core.state.setAuthState(AuthState::signedIn(m_core.known.user(sessionUser.id).value_or(sessionUser)));
+    m_workspaces.applyKnownWorkspace(sessionUser.id);
 }
 
-QCoro::Task<> AuthController::handleAuthEvent(AuthEvent event, std::optional<AuthSession> session)
+QCoro::Task<> AuthSessionFollower::handleAuthEvent(AuthEvent event, std::optional<AuthSession> session)
 {
-    QPointer<AuthController> self = this;
+    QPointer<AuthSessionFollower> self = this;
     switch (event) {
     case AuthEvent::SignedIn:
         if (!session)
             co_return;
-        if (m_state->lastSignedInUserId() && *m_state->lastSignedInUserId() != session->user.id) {
-            authLog() << u"🔄 User changed ("_s << UuidText::upper(*m_state->lastSignedInUserId()) << u" → "_s
-                      << UuidText::upper(session->user.id)
+        if (m_core.state.lastSignedInUserId() && *m_core.state.lastSignedInUserId() != session->user.id) {
+            authLog() << u"🔄 User changed ("_s << UuidText::upper(*m_core.state.lastSignedInUserId())
+                      << u" → "_s << UuidText::upper(session->user.id)
                       << u"); preserving local store and relying on scoped queries"_s;
         }
         adoptUser(session->user);
@@ -127,7 +161,7 @@ QCoro::Task<> AuthController::handleAuthEvent(AuthEvent event, std::optional<Aut
         if (!session)
             co_return;
         authLog() << u"🔄 Token refreshed for "_s << loggedEmail(session->user);
-        m_state->setAuthState(AuthState::signedIn(session->user));
+        m_core.state.setAuthState(AuthState::signedIn(session->user));
         co_return;
     case AuthEvent::SignedOut:
         authLog() << u"ℹ️  Session expired or revoked — signing out without purging local data"_s;
@@ -138,28 +172,28 @@ QCoro::Task<> AuthController::handleAuthEvent(AuthEvent event, std::optional<Aut
     }
 }
 
-QCoro::Task<> AuthController::restoreSession()
+QCoro::Task<> AuthSessionFollower::restoreSession()
 {
-    if (m_state->authState().isSignedIn())
+    if (m_core.state.authState().isSignedIn())
         co_return;
-    QPointer<AuthController> self = this;
+    QPointer<AuthSessionFollower> self = this;
     cancelRestoreRetry();
-    startAuthListener();
-    beginAuthOperation(std::nullopt, u"session restore"_s, m_core->timing.restoreWatchdog);
+    startListener();
+    beginOperation(std::nullopt, u"session restore"_s, m_core.timing.restoreWatchdog);
 
     // The session kept from the last run, read from the keychain: no backend is asked yet.
-    SupabaseClient *client = m_client;
+    SupabaseClient *client = m_core.client;
     std::optional<AuthSession> stored;
     try {
         auto operation = AuthOperations::storedSession(client);
         const QString context = u"session restore"_s;
         stored = co_await withAuthTimeout<AuthSession>(
-            m_clock, m_core->timing.restoreCall, context, std::move(operation));
+            m_core.clock, m_core.timing.restoreCall, context, std::move(operation));
     } catch (...) {
         if (!self)
             co_return;
         const std::exception_ptr failure = std::current_exception();
-        m_state->setAuthState(AuthState::signedOut());
+        m_core.state.setAuthState(AuthState::signedOut());
         authLog() << u"No stored session: "_s << AuthErrors::description(failure);
         if (!meansNoSessionKept(failure))
             scheduleRestoreRetry();
@@ -174,18 +208,18 @@ QCoro::Task<> AuthController::restoreSession()
     co_await retryRestore(CancellationToken());
 }
 
-void AuthController::scheduleRestoreRetry(std::optional<double> seconds)
+void AuthSessionFollower::scheduleRestoreRetry(std::optional<double> seconds)
 {
     if (m_restoreRetry)
         m_restoreRetry->cancel();
     if (!seconds) {
         m_restoreRetryDelay = m_restoreRetryDelay <= 0
-            ? m_core->timing.restoreRetryFirst
-            : std::min(m_restoreRetryDelay * 2, m_core->timing.restoreRetryMaximum);
+            ? m_core.timing.restoreRetryFirst
+            : std::min(m_restoreRetryDelay * 2, m_core.timing.restoreRetryMaximum);
     }
     const CancellationToken token;
     m_restoreRetry = token;
-    BackgroundTask::detach([](QPointer<AuthController> self, QPointer<const Clock> clock, double seconds,
+    BackgroundTask::detach([](QPointer<AuthSessionFollower> self, QPointer<const Clock> clock, double seconds,
                                CancellationToken token) -> QCoro::Task<> {
         if (!clock)
             co_return;
@@ -194,10 +228,10 @@ void AuthController::scheduleRestoreRetry(std::optional<double> seconds)
         if (!waited || !self || token.isCancelled())
             co_return;
         co_await self->retryRestore(token);
-    }(QPointer<AuthController>(this), m_clock, seconds.value_or(m_restoreRetryDelay), token));
+    }(QPointer<AuthSessionFollower>(this), m_core.clock, seconds.value_or(m_restoreRetryDelay), token));
 }
 
-void AuthController::cancelRestoreRetry()
+void AuthSessionFollower::cancelRestoreRetry()
 {
     if (m_restoreRetry)
         m_restoreRetry->cancel();
@@ -205,25 +239,25 @@ void AuthController::cancelRestoreRetry()
     m_restoreRetryDelay = 0;
 }
 
-QCoro::Task<> AuthController::retryRestore(CancellationToken token)
+QCoro::Task<> AuthSessionFollower::retryRestore(CancellationToken token)
 {
-    QPointer<AuthController> self = this;
-    const std::optional<QUuid> heldUser = m_state->authState().userId();
-    SupabaseClient *client = m_client;
+    QPointer<AuthSessionFollower> self = this;
+    const std::optional<QUuid> heldUser = m_core.state.authState().userId();
+    SupabaseClient *client = m_core.client;
     std::optional<AuthSession> session;
     std::exception_ptr failure;
     try {
         auto operation = AuthOperations::currentSession(client);
         const QString context = u"session restore"_s;
         session = co_await withAuthTimeout<AuthSession>(
-            m_clock, m_core->timing.restoreCall, context, std::move(operation));
+            m_core.clock, m_core.timing.restoreCall, context, std::move(operation));
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self || token.isCancelled())
         co_return;
     // Signed out or in as someone else meanwhile: that sign-in has its own sequence.
-    if (heldUser && m_state->authState().userId() != heldUser)
+    if (heldUser && m_core.state.authState().userId() != heldUser)
         co_return;
     if (!failure) {
         if (m_restoreRetry)
@@ -238,7 +272,7 @@ QCoro::Task<> AuthController::retryRestore(CancellationToken token)
         // Only the backend refusing the session (or its being gone) signs the person out.
         authLog() << u"No stored session: "_s << description;
         cancelRestoreRetry();
-        if (m_state->authState().isSignedIn() || m_state->authState().isAuthenticating())
+        if (m_core.state.authState().isSignedIn() || m_core.state.authState().isAuthenticating())
             applySignedOutState();
         co_return;
     }
@@ -250,21 +284,21 @@ QCoro::Task<> AuthController::retryRestore(CancellationToken token)
     scheduleRestoreRetry();
 }
 
-QCoro::Task<> AuthController::refreshCurrentUser()
+QCoro::Task<> AuthSessionFollower::refreshCurrentUser()
 {
-    if (!m_state->authState().isSignedIn())
+    if (!m_core.state.authState().isSignedIn())
         co_return;
-    QPointer<AuthController> self = this;
-    const QUuid userId = *m_state->authState().userId();
-    SupabaseClient *client = m_client;
+    QPointer<AuthSessionFollower> self = this;
+    const QUuid userId = *m_core.state.authState().userId();
+    SupabaseClient *client = m_core.client;
     try {
         auto operation = AuthOperations::currentUser(client);
         const QString context = u"user refresh"_s;
         const AuthUser user = co_await withAuthTimeout<AuthUser>(
-            m_clock, m_core->timing.refreshCall, context, std::move(operation));
+            m_core.clock, m_core.timing.refreshCall, context, std::move(operation));
         // A sign-out or another sign-in while the request ran wins over this answer.
-        if (self && m_state->authState().userId() == userId && user.id == userId)
-            m_state->setAuthState(AuthState::signedIn(user));
+        if (self && m_core.state.authState().userId() == userId && user.id == userId)
+            m_core.state.setAuthState(AuthState::signedIn(user));
     } catch (...) {
         if (self)
             authLog() << u"refreshCurrentUser failed: "_s
@@ -272,17 +306,17 @@ QCoro::Task<> AuthController::refreshCurrentUser()
     }
 }
 
-QCoro::Task<> AuthController::refreshExternalSession()
+QCoro::Task<> AuthSessionFollower::refreshExternalSession()
 {
-    QPointer<AuthController> self = this;
-    startAuthListener();
-    SupabaseClient *client = m_client;
+    QPointer<AuthSessionFollower> self = this;
+    startListener();
+    SupabaseClient *client = m_core.client;
     std::optional<AuthSession> session;
     try {
         auto operation = AuthOperations::currentSession(client);
         const QString context = u"external auth session refresh"_s;
         session = co_await withAuthTimeout<AuthSession>(
-            m_clock, m_core->timing.refreshCall, context, std::move(operation));
+            m_core.clock, m_core.timing.refreshCall, context, std::move(operation));
     } catch (...) {
         if (self) {
             authLog() << u"External auth session unavailable: "_s
@@ -292,7 +326,7 @@ QCoro::Task<> AuthController::refreshExternalSession()
     }
     if (!self)
         co_return;
-    if (m_state->lastSignedInUserId() && *m_state->lastSignedInUserId() != session->user.id)
+    if (m_core.state.lastSignedInUserId() && *m_core.state.lastSignedInUserId() != session->user.id)
         authLog()
             << u"🔄 User changed via external auth; preserving local store and relying on scoped queries"_s;
     adoptUser(session->user);
@@ -301,41 +335,52 @@ QCoro::Task<> AuthController::refreshExternalSession()
         authLog() << u"External auth session loaded for %1"_s.arg(loggedEmail(session->user));
 }
 
-void AuthController::notePriorSessionUser(const QUuid &userId)
+void AuthSessionFollower::notePriorSessionUser(const QUuid &userId)
 {
-    if (!m_state->lastSignedInUserId() || *m_state->lastSignedInUserId() == userId)
+    if (!m_core.state.lastSignedInUserId() || *m_core.state.lastSignedInUserId() == userId)
         return;
     authLog() << u"🔄 Sign-in user differs from prior session ("_s
-              << UuidText::upper(*m_state->lastSignedInUserId()) << u" → "_s << UuidText::upper(userId)
+              << UuidText::upper(*m_core.state.lastSignedInUserId()) << u" → "_s << UuidText::upper(userId)
               << u"); preserving local store and relying on user/workspace scoped queries"_s;
 }
 
-QCoro::Task<> AuthController::runPostSignInSequence(QUuid userId)
+QCoro::Task<> AuthSessionFollower::runPostSignInSequence(QUuid userId)
 {
-    QPointer<AuthController> self = this;
-    co_await m_workspaces->acceptPendingInvites();
+    QPointer<AuthSessionFollower> self = this;
+    co_await m_workspaces.acceptPendingInvites();
     // A sign-out meanwhile (the backend refusing the session included) ends the sequence.
-    if (!self || !m_state->isSignedInAs(userId))
+    if (!self || !m_core.state.isSignedInAs(userId))
         co_return;
-    co_await m_workspaces->loadWorkspaceMembership(userId);
-    if (!self || !m_state->isSignedInAs(userId))
+    co_await m_workspaces.loadWorkspaceMembership(userId);
+    if (!self || !m_core.state.isSignedInAs(userId))
         co_return;
-    co_await m_workspaces->triggerTaxonomySync();
-    if (!self || !m_state->isSignedInAs(userId))
+    co_await m_workspaces.triggerTaxonomySync();
+    if (!self || !m_core.state.isSignedInAs(userId))
         co_return;
-    co_await m_workspaces->refreshReleaseFlags();
-    if (!self || !m_state->isSignedInAs(userId))
+    co_await m_workspaces.refreshReleaseFlags();
+    if (!self || !m_core.state.isSignedInAs(userId))
         co_return;
     // Offline: the workspaces last read stay, and the sequence runs again once the backend answers.
-    if (m_workspaces->membershipUnreached() || (m_connection && !m_connection->isReachable()))
+    if (m_workspaces.membershipUnreached() || (m_connection && !m_connection->isReachable()))
         scheduleRestoreRetry();
     else
         m_restoreRetryDelay = 0;
 }
 
-QCoro::Task<> AuthController::reloadWorkspaceAccess()
+QCoro::Task<> AuthSessionFollower::reloadWorkspaceAccess()
 {
-    if (!m_state->authState().isSignedIn())
+    if (!m_core.state.authState().isSignedIn())
         co_return;
-    co_await runPostSignInSequence(*m_state->authState().userId());
+    co_await runPostSignInSequence(*m_core.state.authState().userId());
+}
+
+void AuthSessionFollower::applySignedOutState()
+{
+    cancelRestoreRetry();
+    m_core.state.setAuthState(AuthState::signedOut());
+    m_core.state.clearWorkspace();
+    m_core.state.setWorkspaceOptions({});
+    m_core.state.setLastSignedInUserId(std::nullopt);
+    m_workspaces.endSignIn();
+    m_core.settings->remove(SessionWorkspaces::selectedWorkspaceDefaultsKey);
 }
