@@ -48,6 +48,7 @@ AuthController::AuthController(
     // Before the session's change is passed on: an operation's wait ends as the state leaves it.
     , m_watchdog(std::make_unique<AuthWatchdog>(*m_state, clock))
     , m_session(std::make_unique<AuthSessionFollower>(*m_core, *m_watchdog, *m_workspaces))
+    , m_signOut(std::make_unique<AuthSignOut>(*m_core, *m_session))
     , m_configurationCheck([] {
         return SupabaseConfig::configurationIssue(
             SupabaseConfig::rawURLString(), SupabaseConfig::rawAnonKey());
@@ -173,6 +174,18 @@ QString AuthController::workspaceDisplayName() const
 {
     const QString trimmed = m_state->workspaceName().value_or(QString()).trimmed();
     return trimmed.isEmpty() ? u"Workspace"_s : trimmed;
+}
+
+// --- Sign-out and account deletion ---
+
+QCoro::Task<> AuthController::signOut()
+{
+    return m_signOut->signOut();
+}
+
+QCoro::Task<> AuthController::deleteAccount()
+{
+    return m_signOut->deleteAccount();
 }
 
 // --- Avatar and workspace logo ---

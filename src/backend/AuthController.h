@@ -4,6 +4,7 @@
 #include "backend/AuthCore.h"
 #include "backend/AuthSessionFollower.h"
 #include "backend/AuthSessionState.h"
+#include "backend/AuthSignOut.h"
 #include "backend/AuthState.h"
 #include "backend/AuthWatchdog.h"
 #include "backend/ProfileImages.h"
@@ -221,5 +222,6 @@ private:
     /// The latest operation's time limit.
     std::unique_ptr<AuthWatchdog> m_watchdog;
     std::unique_ptr<AuthSessionFollower> m_session;
+    std::unique_ptr<AuthSignOut> m_signOut;
     std::function<std::optional<QString>()> m_configurationCheck;
 };
