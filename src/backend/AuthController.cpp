@@ -3,9 +3,7 @@
 
 #include "backend/AuthLogging.h"
 #include "backend/AuthSessionState.h"
-#include "backend/BackendConnection.h"
 #include "backend/KnownWorkspaces.h"
-#include "backend/SupabaseConfig.h"
 #include "backend/WorkspaceDirectory.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Settings.h"
@@ -37,7 +35,6 @@ AuthController::AuthController(
     : QObject(parent)
     , m_client(client)
     , m_settings(settings)
-    , m_clock(clock)
     , m_directory(std::make_unique<WorkspaceDirectory>(client))
     , m_known(std::make_unique<KnownWorkspaces>(settings))
     , m_state(std::make_unique<AuthSessionState>(*m_known))
@@ -48,11 +45,8 @@ AuthController::AuthController(
     // Before the session's change is passed on: an operation's wait ends as the state leaves it.
     , m_watchdog(std::make_unique<AuthWatchdog>(*m_state, clock))
     , m_session(std::make_unique<AuthSessionFollower>(*m_core, *m_watchdog, *m_workspaces))
+    , m_signIn(std::make_unique<AuthSignIn>(*m_core, *m_session))
     , m_signOut(std::make_unique<AuthSignOut>(*m_core, *m_session))
-    , m_configurationCheck([] {
-        return SupabaseConfig::configurationIssue(
-            SupabaseConfig::rawURLString(), SupabaseConfig::rawAnonKey());
-    })
 {
     connect(m_state.get(), &AuthSessionState::authStateChanged, this, &AuthController::authStateChanged);
     connect(m_watchdog.get(), &AuthWatchdog::operationGenerationChanged, this,
@@ -101,12 +95,7 @@ void AuthController::setBackendConnection(BackendConnection *connection)
 
 void AuthController::setConfigurationCheck(std::function<std::optional<QString>()> check)
 {
-    m_configurationCheck = std::move(check);
-}
-
-std::optional<QString> AuthController::configurationProblem() const
-{
-    return m_configurationCheck ? m_configurationCheck() : std::nullopt;
+    m_signIn->setConfigurationCheck(std::move(check));
 }
 
 // --- Values for display ---
@@ -174,6 +163,18 @@ QString AuthController::workspaceDisplayName() const
 {
     const QString trimmed = m_state->workspaceName().value_or(QString()).trimmed();
     return trimmed.isEmpty() ? u"Workspace"_s : trimmed;
+}
+
+// --- Sign-in ---
+
+QCoro::Task<> AuthController::signInWithEmail(QString email, QString password)
+{
+    return m_signIn->signInWithEmail(std::move(email), std::move(password));
+}
+
+QCoro::Task<> AuthController::signInWithApple(AppleIdCredential credential, std::optional<QString> rawNonce)
+{
+    return m_signIn->signInWithApple(std::move(credential), std::move(rawNonce));
 }
 
 // --- Sign-out and account deletion ---

@@ -4,6 +4,7 @@
 #include "backend/AuthCore.h"
 #include "backend/AuthSessionFollower.h"
 #include "backend/AuthSessionState.h"
+#include "backend/AuthSignIn.h"
 #include "backend/AuthSignOut.h"
 #include "backend/AuthState.h"
 #include "backend/AuthWatchdog.h"
@@ -38,8 +39,9 @@ class WorkspaceDirectory;
 
 /// The session as the app and its views see it: who is signed in, their role and current
 /// workspace, every workspace they belong to, workspace set-up progress, and the data generation
-/// screens watch. A facade over the shared session state and its jobs; the profile images and the
-/// operation watchdog are classes of their own. Main thread only.
+/// screens watch. A facade over the shared session state and its jobs, each a class of its own:
+/// the session with the backend, sign-in, sign-out, the workspaces, the profile images and the
+/// operation watchdog. Main thread only.
 class AuthController : public QObject {
     Q_OBJECT
     Q_PROPERTY(AuthState authState READ authState NOTIFY authStateChanged)
@@ -201,16 +203,8 @@ Q_SIGNALS:
     void defaultWorkspaceCreationFinished();
 
 private:
-    // Steps both sign-ins share: refusing an unconfigured build, reporting a failure, adopting the user.
-    bool refuseSignInWithoutConfiguration();
-    void reportSignInFailure(std::exception_ptr failure, const QString &logPrefix);
-    void adoptSignedInUser(const AuthUser &user);
-
-    std::optional<QString> configurationProblem() const;
-
     SupabaseClient *m_client;
     Settings *m_settings;
-    QPointer<const Clock> m_clock;
     std::unique_ptr<WorkspaceDirectory> m_directory;
     std::unique_ptr<KnownWorkspaces> m_known;
     /// Who is signed in and where: what the jobs below share.
@@ -222,6 +216,6 @@ private:
     /// The latest operation's time limit.
     std::unique_ptr<AuthWatchdog> m_watchdog;
     std::unique_ptr<AuthSessionFollower> m_session;
+    std::unique_ptr<AuthSignIn> m_signIn;
     std::unique_ptr<AuthSignOut> m_signOut;
-    std::function<std::optional<QString>()> m_configurationCheck;
 };

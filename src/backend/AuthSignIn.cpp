@@ -1,14 +1,16 @@
-// Password and Apple sign-in.
-#include "backend/AuthController.h"
-#include "backend/AuthSessionState.h"
+#include "backend/AuthSignIn.h"
 
+#include "backend/AuthCore.h"
 #include "backend/AuthLogging.h"
 #include "backend/AuthOperations.h"
+#include "backend/AuthSessionFollower.h"
+#include "backend/AuthSessionState.h"
 #include "backend/AuthTimeout.h"
 #include "backend/SupabaseConfig.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
 
+#include <QPointer>
 #include <QStringDecoder>
 
 using namespace Qt::StringLiterals;
@@ -29,51 +31,68 @@ std::optional<QString> identityTokenText(const AppleIdCredential &credential)
 
 } // namespace
 
-bool AuthController::refuseSignInWithoutConfiguration()
+AuthSignIn::AuthSignIn(AuthCore &core, AuthSessionFollower &session, QObject *parent)
+    : QObject(parent)
+    , m_core(core)
+    , m_session(session)
+    , m_configurationCheck([] {
+        return SupabaseConfig::configurationIssue(
+            SupabaseConfig::rawURLString(), SupabaseConfig::rawAnonKey());
+    })
 {
-    const std::optional<QString> problem = configurationProblem();
+}
+
+void AuthSignIn::setConfigurationCheck(std::function<std::optional<QString>()> check)
+{
+    m_configurationCheck = std::move(check);
+}
+
+bool AuthSignIn::refuseSignInWithoutConfiguration()
+{
+    const std::optional<QString> problem = m_configurationCheck ? m_configurationCheck() : std::nullopt;
     if (!problem)
         return false;
-    m_state->setAuthState(AuthState::error(AuthErrors::signInErrorMessage(
+    m_core.state.setAuthState(AuthState::error(AuthErrors::signInErrorMessage(
         AuthErrors::description(std::make_exception_ptr(SupabaseConfigurationError(*problem))))));
     return true;
 }
 
-void AuthController::reportSignInFailure(std::exception_ptr failure, const QString &logPrefix)
+void AuthSignIn::reportSignInFailure(std::exception_ptr failure, const QString &logPrefix)
 {
-    m_state->setAuthState(AuthState::error(AuthErrors::signInErrorMessage(AuthErrors::description(failure))));
+    m_core.state.setAuthState(
+        AuthState::error(AuthErrors::signInErrorMessage(AuthErrors::description(failure))));
     authWarning() << logPrefix << AuthErrors::fullDescription(failure);
 }
 
-void AuthController::adoptSignedInUser(const AuthUser &user)
+void AuthSignIn::adoptSignedInUser(const AuthUser &user)
 {
-    m_session->notePriorSessionUser(user.id);
-    m_state->setLastSignedInUserId(user.id);
-    m_session->startListener();
-    m_session->adoptUser(user);
+    m_session.notePriorSessionUser(user.id);
+    m_core.state.setLastSignedInUserId(user.id);
+    m_session.startListener();
+    m_session.adoptUser(user);
 }
 
-QCoro::Task<> AuthController::signInWithEmail(QString email, QString password)
+QCoro::Task<> AuthSignIn::signInWithEmail(QString email, QString password)
 {
     if (email.isEmpty() || password.isEmpty()) {
-        m_state->setAuthState(AuthState::error(u"Email and password are required."_s));
+        m_core.state.setAuthState(AuthState::error(u"Email and password are required."_s));
         co_return;
     }
     if (refuseSignInWithoutConfiguration())
         co_return;
-    m_session->beginOperation(
+    m_session.beginOperation(
         u"Sign-in is taking longer than expected. Check your connection and try again."_s, u"email sign-in"_s,
-        m_core->timing.signInWatchdog);
+        m_core.timing.signInWatchdog);
 
-    QPointer<AuthController> self = this;
-    SupabaseClient *client = m_client;
+    QPointer<AuthSignIn> self = this;
+    SupabaseClient *client = m_core.client;
     std::optional<AuthSession> session;
     std::exception_ptr failure;
     try {
         auto operation = AuthOperations::passwordSignIn(client, email, password);
         const QString context = u"email sign-in"_s;
         session = co_await withAuthTimeout<AuthSession>(
-            m_clock, m_core->timing.signInCall, context, std::move(operation));
+            m_core.clock, m_core.timing.signInCall, context, std::move(operation));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -86,40 +105,40 @@ QCoro::Task<> AuthController::signInWithEmail(QString email, QString password)
 
     const AuthUser user = session->user;
     adoptSignedInUser(user);
-    co_await m_session->runPostSignInSequence(user.id);
+    co_await m_session.runPostSignInSequence(user.id);
     if (self)
         authLog() << u"✅ Signed in as "_s << loggedEmail(user);
 }
 
-QCoro::Task<> AuthController::signInWithApple(AppleIdCredential credential, std::optional<QString> rawNonce)
+QCoro::Task<> AuthSignIn::signInWithApple(AppleIdCredential credential, std::optional<QString> rawNonce)
 {
     const std::optional<QString> token = identityTokenText(credential);
     if (!token) {
-        m_state->setAuthState(AuthState::error(u"Failed to get identity token from Apple"_s));
+        m_core.state.setAuthState(AuthState::error(u"Failed to get identity token from Apple"_s));
         co_return;
     }
     // Without a nonce a token taken from another sign-in could be replayed here.
     if (!rawNonce || rawNonce->isEmpty()) {
-        m_state->setAuthState(
+        m_core.state.setAuthState(
             AuthState::error(u"Sign in with Apple could not be verified. Please try again."_s));
         authWarning() << u"❌ Apple Sign-In refused: no nonce"_s;
         co_return;
     }
     if (refuseSignInWithoutConfiguration())
         co_return;
-    m_session->beginOperation(
+    m_session.beginOperation(
         u"Sign in with Apple is taking longer than expected. Check your connection and try again."_s,
-        u"Apple sign-in"_s, m_core->timing.signInWatchdog);
+        u"Apple sign-in"_s, m_core.timing.signInWatchdog);
 
-    QPointer<AuthController> self = this;
-    SupabaseClient *client = m_client;
+    QPointer<AuthSignIn> self = this;
+    SupabaseClient *client = m_core.client;
     std::optional<AuthSession> session;
     std::exception_ptr failure;
     try {
         auto operation = AuthOperations::appleIdTokenSignIn(client, *token, *rawNonce);
         const QString context = u"Apple sign-in"_s;
         session = co_await withAuthTimeout<AuthSession>(
-            m_clock, m_core->timing.signInCall, context, std::move(operation));
+            m_core.clock, m_core.timing.signInCall, context, std::move(operation));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -142,15 +161,15 @@ QCoro::Task<> AuthController::signInWithApple(AppleIdCredential credential, std:
             UserAttributes attributes;
             attributes.data = metadata;
             const AuthUser updated = co_await client->auth().updateUser(attributes);
-            if (self && m_state->authState().userId() == updated.id)
-                m_state->setAuthState(AuthState::signedIn(updated));
+            if (self && m_core.state.authState().userId() == updated.id)
+                m_core.state.setAuthState(AuthState::signedIn(updated));
         } catch (...) {
             // The name is a nicety; the sign-in stands without it.
         }
         if (!self)
             co_return;
     }
-    co_await m_session->runPostSignInSequence(user.id);
+    co_await m_session.runPostSignInSequence(user.id);
     if (self)
         authLog() << u"✅ Signed in with Apple: "_s << loggedEmail(user);
 }
