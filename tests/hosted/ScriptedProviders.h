@@ -28,8 +28,9 @@ private:
     void read(QTcpSocket *socket);
 
     Script m_script;
-    QTcpServer m_server;
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    // Last, so it goes first: its sockets' last signals still find the buffers.
+    QTcpServer m_server;
 };
 
 /// Asana and Linear as their APIs answer (OAuth token endpoints, Linear's GraphQL, Asana's REST),
@@ -63,7 +64,6 @@ public:
 private:
     void read(QTcpSocket *socket);
 
-    QTcpServer m_server;
     struct Session {
         QByteArray buffer;
         Message message;
@@ -72,4 +72,6 @@ private:
     };
     QHash<QTcpSocket *, Session> m_sessions;
     QList<Message> m_messages;
+    // Last, so it goes first: its sockets' last signals still find the sessions.
+    QTcpServer m_server;
 };

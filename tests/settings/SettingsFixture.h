@@ -16,12 +16,20 @@
 #include <QTemporaryDir>
 
 struct SettingsFixture {
+    /// Now, or an hour earlier in the last half hour of a local day, so meetings the tests put
+    /// minutes ahead still fall on today; the backend's tokens need a time near the real one.
+    static QDateTime nowAwayFromMidnight()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        return (now.time() >= QTime(23, 30) ? now.addSecs(-3600) : now).toUTC();
+    }
+
     SettingsFixture()
         : preferences(&harness.client(), &harness.settings(), &harness.clock())
         , flags(&harness.client(), &harness.clock())
         , shortcuts(&harness.settings())
     {
-        harness.clock().setNow(QDateTime::currentDateTimeUtc());
+        harness.clock().setNow(nowAwayFromMidnight());
         preferences.setSignedInUser([this]() -> std::optional<QUuid> {
             AuthController &auth = harness.controller();
             return auth.isSignedIn() ? auth.authState().userId() : std::nullopt;

@@ -468,7 +468,7 @@ private Q_SLOTS:
     void calendarAccessStates()
     {
         SettingsFixture fixture;
-        fixture.harness.clock().setNow(QDateTime::currentDateTimeUtc());
+        fixture.harness.clock().setNow(SettingsFixture::nowAwayFromMidnight());
         auto calendar = shownModel<CalendarSettingsModel>(fixture);
         QCOMPARE(calendar->accessTitle(), u"Connect Calendar"_s);
         QCOMPARE(calendar->statusText(), u"Allow Velto to read today's meetings and suggest timers."_s);
