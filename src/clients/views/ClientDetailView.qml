@@ -149,7 +149,8 @@ FocusScope {
                     Layout.leftMargin: 20
                     Layout.rightMargin: 20
                     spacing: 12
-                    Item { implicitHeight: 20 }
+                    // A child that fills lets the column span the pane, so its items centre in it.
+                    Item { Layout.fillWidth: true; implicitHeight: 20 }
                     VeltoPhIcon {
                         Layout.alignment: Qt.AlignHCenter
                         icon: "folder"

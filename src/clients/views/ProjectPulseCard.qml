@@ -43,65 +43,88 @@ Rectangle {
 
         Item {
             id: gridArea
+            objectName: "pulseGridArea"
             Layout.fillWidth: true
-            implicitHeight: 112
+            // 112 fits the largest cells; smaller cells leave no empty band under the grid.
+            implicitHeight: (card.cell >= 11 ? 112 : 34 + 7 * card.cell) + (weeks.scrollable ? 8 : 0)
             clip: true
 
-            Row {
+            Column {
                 spacing: 3
-
-                Column {
-                    spacing: 3
-                    Item { width: 28; height: 13 }
-                    Repeater {
-                        model: card.page.weekdayLabels
-                        delegate: PlainText {
-                            required property string modelData
-                            width: 28
-                            height: card.cell
-                            horizontalAlignment: Text.AlignRight
-                            verticalAlignment: Text.AlignVCenter
-                            text: modelData
-                            font.pixelSize: Theme.miniSize
-                            font.weight: Font.Medium
-                            color: Theme.tertiary
-                        }
+                Item { width: 28; height: 13 }
+                Repeater {
+                    model: card.page.weekdayLabels
+                    delegate: PlainText {
+                        required property string modelData
+                        width: 28
+                        height: card.cell
+                        horizontalAlignment: Text.AlignRight
+                        verticalAlignment: Text.AlignVCenter
+                        text: modelData
+                        font.pixelSize: Theme.miniSize
+                        font.weight: Font.Medium
+                        color: Theme.tertiary
                     }
                 }
+            }
 
-                Repeater {
-                    model: card.page.pulseColumns
-                    delegate: Column {
-                        required property var modelData
-                        spacing: 3
-                        Item {
-                            width: card.cell
-                            height: 13
-                            PlainText {
-                                text: modelData.monthLabel
-                                font.pixelSize: Theme.miniSize
-                                font.weight: Font.Medium
-                                color: Theme.tertiary
-                            }
-                        }
-                        Repeater {
-                            model: modelData.days
-                            delegate: Rectangle {
-                                id: pulseCell
-                                required property var modelData
-                                objectName: "pulseCell-" + modelData.day
+            // Where the year does not fit even at the smallest cells, the newest weeks stay in
+            // view at the right and the older ones scroll in from the left.
+            Flickable {
+                id: weeks
+                objectName: "pulseWeeks"
+                readonly property bool scrollable: contentWidth > width + 0.5
+                function showNewest() { contentX = Math.max(0, contentWidth - width); }
+                x: 28 + 3
+                width: parent.width - x
+                height: parent.height
+                contentWidth: weekRow.width
+                contentHeight: height
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                interactive: scrollable
+                clip: true
+                onContentWidthChanged: showNewest()
+                onWidthChanged: showNewest()
+                ScrollBar.horizontal: ScrollBar { policy: weeks.scrollable ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+
+                Row {
+                    id: weekRow
+                    spacing: 3
+                    Repeater {
+                        model: card.page.pulseColumns
+                        delegate: Column {
+                            required property var modelData
+                            spacing: 3
+                            Item {
                                 width: card.cell
-                                height: card.cell
-                                radius: Theme.tinyRadius
-                                color: card.cellColor(modelData.opacity, modelData.future)
-                                border.width: card.page.hoveredPulseDay === modelData.day && modelData.hours > 0 ? 1 : 0
-                                border.color: Qt.alpha(Theme.primary, 0.45)
-                                ToolTip.visible: cellHover.hovered && modelData.toolTip.length > 0
-                                ToolTip.delay: 500
-                                ToolTip.text: modelData.toolTip
-                                HoverHandler {
-                                    id: cellHover
-                                    onHoveredChanged: card.page.hoverPulseDay(pulseCell.modelData.day, hovered)
+                                height: 13
+                                PlainText {
+                                    text: modelData.monthLabel
+                                    font.pixelSize: Theme.miniSize
+                                    font.weight: Font.Medium
+                                    color: Theme.tertiary
+                                }
+                            }
+                            Repeater {
+                                model: modelData.days
+                                delegate: Rectangle {
+                                    id: pulseCell
+                                    required property var modelData
+                                    objectName: "pulseCell-" + modelData.day
+                                    width: card.cell
+                                    height: card.cell
+                                    radius: Theme.tinyRadius
+                                    color: card.cellColor(modelData.opacity, modelData.future)
+                                    border.width: card.page.hoveredPulseDay === modelData.day && modelData.hours > 0 ? 1 : 0
+                                    border.color: Qt.alpha(Theme.primary, 0.45)
+                                    ToolTip.visible: cellHover.hovered && modelData.toolTip.length > 0
+                                    ToolTip.delay: 500
+                                    ToolTip.text: modelData.toolTip
+                                    HoverHandler {
+                                        id: cellHover
+                                        onHoveredChanged: card.page.hoverPulseDay(pulseCell.modelData.day, hovered)
+                                    }
                                 }
                             }
                         }

@@ -169,6 +169,32 @@ private Q_SLOTS:
         KitViewFixture::save(*view, u"clients-inspector-%1.png"_s.arg(clientsScheme(dark)));
     }
 
+    // A client just made has no projects: its empty state spans the pane and centres its text and
+    // its Add Project button on one line.
+    void aClientWithoutProjectsCentresItsEmptyState_data() { schemes_data(); }
+    void aClientWithoutProjectsCentresItsEmptyState()
+    {
+        QFETCH(bool, dark);
+        KitViewFixture::applyScheme(dark);
+        f->signIn();
+        Client *fresh = f->addClient(u"Harbour Light Design"_s);
+        f->context().save(u"fixture"_s);
+        auto view = show();
+        QVERIFY(view);
+        screenOf(*view)->selectClient(fresh->id().toString(QUuid::WithoutBraces));
+        QTRY_COMPARE(screenOf(*view)->detail()->statsState(), u"loaded"_s);
+        QQuickItem *state = KitViewFixture::item(*view, u"projectsEmptyState"_s);
+        QQuickItem *button = KitViewFixture::item(*view, u"emptyAddProjectButton"_s);
+        QQuickItem *scroll = KitViewFixture::item(*view, u"clientDetailScroll"_s);
+        QVERIFY(state && button && scroll);
+        QVERIFY(button->isVisible());
+        QCOMPARE(state->width(), scroll->property("availableWidth").toReal() - 40);
+        const qreal centre = state->mapToScene(QPointF(state->width() / 2, 0)).x();
+        QVERIFY(std::abs(button->mapToScene(QPointF(button->width() / 2, 0)).x() - centre) <= 1);
+        scrollDetailTo(*view, u"projectsEmptyState"_s);
+        KitViewFixture::save(*view, u"clients-new-client-empty-%1.png"_s.arg(clientsScheme(dark)));
+    }
+
     void insightCards_data() { schemes_data(); }
     void insightCards()
     {

@@ -171,6 +171,45 @@ private Q_SLOTS:
         KitViewFixture::save(*view, u"project-owner-%1.png"_s.arg(projectScheme(dark)));
     }
 
+    // At the default window size the year does not fit at the smallest cells: the current week
+    // stays in view at the right, and the grid area is no taller than its cells.
+    void pulseKeepsTheCurrentWeeksInView_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("scrolls");
+        QTest::addRow("default window") << QSize(760, 640) << true;
+        QTest::addRow("wide") << QSize(1180, 900) << false;
+    }
+    void pulseKeepsTheCurrentWeeksInView()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, scrolls);
+        f->signIn();
+        populateOwnerProject();
+        auto view = showPage(f->website, size);
+        QVERIFY(view);
+        const QString today = f->auth.clock().now().date().toString(Qt::ISODate);
+        QQuickItem *area = nullptr;
+        QQuickItem *cell = nullptr;
+        QTRY_VERIFY((area = KitViewFixture::item(*view, u"pulseGridArea"_s))
+            && (cell = KitViewFixture::item(*view, u"pulseCell-"_s + today)));
+        QQuickItem *weeks = KitViewFixture::item(*view, u"pulseWeeks"_s);
+        // What is wrong with the grid once laid out, or nothing.
+        const auto fault = [&]() -> QString {
+            if (weeks->property("scrollable").toBool() != scrolls)
+                return u"%1 wide in %2"_s.arg(weeks->property("contentWidth").toReal()).arg(weeks->width());
+            const QRectF shown = cell->mapRectToItem(area, QRectF(0, 0, cell->width(), cell->height()));
+            if (shown.left() < 31 || shown.right() > area->width())
+                return u"today at %1 to %2 of %3"_s.arg(shown.left()).arg(shown.right()).arg(area->width());
+            QQuickItem *week = cell->parentItem();
+            const qreal below = area->height() - week->mapToItem(area, QPointF(0, week->height())).y();
+            return below > 8.5 ? u"%1 empty under the grid"_s.arg(below) : QString();
+        };
+        QTRY_COMPARE(fault(), QString());
+        if (scrolls)
+            KitViewFixture::save(*view, u"project-pulse-default-size.png"_s);
+    }
+
     void anotherProjectStartsAfresh()
     {
         f->signIn();
