@@ -53,6 +53,7 @@ using AppWindowProbe::findItem;
 namespace {
 
 const QString longClient = u"Hargreaves & Lindqvist Architecture and Interior Design Partnership"_s;
+const QString freshClient = u"Fresh Start Studio"_s;
 
 /// Texts of rows and cards that show names and notes a person chose in the lines they are given,
 /// which may run longer than any room: one line ends in an ellipsis, the running card's note
@@ -243,6 +244,8 @@ class LayoutCheckTest : public QObject {
                   .toString();
         db.query(u"INSERT INTO tasks (workspace_id, project_id, user_id, name) VALUES (?, ?, ?, ?)"_s,
             {workspace, project, owner, u"Planning application drawings and consultation boards"_s});
+        // A client just made: no projects yet.
+        db.query(u"INSERT INTO clients (workspace_id, name) VALUES (?, ?)"_s, {workspace, freshClient});
     }
 
     TaskItem *task(const QString &name)
@@ -393,11 +396,14 @@ class LayoutCheckTest : public QObject {
         QVERIFY(view);
         ClientsViewModel *screen = nullptr;
         QTRY_VERIFY((screen = view->property("screen").value<ClientsViewModel *>()));
-        QString id;
-        for (Client *client : m_app->services()->timerEngine()->modelContext().fetch<Client>()) {
-            if (client->name() == longClient)
-                id = client->id().toString(QUuid::WithoutBraces);
-        }
+        const auto clientId = [this](const QString &name) {
+            for (Client *client : m_app->services()->timerEngine()->modelContext().fetch<Client>()) {
+                if (client->name() == name)
+                    return client->id().toString(QUuid::WithoutBraces);
+            }
+            return QString();
+        };
+        const QString id = clientId(longClient);
         QVERIFY(!id.isEmpty());
         screen->selectClient(id);
         look(main, u"client-detail"_s);
@@ -407,6 +413,11 @@ class LayoutCheckTest : public QObject {
         QTRY_VERIFY(sheet->hasEntries());
         look(main, u"client-invoice"_s);
         escape(main);
+        const QString fresh = clientId(freshClient);
+        QVERIFY(!fresh.isEmpty());
+        screen->selectClient(fresh);
+        shown(main, u"projectsEmptyState"_s);
+        look(main, u"client-no-projects"_s);
     }
 
     /// A report made by the deterministic stand-in, open on the Reports screen.
@@ -434,7 +445,13 @@ class LayoutCheckTest : public QObject {
         look(window(AppScenes::menuBarExtraIdentifier), u"popover"_s);
         m_app->setMenuPresented(false);
         m_app->commands()->openSettings();
-        look(window(AppScenes::settingsIdentifier), u"settings"_s);
+        QQuickWindow *settings = window(AppScenes::settingsIdentifier);
+        look(settings, u"settings"_s);
+        QMetaObject::invokeMethod(shown(settings, u"tab_Invoice"_s), "clicked");
+        QMetaObject::invokeMethod(shown(settings, u"chooseLogoButton"_s), "clicked");
+        shown(settings, u"openFolderEntries"_s);
+        look(settings, u"settings-logo-picker"_s);
+        escape(settings);
         m_app->commands()->sendFeedback();
         look(window(AppScenes::feedbackIdentifier), u"feedback"_s);
         m_app->commands()->checkForUpdates();

@@ -30,6 +30,8 @@ Dialog {
 
     objectName: "openFileDialog"
     modal: true
+    // Focused while open, so Escape closes it.
+    focus: true
     anchors.centerIn: Overlay.overlay
     width: Math.min(560, (parent ? parent.width : 560) - 40)
     height: Math.min(460, (parent ? parent.height : 460) - 40)
