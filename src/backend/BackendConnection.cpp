@@ -1,6 +1,7 @@
 #include "backend/BackendConnection.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/DateText.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/Settings.h"
 #include "platform/supabase/SupabaseClient.h"
@@ -103,12 +104,12 @@ QString BackendConnection::updatedPhrase(const QDateTime &when, const QDateTime 
 {
     const QDateTime local = when.toLocalTime();
     const QDate today = now.toLocalTime().date();
-    const QString time = local.toString(u"HH:mm"_s);
+    const QString time = DateText::time(local.time());
     if (local.date() == today)
         return u"today at "_s + time;
     if (local.date() == today.addDays(-1))
         return u"yesterday at "_s + time;
-    const QString day
-        = local.date().year() == today.year() ? local.toString(u"d MMM"_s) : local.toString(u"d MMM yyyy"_s);
+    const QString day = DateText::date(local,
+        local.date().year() == today.year() ? DateText::Style::MonthDay : DateText::Style::Abbreviated);
     return u"on %1 at %2"_s.arg(day, time);
 }

@@ -6,6 +6,7 @@
 #include "models/Project.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "platform/foundation/DateText.h"
 #include "platform/store/ModelContext.h"
 #include "sync/invoices/InvoiceBilling.h"
 
@@ -96,7 +97,7 @@ Invoice *save(ModelContext &context, const Settings &settings, const NewInvoiceD
             const TimeEntry &entry = *entries[i];
             const QString task = entry.task() ? entry.task()->name() : u"Unknown Task"_s;
             const QString date
-                = locale.toString(entry.startedAt().toLocalTime().date(), QLocale::ShortFormat);
+                = DateText::date(entry.startedAt().toLocalTime(), DateText::Style::Short, locale);
             addLine({.lineItemDescription = task + u" – "_s + date,
                 .quantity = figures[i].hours,
                 .rate = figures[i].rate,

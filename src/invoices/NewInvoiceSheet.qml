@@ -147,7 +147,7 @@ SheetFrame {
                 let widest = 70;
                 for (let month = 0; month < 12; ++month)
                     widest = Math.max(widest, dateMetrics.advanceWidth(
-                        new Date(2026, month, 28).toLocaleDateString(Qt.locale(), "MMMM d, yyyy")));
+                        DateText.longDate(new Date(2026, month, 28))));
                 return Math.ceil(widest) + 2;
             }
             visible: root.model.hasEntries

@@ -1,5 +1,6 @@
 #include "invoices/NewInvoiceSheetModel.h"
 #include "platform/foundation/BackgroundTask.h"
+#include "platform/foundation/DateText.h"
 
 #include "invoices/NewInvoiceRules.h"
 #include "models/Client.h"
@@ -155,7 +156,7 @@ InvoiceEntryRow NewInvoiceSheetModel::describeEntry(const QUuid &id) const
     if (!entry)
         return {};
     const InvoiceEntryFigures f = NewInvoiceRules::figures(*entry, *m_deps.settings, now());
-    return {m_deps.locale.toString(entry->startedAt().toTimeZone(m_deps.zone).date(), u"MMMM d, yyyy"_s),
+    return {DateText::date(entry->startedAt().toTimeZone(m_deps.zone), DateText::Style::Long, m_deps.locale),
         entry->task() ? entry->task()->name() : u"Unknown"_s,
         NewInvoiceRules::formatSheetAmount(f.hours, m_deps.locale), money(f.rate), money(f.amount)};
 }

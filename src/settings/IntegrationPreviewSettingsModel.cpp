@@ -3,6 +3,7 @@
 #include "backend/AuthController.h"
 #include "backend/ReleaseFlagService.h"
 #include "platform/foundation/BackgroundTask.h"
+#include "platform/foundation/DateText.h"
 #include "platform/foundation/UuidText.h"
 #include "settings/SettingsEnvironment.h"
 #include "workmanagement/WorkManagementService.h"
@@ -150,10 +151,7 @@ QString IntegrationPreviewSettingsModel::lastRefreshText() const
     const ReleaseFlagService *flags = environment() ? environment()->services().releaseFlags : nullptr;
     if (!flags || !flags->lastRefreshedAt())
         return u"Not yet"_s;
-    const QLocale locale;
-    const QDateTime local = flags->lastRefreshedAt()->toLocalTime();
-    return locale.toString(local.date(), QLocale::ShortFormat) + u", "_s
-        + locale.toString(local.time(), QLocale::ShortFormat);
+    return DateText::dateAndTime(flags->lastRefreshedAt()->toLocalTime(), DateText::Style::Short);
 }
 
 QString IntegrationPreviewSettingsModel::lastError() const

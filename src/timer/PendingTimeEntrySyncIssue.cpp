@@ -1,6 +1,7 @@
 #include "timer/PendingTimeEntrySyncIssue.h"
 
 #include "models/TimeEntry.h"
+#include "platform/foundation/DateText.h"
 
 using namespace Qt::StringLiterals;
 
@@ -8,9 +9,7 @@ namespace {
 
 QString abbreviatedDateShortTime(const QDateTime &instant, const QLocale &locale)
 {
-    const QDateTime local = instant.toLocalTime();
-    return locale.toString(local.date(), u"MMM d, yyyy"_s) + u", "_s
-        + locale.toString(local.time(), QLocale::ShortFormat);
+    return DateText::dateAndTime(instant.toLocalTime(), DateText::Style::Abbreviated, locale);
 }
 
 } // namespace
@@ -21,5 +20,5 @@ QString PendingTimeEntrySyncIssue::syncIssueTimeRange(const TimeEntry &entry, co
     const std::optional<QDateTime> end = entry.effectiveEndedAt();
     if (!end)
         return u"Started "_s + start;
-    return start + u" \u2013 "_s + locale.toString(end->toLocalTime().time(), QLocale::ShortFormat);
+    return start + u" \u2013 "_s + DateText::time(end->toLocalTime().time(), locale);
 }

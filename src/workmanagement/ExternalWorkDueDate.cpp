@@ -1,5 +1,7 @@
 #include "workmanagement/ExternalWorkDueDate.h"
 
+#include "platform/foundation/DateText.h"
+
 #include <QRegularExpression>
 
 namespace ExternalWorkDueDate {
@@ -86,9 +88,7 @@ Tone tone(const std::optional<QDateTime> &due, const QDateTime &now)
 
 QString mediumDate(const QDate &date, const QLocale &locale)
 {
-    // Qt has no medium style: the month's short name in the order the locale's short format uses.
-    const bool monthFirst = locale.dateFormat(QLocale::ShortFormat).trimmed().startsWith(u'M');
-    return locale.toString(date, monthFirst ? QStringLiteral("MMM d, yyyy") : QStringLiteral("d MMM yyyy"));
+    return DateText::date(date, DateText::Style::Abbreviated, locale);
 }
 
 QString relativeShort(qint64 seconds)

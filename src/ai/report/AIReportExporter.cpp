@@ -3,6 +3,7 @@
 #include "ai/report/export/AIReportExportSnapshot.h"
 #include "ai/report/export/AIReportPdfDocument.h"
 #include "models/AIReport.h"
+#include "platform/foundation/DateText.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -55,10 +56,8 @@ QString yamlQuoted(const QString &text)
 
 QString generatedText(const QDateTime &at)
 {
-    const QLocale locale;
     const QDateTime local = at.toLocalTime();
-    return locale.toString(local.date(), QLocale::LongFormat) + u" at "_s
-        + locale.toString(local.time(), QLocale::ShortFormat);
+    return DateText::date(local, DateText::Style::Long) + u" at "_s + DateText::time(local.time());
 }
 
 QString exportMarkdown(const AIReport &report)

@@ -3,6 +3,7 @@
 #include "ai/AIReportCacheService.h"
 #include "ai/screen/ReportScreenTexts.h"
 #include "models/AIReport.h"
+#include "platform/foundation/DateText.h"
 #include "platform/foundation/UuidText.h"
 
 #include <QLocale>
@@ -151,9 +152,9 @@ QVariant AIReportsRowModel::data(const QModelIndex &index, int role) const
     case QualityGoodRole:
         return report->qualityScore() && ReportScreenTexts::isGoodQuality(*report->qualityScore());
     case CreatedDayRole:
-        return QLocale().toString(report->createdAt().toLocalTime(), u"MMM d"_s);
+        return DateText::date(report->createdAt().toLocalTime(), DateText::Style::MonthDay);
     case CreatedTimeRole:
-        return QLocale().toString(report->createdAt().toLocalTime().time(), QLocale::ShortFormat);
+        return DateText::time(report->createdAt().toLocalTime().time());
     case IsCachedRole:
         return m_cache && m_cache->peek(AIReportCacheService::reportKey(*report)) != nullptr;
     case IsUnsyncedRole:

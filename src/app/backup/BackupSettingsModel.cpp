@@ -5,6 +5,7 @@
 #include "app/backup/PendingRestore.h"
 #include "app/backup/StoreCopy.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/DateText.h"
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
@@ -26,12 +27,12 @@ constexpr int maximumRetention = 30;
 
 QString dateText(const QDateTime &at)
 {
-    return QLocale().toString(at.toLocalTime().date(), u"MMM d, yyyy"_s);
+    return DateText::date(at.toLocalTime(), DateText::Style::Abbreviated);
 }
 
 QString timeText(const QDateTime &at)
 {
-    return QLocale().toString(at.toLocalTime().time(), u"HH:mm"_s);
+    return DateText::time(at.toLocalTime().time());
 }
 
 QDateTime fromSeconds(double seconds)

@@ -1,6 +1,7 @@
 #include "clients/views/ClientCardTexts.h"
 
 #include "models/CNumberFormat.h"
+#include "platform/foundation/DateText.h"
 
 using namespace Qt::StringLiterals;
 
@@ -13,12 +14,12 @@ QString count(qsizetype number, const QString &noun)
 
 QString dayToolTip(const QDate &day, double hours, const QLocale &locale)
 {
-    return locale.toString(day, u"MMM d, yyyy"_s) + u": "_s + CNumberFormat::hours(hours);
+    return DateText::date(day, DateText::Style::Abbreviated, locale) + u": "_s + CNumberFormat::hours(hours);
 }
 
 QString axisDay(const QDate &day, const QLocale &locale)
 {
-    return locale.toString(day, u"MMM d"_s);
+    return DateText::date(day, DateText::Style::MonthDay, locale);
 }
 
 } // namespace ClientCardTexts

@@ -3,6 +3,7 @@
 #include "models/Client.h"
 #include "models/Invoice.h"
 #include "models/InvoicePayment.h"
+#include "platform/foundation/DateText.h"
 
 #include <algorithm>
 
@@ -14,7 +15,8 @@ const QString activityDot = u" \u00B7 "_s;
 
 QString activityDate(const QDateTime &at, const QLocale &locale, const QTimeZone &zone)
 {
-    return at.isValid() ? locale.toString(at.toTimeZone(zone).date(), u"MMM d, yyyy"_s) : QString();
+    return at.isValid() ? DateText::date(at.toTimeZone(zone), DateText::Style::Abbreviated, locale)
+                        : QString();
 }
 
 /// Two decimals, the integer digits grouped as the locale groups them.
@@ -143,7 +145,8 @@ QVariantList reminderRows(const QList<ReminderEntry> &entries, const QLocale &lo
     QVariantList rows;
     for (const ReminderEntry &entry : entries) {
         rows.append(QVariantMap {
-            {u"sentText"_s, locale.toString(entry.sentAt.toTimeZone(zone), u"MMM d, yyyy, h:mm AP"_s)},
+            {u"sentText"_s,
+                DateText::dateAndTime(entry.sentAt.toTimeZone(zone), DateText::Style::Abbreviated, locale)},
             {u"recipientText"_s, u"→ "_s + entry.recipientEmail},
             {u"daysText"_s, u"· %1d past due"_s.arg(entry.daysPastDue)}});
     }

@@ -1,5 +1,6 @@
 // What the project page's sections draw, built from the derived data on each redraw.
 #include "clients/views/ProjectDetailModel.h"
+#include "platform/foundation/DateText.h"
 
 #include "backend/AuthController.h"
 #include "clients/ProjectInsightService.h"
@@ -261,7 +262,7 @@ QVariantList ProjectDetailModel::workload() const
             {u"barHeight"_s, day.hours > 0 ? std::max(4.0, day.hours / scale * 86.0) : 4.0},
             {u"letter"_s, m_services.locale.dayName(day.day.dayOfWeek(), QLocale::ShortFormat).left(1)},
             {u"toolTip"_s,
-                m_services.locale.toString(day.day, u"MMM d, yyyy"_s) + u": "_s
+                DateText::date(day.day, DateText::Style::Abbreviated, m_services.locale) + u": "_s
                     + CNumberFormat::hours(day.hours)}};
     }
     return columns;

@@ -101,7 +101,7 @@ ColumnLayout {
                         font.pixelSize: Theme.calloutSize
                         font.weight: Font.DemiBold
                     }
-                    PlainText { text: sections.milestone.dateText ?? ""; font.pixelSize: Theme.captionSize; font.weight: Font.Medium; color: Theme.secondary }
+                    PlainText { objectName: "milestoneDate"; text: sections.milestone.dateText ?? ""; font.pixelSize: Theme.captionSize; font.weight: Font.Medium; color: Theme.secondary }
                 }
                 PlainText {
                     objectName: "milestoneLogged"

@@ -3,6 +3,7 @@
 #include "estimates/EstimateBudgets.h"
 #include "models/CNumberFormat.h"
 #include "models/ProjectEstimate.h"
+#include "platform/foundation/DateText.h"
 
 #include <QSet>
 
@@ -19,7 +20,7 @@ QDate targetDay(const ProjectEstimateMilestone &milestone, const QTimeZone &zone
 
 QString dateText(const QDate &day, const QLocale &locale)
 {
-    return locale.toString(day, u"MMM d, yyyy"_s);
+    return DateText::date(day, DateText::Style::Abbreviated, locale);
 }
 
 std::optional<ProjectEstimateMilestone> nextMilestone(

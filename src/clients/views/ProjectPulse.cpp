@@ -3,6 +3,7 @@
 #include "models/CNumberFormat.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "platform/foundation/DateText.h"
 
 #include <QSet>
 
@@ -55,7 +56,7 @@ QString monthLabel(const std::vector<ProjectPulseDay> &column, int index, const 
 QString tooltipText(
     const ProjectPulseDay &day, const std::vector<const TimeEntry *> &dayEntries, const QLocale &locale)
 {
-    const QString date = locale.toString(day.day, u"MMM d, yyyy"_s);
+    const QString date = DateText::date(day.day, DateText::Style::Abbreviated, locale);
     const int count = int(dayEntries.size());
     QSet<QString> names;
     for (const TimeEntry *entry : dayEntries) {

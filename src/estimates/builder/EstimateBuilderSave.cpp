@@ -5,6 +5,7 @@
 #include "models/Client.h"
 #include "models/Project.h"
 #include "models/ProjectEstimate.h"
+#include "platform/foundation/DateText.h"
 
 #include <QLocale>
 
@@ -76,7 +77,7 @@ QString estimateTextBody(const Input &input)
         lines << QString() << u"Milestones:"_s;
         for (const ProjectEstimateMilestone &milestone : milestones) {
             lines << u"- "_s + milestone.title + u": "_s
-                    + QLocale().toString(milestone.targetDate.toLocalTime().date(), u"MMM d, yyyy"_s)
+                    + DateText::date(milestone.targetDate.toLocalTime(), DateText::Style::Abbreviated)
                     + u", "_s
                     + EstimateBuilderMath::hoursText(hoursDue(parsed, milestone.precedingLineItemIds))
                     + u" due"_s;

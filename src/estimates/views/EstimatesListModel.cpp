@@ -7,6 +7,7 @@
 #include "models/Client.h"
 #include "models/Project.h"
 #include "models/ProjectEstimate.h"
+#include "platform/foundation/DateText.h"
 #include "platform/store/ModelContext.h"
 
 #include <QLocale>
@@ -102,7 +103,7 @@ void EstimatesListModel::refresh()
             const Project *project = m_context->find<Project>(estimate->projectId());
             const Project *linked = project && !project->isArchived() ? project : nullptr;
             const QString date
-                = locale.toString(estimate->updatedAt().toLocalTime().date(), u"MMM d, yyyy"_s);
+                = DateText::date(estimate->updatedAt().toLocalTime(), DateText::Style::Abbreviated, locale);
             rows.append(QVariantMap {{u"estimateId"_s, estimate->id().toString(QUuid::WithoutBraces)},
                 {u"title"_s, rowTitle(*estimate, linked)}, {u"recipient"_s, recipientText(*estimate, linked)},
                 {u"projectName"_s, projectNameText(*estimate, linked)}, {u"isLinked"_s, linked != nullptr},

@@ -8,6 +8,7 @@
 #include "kit/charts/StackedBarChartModel.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/DateText.h"
 #include "platform/foundation/Logging.h"
 
 #include <QSet>
@@ -269,8 +270,9 @@ void InvoiceDashboardModel::rebuildPipeline()
         for (const Decimal &amount :
             {week.unbilledAmount, week.billedAmount, week.invoicedAmount, week.paidAmount})
             column.segments.append({amount.toDouble(), QString()});
-        column.primaryLabel = labelled ? m_deps.locale.toString(day, u"MMM d"_s) : QString();
-        column.toolTip = m_deps.locale.toString(day, u"MMM d"_s) + u": unbilled "_s
+        column.primaryLabel
+            = labelled ? DateText::date(day, DateText::Style::MonthDay, m_deps.locale) : QString();
+        column.toolTip = DateText::date(day, DateText::Style::MonthDay, m_deps.locale) + u": unbilled "_s
             + stats.formatCurrency(week.unbilledAmount) + u", billed "_s
             + stats.formatCurrency(week.billedAmount) + u", invoiced "_s
             + stats.formatCurrency(week.invoicedAmount) + u", paid "_s

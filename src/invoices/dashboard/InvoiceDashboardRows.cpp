@@ -4,6 +4,7 @@
 #include "invoices/dashboard/InvoiceOverdueClientsModel.h"
 #include "invoices/sending/SendInvoiceReminderService.h"
 #include "kit/charts/SparklineCurve.h"
+#include "platform/foundation/DateText.h"
 
 using namespace Qt::StringLiterals;
 
@@ -121,7 +122,8 @@ QVariantList InvoiceDashboardModel::historyRows(const std::optional<QUuid> &invo
         const ReminderEntry &entry = m_reminderLog.at(at);
         rows.append(QVariantMap {{u"id"_s, entry.id.toString(QUuid::WithoutBraces)},
             {u"sent"_s,
-                m_deps.locale.toString(entry.sentAt.toTimeZone(m_deps.zone), u"MMM d, yyyy h:mm AP"_s)},
+                DateText::dateAndTime(
+                    entry.sentAt.toTimeZone(m_deps.zone), DateText::Style::Abbreviated, m_deps.locale)},
             {u"recipient"_s, u"→ "_s + entry.recipientEmail},
             {u"days"_s, u"· "_s + QString::number(entry.daysPastDue) + u"d past due"_s}});
     }
@@ -207,7 +209,8 @@ QVariantList InvoiceDashboardModel::recentInvoices() const
             {u"statusColor"_s, rowsStatusColor(invoice.status)}, {u"client"_s, invoice.clientName},
             {u"total"_s, s.formatCurrency(invoice.total)},
             {u"due"_s,
-                m_deps.locale.toString(invoice.dueAt.toTimeZone(m_deps.zone).date(), u"MMM d, yyyy"_s)},
+                DateText::date(
+                    invoice.dueAt.toTimeZone(m_deps.zone), DateText::Style::Abbreviated, m_deps.locale)},
             {u"isOverdue"_s, invoice.isOverdue}, {u"isLast"_s, i == shown.size() - 1},
             {u"reminders"_s, history.mid(0, historyEntries)},
             {u"olderText"_s,

@@ -10,6 +10,7 @@
 #include "models/WorkspaceInvoiceSettings.h"
 #include "money/MoneySettlement.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/DateText.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContext.h"
 #include "sync/invoices/InvoiceSyncService.h"
@@ -293,7 +294,9 @@ QVariantList InvoiceDetailModel::reminders() const
     QVariantList rows;
     for (const InvoiceReminderLogService::ReminderEntry &entry : m_reminderLog) {
         rows.append(QVariantMap {{u"reminderId"_s, UuidText::lower(entry.id)},
-            {u"sentText"_s, m_deps.locale.toString(entry.sentAt.toLocalTime(), u"MMM d, yyyy, h:mm AP"_s)},
+            {u"sentText"_s,
+                DateText::dateAndTime(
+                    entry.sentAt.toLocalTime(), DateText::Style::Abbreviated, m_deps.locale)},
             {u"recipientText"_s, u"→ "_s + entry.recipientEmail},
             {u"daysText"_s, u"· %1d past due"_s.arg(entry.daysPastDue)}});
     }

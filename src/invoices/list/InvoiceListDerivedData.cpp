@@ -6,6 +6,7 @@
 #include "models/Invoice.h"
 #include "money/CurrencySymbols.h"
 #include "money/WorkspaceCurrency.h"
+#include "platform/foundation/DateText.h"
 #include "platform/store/ModelContext.h"
 
 #include <algorithm>
@@ -56,7 +57,7 @@ InvoiceListDerivedData InvoiceListDerivedData::build(const ModelContext &context
         item.amountText
             = CurrencySymbols::symbol(item.currency) + NewInvoiceRules::formatSheetAmount(item.total, locale);
         item.dueText = item.dueAt.isValid()
-            ? locale.toString(item.dueAt.toLocalTime().date(), QLocale::ShortFormat)
+            ? DateText::date(item.dueAt.toLocalTime(), DateText::Style::Short, locale)
             : QString();
         data.invoices.append(std::move(item));
     }

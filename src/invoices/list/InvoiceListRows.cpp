@@ -1,5 +1,6 @@
 #include "invoices/list/InvoiceListRows.h"
 
+#include "platform/foundation/DateText.h"
 #include "platform/foundation/UuidText.h"
 
 #include <QHash>
@@ -84,7 +85,8 @@ QVariant InvoiceListRows::reminders(const InvoiceListItem &item) const
     for (qsizetype i = 0; i < log.size() && i < remindersShown; ++i) {
         const auto &entry = log.at(i);
         entries.append(QVariantMap {{u"id"_s, UuidText::lower(entry.id)},
-            {u"sent"_s, m_locale.toString(entry.sentAt.toLocalTime(), u"MMM d, yyyy h:mm AP"_s)},
+            {u"sent"_s,
+                DateText::dateAndTime(entry.sentAt.toLocalTime(), DateText::Style::Abbreviated, m_locale)},
             {u"recipient"_s, u"→ "_s + entry.recipientEmail},
             {u"days"_s, u"· "_s + QString::number(entry.daysPastDue) + u"d past due"_s}});
     }

@@ -1,6 +1,7 @@
 #include "invoices/pdf/InvoicePdfInput.h"
 
 #include "invoices/pdf/InvoicePdfFonts.h"
+#include "platform/foundation/DateText.h"
 
 #include "models/Client.h"
 #include "models/Invoice.h"
@@ -47,9 +48,5 @@ QString InvoicePdfInput::mediumDate(const QDateTime &at, const QLocale &locale)
 {
     if (!at.isValid())
         return {};
-    const QDate date = at.toLocalTime().date();
-    // Qt has no medium style: the month's short name with day and year, in the locale's order.
-    const bool monthFirst = locale.dateFormat(QLocale::ShortFormat).indexOf(u'M')
-        < locale.dateFormat(QLocale::ShortFormat).indexOf(u'd');
-    return locale.toString(date, monthFirst ? u"MMM d, yyyy"_s : u"d MMM yyyy"_s);
+    return DateText::date(at.toLocalTime(), DateText::Style::Abbreviated, locale);
 }

@@ -1,5 +1,7 @@
 #include "kit/controls/DateTimeFieldText.h"
 
+#include "platform/foundation/DateText.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -17,7 +19,7 @@ QString DateTimeFieldText::timeText(const QDateTime &at) const
 
 QString DateTimeFieldText::dateText(const QDateTime &at) const
 {
-    return at.isValid() ? QLocale().toString(at.toLocalTime().date(), u"ddd, MMM d, yyyy"_s) : QString();
+    return DateText::date(at.toLocalTime(), DateText::Style::AbbreviatedWeekday);
 }
 
 QDateTime DateTimeFieldText::withTimeText(const QDateTime &at, const QString &text) const
@@ -72,7 +74,8 @@ QDate DateTimeFieldText::parseDate(const QString &typed, const QDate &today)
     if (text.compare(u"yesterday"_s, Qt::CaseInsensitive) == 0)
         return today.addDays(-1);
     const QLocale locale;
-    for (const QString &format : {u"yyyy-MM-dd"_s, u"ddd, MMM d, yyyy"_s, u"MMM d, yyyy"_s,
+    for (const QString &format : {u"yyyy-MM-dd"_s, DateText::pattern(DateText::Style::AbbreviatedWeekday),
+             DateText::pattern(DateText::Style::Abbreviated), u"ddd, MMM d, yyyy"_s, u"MMM d, yyyy"_s,
              locale.dateFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::LongFormat)}) {
         const QDate day = locale.toDate(text, format);
         if (day.isValid())

@@ -18,7 +18,7 @@ public:
 
     /// "HH:mm" of `at` in local time; empty for an invalid value.
     Q_INVOKABLE QString timeText(const QDateTime &at) const;
-    /// The locale's medium date of `at` in local time ("Wed, Dec 17, 2026").
+    /// The abbreviated date with its weekday of `at` in local time ("Wed, Dec 17, 2026").
     Q_INVOKABLE QString dateText(const QDateTime &at) const;
     /// `at` with the typed time of day (seconds zero); invalid when the text does not read.
     Q_INVOKABLE QDateTime withTimeText(const QDateTime &at, const QString &text) const;

@@ -1,6 +1,6 @@
 #include "reports/summary/SummaryTexts.h"
 
-#include <QRegularExpression>
+#include "platform/foundation/DateText.h"
 
 #include <cmath>
 #include <limits>
@@ -12,23 +12,6 @@ namespace {
 QString summaryClock(qint64 hours, qint64 minutes)
 {
     return QString::number(hours) + u':' + QString::number(minutes).rightJustified(2, u'0');
-}
-
-// Whether the locale's short date puts the day before the month ("16/03" rather than "03/16").
-bool summaryDayFirst(const QLocale &locale)
-{
-    const QString format = locale.dateFormat(QLocale::ShortFormat);
-    const qsizetype day = format.indexOf(u'd');
-    const qsizetype month = format.indexOf(u'M');
-    return day >= 0 && (month < 0 || day < month);
-}
-
-// The separator the locale's short date puts between day and month.
-QString summaryDateSeparator(const QLocale &locale)
-{
-    static const QRegularExpression separator(u"[dM]+([^dMy]+)[dM]+"_s);
-    const QRegularExpressionMatch match = separator.match(locale.dateFormat(QLocale::ShortFormat));
-    return match.hasMatch() ? match.captured(1) : u"/"_s;
 }
 
 bool summaryUsesTwelveHours(const QLocale &locale)
@@ -65,7 +48,6 @@ BucketLabel bucketLabel(
 {
     const QDateTime local = bucketStart.toTimeZone(zone);
     const QDate date = local.date();
-    const bool dayFirst = summaryDayFirst(locale);
     switch (period) {
     case ReportPeriod::Day:
         return {summaryUsesTwelveHours(locale) ? locale.toString(local.time(), u"h AP"_s)
@@ -73,13 +55,10 @@ BucketLabel bucketLabel(
             {}};
     case ReportPeriod::Week:
         return {locale.dayName(date.dayOfWeek(), QLocale::ShortFormat).toUpper(),
-            dayFirst ? locale.toString(date, u"d"_s) + summaryDateSeparator(locale)
-                    + locale.toString(date, u"MM"_s)
-                     : locale.toString(date, u"MM"_s) + summaryDateSeparator(locale)
-                    + locale.toString(date, u"d"_s)};
+            DateText::date(date, DateText::Style::NumericMonthDay, locale)};
     case ReportPeriod::Month:
     case ReportPeriod::Custom:
-        return {locale.toString(date, dayFirst ? u"d MMM"_s : u"MMM d"_s).toUpper(), {}};
+        return {DateText::date(date, DateText::Style::MonthDay, locale).toUpper(), {}};
     case ReportPeriod::Year:
         return {locale.toString(date, u"MMM"_s).toUpper(), {}};
     }
@@ -88,8 +67,7 @@ BucketLabel bucketLabel(
 
 QString dayHeaderTitle(const QDateTime &day, const QTimeZone &zone, const QLocale &locale)
 {
-    const QDate date = day.toTimeZone(zone).date();
-    return locale.toString(date, summaryDayFirst(locale) ? u"dddd d MMMM"_s : u"dddd, MMMM d"_s);
+    return DateText::date(day.toTimeZone(zone), DateText::Style::WeekdayMonthDay, locale);
 }
 
 } // namespace SummaryTexts

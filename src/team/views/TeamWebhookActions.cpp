@@ -1,5 +1,6 @@
 #include "team/views/TeamIntegrationsModel.h"
 
+#include "platform/foundation/DateText.h"
 #include "team/TeamService.h"
 #include "team/WebhookAddress.h"
 
@@ -26,7 +27,7 @@ QString teamRelativeTime(const QDateTime &then)
         return unit(seconds / 3600, u"hour"_s);
     if (seconds < 30 * 86400)
         return unit(seconds / 86400, u"day"_s);
-    return then.toLocalTime().date().toString(u"d MMM yyyy"_s);
+    return DateText::date(then.toLocalTime(), DateText::Style::Abbreviated);
 }
 
 QString teamCapitalised(const QString &text)

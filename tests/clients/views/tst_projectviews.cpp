@@ -13,6 +13,7 @@
 #include "clients/views/ProjectManagementModel.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -208,6 +209,31 @@ private Q_SLOTS:
         QTRY_COMPARE(fault(), QString());
         if (scrolls)
             KitViewFixture::save(*view, u"project-pulse-default-size.png"_s);
+    }
+
+    // The milestone's day as the person's locale writes an abbreviated date.
+    void milestoneDateReadsInThePersonsLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("pattern");
+        QTest::addRow("en_US") << u"en_US"_s << u"MMM d, yyyy"_s;
+        QTest::addRow("en_GB") << u"en_GB"_s << u"d MMM yyyy"_s;
+        QTest::addRow("de_DE") << u"de_DE"_s << u"d. MMM yyyy"_s;
+    }
+    void milestoneDateReadsInThePersonsLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, pattern);
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        f->signIn();
+        populateOwnerProject();
+        auto view = showPage(f->website, QSize(1180, 900));
+        QVERIFY(view);
+        // The page shows days in the zone the screen is given: UTC here.
+        const QDate target = f->auth.clock().now().addDays(3).toUTC().date();
+        QTRY_COMPARE(KitViewFixture::item(*view, u"milestoneDate"_s)->property("text").toString(),
+            QLocale(locale).toString(target, pattern));
     }
 
     void anotherProjectStartsAfresh()

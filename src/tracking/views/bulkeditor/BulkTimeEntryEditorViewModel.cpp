@@ -1,5 +1,6 @@
 #include "tracking/views/bulkeditor/BulkTimeEntryEditorViewModel.h"
 
+#include "platform/foundation/DateText.h"
 #include "platform/foundation/UuidText.h"
 #include "tracking/views/bulkeditor/BulkTimeEntryEditorModel.h"
 
@@ -23,7 +24,7 @@ BulkTimeEntryEditorViewModel::BulkTimeEntryEditorViewModel(BulkTimeEntryEditorMo
 
 QString BulkTimeEntryEditorViewModel::dayTitle() const
 {
-    return QLocale().toString(m_editor.date(), QLocale::LongFormat);
+    return DateText::date(m_editor.date(), DateText::Style::Complete);
 }
 
 QString BulkTimeEntryEditorViewModel::totalText() const

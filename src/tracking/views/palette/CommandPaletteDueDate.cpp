@@ -1,5 +1,6 @@
 #include "tracking/views/palette/CommandPaletteDueDate.h"
 
+#include "platform/foundation/DateText.h"
 #include "platform/foundation/Iso8601.h"
 
 using namespace Qt::StringLiterals;
@@ -39,7 +40,7 @@ std::optional<QString> text(
     if (interval < 0) {
         // A plain date names its own day, not the midnight after it.
         const QDate shown = plainDate(*dueDate).value_or(due->toTimeZone(zone).date());
-        return u"Overdue · "_s + locale.toString(shown, u"MMM d, yyyy"_s);
+        return u"Overdue · "_s + DateText::date(shown, DateText::Style::Abbreviated, locale);
     }
     if (interval < 86400)
         return u"Due today"_s;
