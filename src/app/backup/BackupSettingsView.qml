@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Velto.App
 import Velto.Controls
@@ -116,7 +115,7 @@ ColumnLayout {
                 objectName: "importButton"
                 text: qsTr("Import…")
                 destructive: true
-                onClicked: importDialog.open()
+                onClicked: importDialog.openIn(importDialog.chooser.standardFolder())
             }
         }
     }
@@ -217,12 +216,13 @@ ColumnLayout {
         nameFilters: [qsTr("Velto backups (*.store)")]
         onFileChosen: file => view.model.exportBackup(file)
     }
-    FileDialog {
+    OpenFileDialog {
         id: importDialog
-        fileMode: FileDialog.OpenFile
+        objectName: "backupImportDialog"
+        parent: Overlay.overlay
         title: qsTr("Select a Velto .store backup file")
         nameFilters: [qsTr("Velto backups (*.store)")]
-        onAccepted: view.model.requestRestore(selectedFile)
+        onFileChosen: file => view.model.requestRestore(file)
     }
 
     Dialog {

@@ -23,9 +23,10 @@ Dialog {
     function choose() {
         if (!chooser.targetExists)
             return;
+        // Handed over before the dialog closes, so a close handler knows a file was chosen.
         const file = chooser.target;
-        close();
         fileChosen(file);
+        close();
     }
 
     objectName: "openFileDialog"

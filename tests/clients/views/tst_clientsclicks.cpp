@@ -168,16 +168,12 @@ private Q_SLOTS:
         QTRY_VERIFY(panel->property("visible").toBool());
         QCOMPARE(panel->property("title").toString(), u"Choose Estimate Document"_s);
         // The person opens the folder, picks the file and presses the panel's Choose.
-        panel->setProperty("currentFolder", QUrl::fromLocalFile(files.path()));
-        QTRY_COMPARE(panel->property("currentFolder").toUrl(), QUrl::fromLocalFile(files.path()));
-        const auto fileRow = [&]() -> QQuickItem * {
-            QQuickItem *row = KitViewFixture::find(view->contentItem(), u"fileDialogDelegate0"_s);
-            return row && row->isVisible() && row->property("fileName").toString() == u"estimate.md"_s
-                ? row
-                : nullptr;
-        };
-        QTRY_VERIFY(fileRow());
-        KitViewFixture::click(*view, fileRow());
+        panel->property("chooser").value<QObject *>()->setProperty(
+            "folder", QUrl::fromLocalFile(files.path()));
+        QQuickItem *fileRow = nullptr;
+        QTRY_VERIFY((fileRow = KitViewFixture::find(view->contentItem(), u"openEntry-estimate.md"_s))
+            && fileRow->isVisible());
+        KitViewFixture::click(*view, fileRow);
         QQuickItem *choosePanelButton = nullptr;
         QTRY_VERIFY((choosePanelButton = buttonTitled(view->contentItem(), u"Choose"_s)));
         KitViewFixture::click(*view, choosePanelButton);

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Velto.Sidebar
 import Velto.Controls
@@ -268,24 +267,25 @@ Item {
         }
     }
 
-    FileDialog {
+    OpenFileDialog {
         id: imagePicker
 
         property string purpose: ""
 
         function choose(forPurpose) {
             purpose = forPurpose;
-            open();
+            openIn(chooser.standardFolder());
         }
 
+        objectName: "sidebarImagePicker"
+        parent: Overlay.overlay
         title: "Choose Image"
-        fileMode: FileDialog.OpenFile
         nameFilters: ["Images (*.png *.jpg *.jpeg)"]
-        onAccepted: {
+        onFileChosen: file => {
             if (purpose === "avatar")
-                imageChanges.persistUserAvatar(selectedFile);
+                imageChanges.persistUserAvatar(file);
             else if (purpose === "logo")
-                imageChanges.persistWorkspaceLogo(selectedFile);
+                imageChanges.persistWorkspaceLogo(file);
         }
     }
 
