@@ -19,6 +19,7 @@ const Entity &Client::entity()
               .attribute(u"createdAt"_s, &Client::m_createdAt)
               .attribute(u"updatedAt"_s, &Client::m_updatedAt)
               .attribute(u"serverBase"_s, &Client::m_serverBase)
+              .attribute(u"fieldChangeTimes"_s, &Client::m_fieldChangeTimes)
               .attribute(u"needsSync"_s, &Client::m_needsSync, {.defaultValue = false})
               .toMany(u"projects"_s, &Client::m_projects, u"client"_s, DeleteRule::Cascade)
               .build();

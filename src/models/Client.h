@@ -60,6 +60,10 @@ public:
     /// The server values last agreed on, as ServerBase text: what per-field merges compare against.
     const QString &serverBase() const { return m_serverBase; }
     void setServerBase(const QString &base) { assign(m_serverBase, base); }
+    /// When this device last changed each synced field, kept by the sync layer (FieldChangeTimes);
+    /// empty when nothing waits.
+    const QString &fieldChangeTimes() const { return m_fieldChangeTimes; }
+    void setFieldChangeTimes(const QString &times) { assign(m_fieldChangeTimes, times); }
     /// Local values not yet written to the backend; the next sync pass writes them.
     bool needsSync() const { return m_needsSync; }
     void setNeedsSync(bool needsSync) { assign(m_needsSync, needsSync); }
@@ -81,6 +85,7 @@ private:
     QDateTime m_createdAt;
     QDateTime m_updatedAt;
     QString m_serverBase;
+    QString m_fieldChangeTimes;
     bool m_needsSync = false;
     ToMany<Project> m_projects;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
+#include <QString>
 
 // When a change was made, on the server's clock: what "a field changed on both sides goes to the
 // change made later" compares. A row's updated_at says when the server took a write, which for a
@@ -18,6 +20,22 @@ template <typename Row> QDateTime remoteChangeTime(const Row &row)
         return row.changedAt.value_or(row.updatedAt);
     else
         return row.updatedAt;
+}
+
+/// When each field of a row last changed, on the server's clock, as its `field_changed_at` holds it:
+/// a field the map leaves out dates from the row's `changed_at` (rows written before the map, or by
+/// a writer that sends none).
+using FieldChangeTimesOnServer = QHash<QString, QDateTime>;
+
+/// When the row's `column` last changed, on the server's clock.
+template <typename Row> QDateTime remoteFieldChangeTime(const Row &row, const QString &column)
+{
+    if constexpr (requires { row.fieldChangedAt.value(column); }) {
+        const auto found = row.fieldChangedAt.constFind(column);
+        if (found != row.fieldChangedAt.cend())
+            return *found;
+    }
+    return remoteChangeTime(row);
 }
 
 /// A change made at `deviceTime` on this device's clock, on the server's; `serverOffsetMs` is the

@@ -18,6 +18,7 @@ RemoteClient RemoteClient::fromJson(const QJsonValue &json)
     client.createdAt = row.timestamp(u"created_at"_s);
     client.updatedAt = row.timestamp(u"updated_at"_s);
     client.changedAt = row.optionalTimestamp(u"changed_at"_s);
+    client.fieldChangedAt = row.timestampsByKey(u"field_changed_at"_s);
     return client;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/foundation/Decimal.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QUuid>
 
@@ -20,6 +21,8 @@ struct RemoteClient {
     QDateTime updatedAt;
     /// When the change the row holds was made, on the server's clock.
     std::optional<QDateTime> changedAt;
+    /// When each field last changed, where the row's writers dated it.
+    QHash<QString, QDateTime> fieldChangedAt;
 
     /// Throws RemoteDecodingError.
     static RemoteClient fromJson(const QJsonValue &json);

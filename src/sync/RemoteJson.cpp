@@ -272,6 +272,20 @@ std::optional<qint64> RemoteRowReader::optionalInteger(const QString &key) const
     return value ? std::optional(readInteger(key, *value)) : std::nullopt;
 }
 
+QHash<QString, QDateTime> RemoteRowReader::timestampsByKey(const QString &key) const
+{
+    QHash<QString, QDateTime> times;
+    const std::optional<QJsonValue> found = optional(key);
+    if (!found)
+        return times;
+    if (!found->isObject())
+        fail(RemoteRowFault::Problem::WrongType, RemoteRowFault::Field::Timestamp, key, *found);
+    const QJsonObject object = found->toObject();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        times.insert(it.key(), readTimestamp(key + u'.' + it.key(), it.value()));
+    return times;
+}
+
 QDateTime RemoteRowReader::timestamp(const QString &key) const
 {
     return readTimestamp(key, value(key));

@@ -3,6 +3,7 @@
 #include "platform/foundation/Decimal.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStringList>
@@ -85,6 +86,8 @@ public:
     QJsonValue value(const QString &key) const;
     /// The value of any type, or none when missing or null.
     std::optional<QJsonValue> optional(const QString &key) const;
+    /// An object of timestamps by column (`field_changed_at`); empty when absent or null.
+    QHash<QString, QDateTime> timestampsByKey(const QString &key) const;
 
     /// Reads a response body that must be an array of rows; one bad row fails all.
     template <typename Row> static QList<Row> rows(const QJsonArray &array)

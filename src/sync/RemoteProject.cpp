@@ -20,6 +20,7 @@ RemoteProject RemoteProject::fromJson(const QJsonValue &json)
     project.createdAt = row.timestamp(u"created_at"_s);
     project.updatedAt = row.timestamp(u"updated_at"_s);
     project.changedAt = row.optionalTimestamp(u"changed_at"_s);
+    project.fieldChangedAt = row.timestampsByKey(u"field_changed_at"_s);
     return project;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/foundation/Decimal.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QUuid>
 
@@ -23,6 +24,8 @@ struct RemoteProject {
     QDateTime updatedAt;
     /// When the change the row holds was made, on the server's clock.
     std::optional<QDateTime> changedAt;
+    /// When each field last changed, where the row's writers dated it.
+    QHash<QString, QDateTime> fieldChangedAt;
 
     /// Throws RemoteDecodingError.
     static RemoteProject fromJson(const QJsonValue &json);

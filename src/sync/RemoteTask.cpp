@@ -23,6 +23,7 @@ RemoteTask RemoteTask::fromJson(const QJsonValue &json)
     task.createdAt = row.timestamp(u"created_at"_s);
     task.updatedAt = row.timestamp(u"updated_at"_s);
     task.changedAt = row.optionalTimestamp(u"changed_at"_s);
+    task.fieldChangedAt = row.timestampsByKey(u"field_changed_at"_s);
     return task;
 }
 

@@ -10,6 +10,7 @@
 #include "sync/RemoteJson.h"
 #include "sync/ServerBase.h"
 #include "sync/TaxonomyMerge.h"
+#include "sync/TaxonomyRecordMerge.h"
 #include "sync/TaxonomyWriteSupport.h"
 
 using namespace Qt::StringLiterals;
@@ -79,7 +80,7 @@ QCoro::Task<> TaxonomySyncService::createClient(Client &client)
         const RemoteClientInsertPayload payload {
             id, workspaceId, current.name(), current.email(), current.defaultRate(), current.isArchived()};
         const QJsonObject inserted = co_await ConditionalRowWrite::insertOrFind(m_client, u"clients"_s,
-            ConditionalRowWrite::dated(payload.toJson(), current.updatedAt(), serverOffsetMs()), id);
+            datedChanges(payload.toJson(), current, TaxonomyFields::clients(), serverOffsetMs()), id);
         // The client stays pending: the next pass creates it again or links it by its name.
         if (!keepsScope(scope, u"createClient"_s))
             co_return;
@@ -166,9 +167,9 @@ QCoro::Task<> TaxonomySyncService::updateClient(Client &client)
                     const Client &current = handle.get();
                     const RemoteClientUpdatePayload payload {
                         current.name(), current.email(), current.defaultRate(), current.isArchived()};
-                    return ConditionalRowWrite::dated(TaxonomyWriteSupport::changedOnly(payload.toJson(),
-                                                          current, TaxonomyFields::clients()),
-                        current.updatedAt(), serverOffsetMs());
+                    return datedChanges(TaxonomyWriteSupport::changedOnly(
+                                            payload.toJson(), current, TaxonomyFields::clients()),
+                        current, TaxonomyFields::clients(), serverOffsetMs());
                 },
             .agreedAt = [&handle] { return ServerBase::fromText(handle.get().serverBase()).updatedAt(); },
             .merge =

@@ -1,5 +1,7 @@
 #include "sync/TaxonomyFields.h"
 
+#include <QJsonDocument>
+
 #include "models/Client.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
@@ -60,6 +62,9 @@ void appendMember(QString &text, const QString &key, const QJsonValue &value)
         break;
     case QJsonValue::String:
         JsonText::appendString(text, value.toString());
+        break;
+    case QJsonValue::Object:
+        text += QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
         break;
     default:
         text += u"null"_s;

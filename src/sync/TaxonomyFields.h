@@ -61,7 +61,8 @@ struct RowBase {
 /// Appends `"key":value,` in compact JSON.
 void appendMember(QString &text, const QString &key, const QJsonValue &value);
 
-/// The row's values and, with the "updated_at" that dates them, their text: compact JSON that
+/// The row's values and, with the "updated_at" that dates them (and the fields' change times where the
+/// row keeps them), their text: compact JSON that
 /// ServerBase reads, written directly because a pull makes one for every row.
 template <typename Local, typename Row>
 RowBase rowBase(const Row &row, const TaxonomyFieldList<Local, Row> &fields)
@@ -73,6 +74,16 @@ RowBase rowBase(const Row &row, const TaxonomyFieldList<Local, Row> &fields)
     for (const auto &field : fields) {
         base.values.push_back(field.remote(row));
         appendMember(base.text, field.column, base.values.back());
+    }
+    // The fields' own change times: a field the server dated again since is a change there, also
+    // when its value is the one agreed on.
+    if constexpr (requires { row.fieldChangedAt.isEmpty(); }) {
+        if (!row.fieldChangedAt.isEmpty()) {
+            QJsonObject times;
+            for (auto it = row.fieldChangedAt.cbegin(); it != row.fieldChangedAt.cend(); ++it)
+                times.insert(it.key(), Iso8601::withMilliseconds(it.value()));
+            appendMember(base.text, QStringLiteral("field_changed_at"), times);
+        }
     }
     appendMember(base.text, QStringLiteral("updated_at"), Iso8601::withMilliseconds(row.updatedAt));
     base.text.back() = u'}';

@@ -12,6 +12,7 @@
 #include "sync/RemoteJson.h"
 #include "sync/ServerBase.h"
 #include "sync/TaxonomyMerge.h"
+#include "sync/TaxonomyRecordMerge.h"
 #include "sync/TaxonomyWriteSupport.h"
 
 using namespace Qt::StringLiterals;
@@ -103,9 +104,10 @@ QCoro::Task<> TaxonomySyncService::createProject(Project &project)
         const Project &current = handle.get();
         const RemoteProjectInsertPayload insert {current.id(), workspaceId, clientId, current.name(),
             current.colorHex(), current.defaultRate(), deliveryModeToSend(current), current.isArchived()};
-        const RemoteProject row = RemoteProject::fromJson(co_await ConditionalRowWrite::insertOrFind(m_client,
-            u"projects"_s, ConditionalRowWrite::dated(insert.toJson(), current.updatedAt(), serverOffsetMs()),
-            current.id()));
+        const RemoteProject row
+            = RemoteProject::fromJson(co_await ConditionalRowWrite::insertOrFind(m_client, u"projects"_s,
+                datedChanges(insert.toJson(), current, TaxonomyFields::projects({}), serverOffsetMs()),
+                current.id()));
         // The project stays pending: the next pass adopts the row it wrote.
         if (!keepsScope(scope, u"createProject"_s))
             co_return;
@@ -149,10 +151,10 @@ QCoro::Task<> TaxonomySyncService::updateProject(Project &project)
             .changes =
                 [this, &handle, clientId] {
                     const Project &current = handle.get();
-                    return ConditionalRowWrite::dated(
+                    return datedChanges(
                         TaxonomyWriteSupport::changedOnly(
                             updatePayload(current, clientId).toJson(), current, TaxonomyFields::projects({})),
-                        current.updatedAt(), serverOffsetMs());
+                        current, TaxonomyFields::projects({}), serverOffsetMs());
                 },
             .agreedAt = [&handle] { return ServerBase::fromText(handle.get().serverBase()).updatedAt(); },
             .merge =

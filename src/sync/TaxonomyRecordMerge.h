@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/foundation/Iso8601.h"
 #include "sync/ChangeTime.h"
+#include "sync/ConditionalRowWrite.h"
+#include "sync/FieldChangeTimes.h"
 #include "sync/ServerBase.h"
 #include "sync/TaxonomyFields.h"
 
@@ -17,10 +20,95 @@ enum class RecordMergeOutcome {
 /// Merges one server row into the local record that carries its backend id, field by field against
 /// the record's server base (`resolveField`): a field only the server changed takes the row's value, a
 /// field only this device changed stays and keeps the record pending, a field both changed goes to the
-/// later change (`remoteChangeTime` against the local `updatedAt`, which dates the local change and is
-/// put on the server's clock by `serverOffsetMs`, the server's clock minus this device's). The row
-/// becomes the new base; a record left without local differences is no longer pending and takes the
-/// row's `updatedAt`.
+/// later change, field by field where both sides date their fields (`remoteFieldChangeTime` against
+/// the record's `fieldChangeTimes`, else the row's `changed_at` against the local `updatedAt`; local
+/// times are put on the server's clock by `serverOffsetMs`, the server's clock minus this device's).
+/// The row becomes the new base; a record left without local differences is no longer pending and
+/// takes the row's `updatedAt`, unless it changed a field to the value the row holds later than the
+/// row dates it: that change time is still owed to the server, or an older change of that field
+/// arriving from elsewhere would win there.
+/// Whether the record dates each of its fields (`fieldChangeTimes`).
+template <typename Local>
+concept DatesFields = requires(Local &local)
+{
+    local.fieldChangeTimes();
+    local.setFieldChangeTimes(QString());
+};
+
+/// When this device changed the field to the value it holds now, on its own clock: its entry, else the
+/// record's last change.
+template <typename Local>
+QDateTime localFieldChangeTime(const Local &local, const QString &column, const QJsonValue &mine)
+{
+    if constexpr (DatesFields<Local>) {
+        if (const std::optional<QDateTime> at
+            = FieldChangeTimes::localTime(local.fieldChangeTimes(), column, mine))
+            return *at;
+    }
+    return local.updatedAt();
+}
+
+/// Keeps the record's field change times in step with its values before each save: a field changed
+/// here is dated at the record's `updatedAt`, which its editor set when the change was made.
+template <typename Local, typename Row>
+void dateFieldChanges(Local &local, const TaxonomyFieldList<Local, Row> &fields)
+{
+    // A record with nothing to send owes no change time.
+    if (!local.needsSync()) {
+        local.setFieldChangeTimes(QString());
+        return;
+    }
+    local.setFieldChangeTimes(
+        FieldChangeTimes::refreshed(local.fieldChangeTimes(), TaxonomyFields::localValues(local, fields),
+            ServerBase::fromText(local.serverBase()), local.updatedAt()));
+}
+
+/// Fields that hold the row's value and were changed to it here later than the row dates it: the
+/// change time still owed to the server. The others' entries are settled and go; an acknowledged row
+/// holds every time this device sent.
+template <typename Local, typename Row>
+bool settleOwedTimes(Local &local, const Row &row, const TaxonomyFieldList<Local, Row> &fields,
+    const std::vector<QJsonValue> &remote, TaxonomyRowSource source, qint64 serverOffsetMs)
+{
+    if constexpr (DatesFields<Local>) {
+        if (local.fieldChangeTimes().isEmpty())
+            return false;
+        bool owed = false;
+        QStringList settled;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const QJsonValue mine = fields[i].local(local);
+            if (mine != remote[i])
+                continue;
+            const std::optional<QDateTime> at
+                = FieldChangeTimes::localTime(local.fieldChangeTimes(), fields[i].column, mine);
+            if (at && source == TaxonomyRowSource::Pulled
+                && changeTimeOnServer(*at, serverOffsetMs) > remoteFieldChangeTime(row, fields[i].column))
+                owed = true;
+            else
+                settled.append(fields[i].column);
+        }
+        local.setFieldChangeTimes(FieldChangeTimes::without(local.fieldChangeTimes(), settled));
+        return owed;
+    } else {
+        return false;
+    }
+}
+
+/// The row dates the field later than the base does (a base without field times dates none).
+template <typename Row> bool redatedSince(const ServerBase &base, const Row &row, const QString &column)
+{
+    if constexpr (requires { row.fieldChangedAt.constFind(column); }) {
+        const auto at = row.fieldChangedAt.constFind(column);
+        if (at == row.fieldChangedAt.cend())
+            return false;
+        const QJsonValue agreed = base.value(QStringLiteral("field_changed_at")).toObject().value(column);
+        const std::optional<QDateTime> agreedAt = Iso8601::parse(agreed.toString());
+        return !agreedAt || *at > *agreedAt;
+    } else {
+        return false;
+    }
+}
+
 template <typename Local, typename Row>
 RecordMergeOutcome mergeRecord(Local &local, const Row &row, const TaxonomyFieldList<Local, Row> &fields,
     TaxonomyRowSource source, qint64 serverOffsetMs = 0)
@@ -28,12 +116,13 @@ RecordMergeOutcome mergeRecord(Local &local, const Row &row, const TaxonomyField
     const TaxonomyFields::RowBase agreed = TaxonomyFields::rowBase(row, fields);
     // The server changed nothing since the last agreement, so every local value stands; a record
     // whose synced values are all the agreed ones (only a field the server does not keep changed)
-    // has nothing left to send.
+    // has nothing left to send, unless a change time is still owed.
     if (agreed.text == local.serverBase()) {
         bool differs = false;
         for (size_t i = 0; i < fields.size() && !differs; ++i)
             differs = fields[i].local(local) != agreed.values[i];
-        if (!differs)
+        const bool owed = settleOwedTimes(local, row, fields, agreed.values, source, serverOffsetMs);
+        if (!differs && !owed)
             local.setNeedsSync(false);
         return RecordMergeOutcome::Unchanged;
     }
@@ -44,7 +133,7 @@ RecordMergeOutcome mergeRecord(Local &local, const Row &row, const TaxonomyField
             return RecordMergeOutcome::Stale;
     }
 
-    const bool remoteIsLater = remoteChangeTime(row) > local.updatedAt().addMSecs(serverOffsetMs);
+    const bool recordIsLater = remoteChangeTime(row) > changeTimeOnServer(local.updatedAt(), serverOffsetMs);
     bool pending = false;
     for (size_t i = 0; i < fields.size(); ++i) {
         const auto &field = fields[i];
@@ -52,17 +141,47 @@ RecordMergeOutcome mergeRecord(Local &local, const Row &row, const TaxonomyField
         const QJsonValue mine = field.local(local);
         const std::optional<QJsonValue> before
             = base.isEmpty() ? std::nullopt : std::optional(base.value(field.column));
-        if (resolveField(before, mine, remote, remoteIsLater) == FieldWinner::Local)
+        bool remoteIsLater = recordIsLater;
+        if constexpr (DatesFields<Local>) {
+            remoteIsLater = remoteFieldChangeTime(row, field.column)
+                > changeTimeOnServer(localFieldChangeTime(local, field.column, mine), serverOffsetMs);
+        }
+        // Dated again on the server without a new value: someone changed it to the value agreed on,
+        // a change as much as another value would be.
+        // An acknowledged row's new dates are this device's own write.
+        const bool redated = source == TaxonomyRowSource::Pulled && before && *before == remote
+            && mine != remote && redatedSince(base, row, field.column);
+        const FieldWinner winner = redated ? (remoteIsLater ? FieldWinner::Remote : FieldWinner::Local)
+                                           : resolveField(before, mine, remote, remoteIsLater);
+        if (winner == FieldWinner::Local)
             pending = true;
         else if (mine != remote)
             field.take(local, row);
     }
+    if (settleOwedTimes(local, row, fields, agreed.values, source, serverOffsetMs))
+        pending = true;
     local.setServerBase(agreed.text);
     local.setNeedsSync(pending);
     // A pending record keeps the time of its local edit: the next merge compares against it.
     if (!pending)
         local.setUpdatedAt(row.updatedAt);
     return RecordMergeOutcome::Merged;
+}
+
+/// A write's body dated by when its changes were made, on the server's clock: `changed_at` the record's
+/// last change, and `field_changed_at` each field this device changed and still holds, also one whose
+/// value the server holds already (its change time is owed). Empty when nothing is to be sent.
+template <typename Local, typename Row>
+QJsonObject datedChanges(
+    QJsonObject body, const Local &local, const TaxonomyFieldList<Local, Row> &fields, qint64 serverOffsetMs)
+{
+    if constexpr (DatesFields<Local>) {
+        const QJsonObject times = FieldChangeTimes::onServer(
+            local.fieldChangeTimes(), TaxonomyFields::localValues(local, fields), serverOffsetMs);
+        if (!times.isEmpty())
+            body.insert(QStringLiteral("field_changed_at"), times);
+    }
+    return ConditionalRowWrite::dated(std::move(body), local.updatedAt(), serverOffsetMs);
 }
 
 /// The base a record made from a row starts with.

@@ -1,5 +1,8 @@
 #include "sync/TaxonomySyncService.h"
 
+#include "models/Client.h"
+#include "models/Project.h"
+#include "models/TaskItem.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Clock.h"
@@ -13,6 +16,7 @@
 #include "sync/ServerClockOffset.h"
 #include "sync/TaxonomyDeletes.h"
 #include "sync/TaxonomyMerge.h"
+#include "sync/TaxonomyRecordMerge.h"
 #include "sync/TaxonomySyncLogging.h"
 
 Q_LOGGING_CATEGORY(lcTaxonomySync, "com.fernlake.Velto.TaxonomySync")
@@ -51,6 +55,18 @@ TaxonomySyncService::TaxonomySyncService(SupabaseClient &client, ModelContext &c
 {
     // Measured from the first answer on: a change is dated on the server's clock through it.
     ServerClockOffset::of(m_client, &m_clock);
+    // Every save dates the fields it changed, whichever screen or pass made the change.
+    m_context.setBeforeSave(Client::entity(), [](ModelObject &object) {
+        dateFieldChanges(static_cast<Client &>(object), TaxonomyFields::clients());
+    });
+    m_context.setBeforeSave(Project::entity(), [](ModelObject &object) {
+        static const auto fields = TaxonomyFields::projects({});
+        dateFieldChanges(static_cast<Project &>(object), fields);
+    });
+    m_context.setBeforeSave(TaskItem::entity(), [](ModelObject &object) {
+        static const auto fields = TaxonomyFields::tasks({});
+        dateFieldChanges(static_cast<TaskItem &>(object), fields);
+    });
 }
 
 TaxonomySyncService::~TaxonomySyncService() = default;

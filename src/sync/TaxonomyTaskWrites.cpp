@@ -12,6 +12,7 @@
 #include "sync/RemoteJson.h"
 #include "sync/ServerBase.h"
 #include "sync/TaxonomyMerge.h"
+#include "sync/TaxonomyRecordMerge.h"
 #include "sync/TaxonomyWriteSupport.h"
 
 using namespace Qt::StringLiterals;
@@ -99,7 +100,7 @@ QCoro::Task<> TaxonomySyncService::createTask(TaskItem &task)
             current.hourlyRate(), current.isBillable(), current.estimatedHours()};
         const RemoteTask row
             = RemoteTask::fromJson(co_await ConditionalRowWrite::insertOrFind(m_client, u"tasks"_s,
-                ConditionalRowWrite::dated(insert.toJson(), current.updatedAt(), serverOffsetMs()), taskId));
+                datedChanges(insert.toJson(), current, TaxonomyFields::tasks({}), serverOffsetMs()), taskId));
         // The task stays pending: the next pass adopts the row it wrote.
         if (!keepsScope(scope, u"createTask"_s))
             co_return;
@@ -159,11 +160,10 @@ QCoro::Task<> TaxonomySyncService::updateTask(TaskItem &task)
             .changes =
                 [this, &handle, workspaceId, projectId] {
                     const TaskItem &current = handle.get();
-                    return ConditionalRowWrite::dated(
-                        TaxonomyWriteSupport::changedOnly(
-                            updatePayload(current, workspaceId, projectId).toJson(), current,
-                            TaxonomyFields::tasks({})),
-                        current.updatedAt(), serverOffsetMs());
+                    return datedChanges(TaxonomyWriteSupport::changedOnly(
+                                            updatePayload(current, workspaceId, projectId).toJson(), current,
+                                            TaxonomyFields::tasks({})),
+                        current, TaxonomyFields::tasks({}), serverOffsetMs());
                 },
             .agreedAt = [&handle] { return ServerBase::fromText(handle.get().serverBase()).updatedAt(); },
             .merge =

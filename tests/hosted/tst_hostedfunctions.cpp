@@ -368,19 +368,19 @@ const ContractCase workManagementCases[] = {
         R"({"reused":false,"task":{"id":"*","workspace_id":"{W}","project_id":"{pA}","user_id":"{owner}",)"
         R"("name":"Homepage hero redesign","note":"Imported from linear: https://linear.app/studio/issue/ENG-1",)"
         R"("color_hex":null,"hourly_rate":null,"is_billable":true,"is_archived":false,"estimated_hours":null,)"
-        R"("created_at":"*","updated_at":"*","changed_at":"*"}})"},
+        R"("created_at":"*","updated_at":"*","changed_at":"*","field_changed_at":"*"}})"},
     {"the same issue again is that task", "owner", Form::Bearer, "POST", "work-management/linear/import-task",
         R"({"externalTaskId":"{linear}-eng-1","taskName":"Homepage hero redesign","projectId":"{pA}"})", 200,
         R"({"reused":true,"task":{"id":"*","workspace_id":"{W}","project_id":"{pA}","user_id":"{owner}",)"
         R"("name":"Homepage hero redesign","note":"Imported from linear: https://linear.app/studio/issue/ENG-1",)"
         R"("color_hex":null,"hourly_rate":null,"is_billable":true,"is_archived":false,"estimated_hours":null,)"
-        R"("created_at":"*","updated_at":"*","changed_at":"*"}})"},
+        R"("created_at":"*","updated_at":"*","changed_at":"*","field_changed_at":"*"}})"},
     {"an import without the address finds it", "owner", Form::Bearer, "POST",
         "work-management/asana/import-task",
         R"({"externalTaskId":"{asana}-1003","taskName":"Landing copy","projectId":"{pN}"})", 200,
         R"({"reused":false,"task":{"id":"*","workspace_id":"{W}","project_id":"{pN}","user_id":"{owner}",)"
         R"("name":"Landing copy","note":"~^Imported from asana: https?://.+","color_hex":null,"hourly_rate":null,)"
-        R"("is_billable":true,"is_archived":false,"estimated_hours":null,"created_at":"*","updated_at":"*","changed_at":"*"}})"},
+        R"("is_billable":true,"is_archived":false,"estimated_hours":null,"created_at":"*","updated_at":"*","changed_at":"*","field_changed_at":"*"}})"},
     {"the member disconnects", "member", Form::Bearer, "POST", "work-management/linear/disconnect", "{}", 200,
         R"({"ok":true,"provider":"linear"})"},
     {"and is no longer connected", "member", Form::Bearer, "GET", "work-management/linear/projects", nullptr,

@@ -26,6 +26,7 @@ private Q_SLOTS:
     void theServerStampsWritesAndAFirstUploadInsertsOnlyIfAbsent();
     void aGuessedEndIsMarkedAndKeptWithTheLastValues();
     void anEntryChangeIsDatedWithinWhatTheServerKnows();
+    void eachFieldKeepsTheDateOfItsOwnChange();
     void totalsCountTheCallersEntriesInTheRange();
     void activityRulesAreWrittenOnlyForTheCaller();
     void weeklySharesOfTwoComputersAddUp();
@@ -289,6 +290,64 @@ void HostedProceduresTest::anEntryChangeIsDatedWithinWhatTheServerKnows()
     }
     QVERIFY(m_db->as(ana, u"DELETE FROM public.time_entries WHERE id = ?"_s, {entry}, true).ok);
     QCOMPARE(changedAt(u"deleted_time_entries"_s), u"now"_s);
+}
+
+// A writer dates each field it changed (field_changed_at): the server keeps per field the later of
+// that and the date held, never later than now; a field written without a date of its own (an older
+// writer) dates from changed_at again; a date sent for a value the row holds already is a change too.
+void HostedProceduresTest::eachFieldKeepsTheDateOfItsOwnChange()
+{
+    const QUuid ana = newUser(u"ana@fielddates.test"_s);
+    const QUuid workspace = workspaceOf(ana);
+    const QString client = uuidText(QUuid::createUuid());
+    QVERIFY(m_db->as(ana, u"INSERT INTO public.clients (id, workspace_id, name) VALUES (?, ?, 'Acme')"_s,
+                    {client, uuidText(workspace)}, true)
+                .ok);
+    const QDateTime today = QDateTime::currentDateTimeUtc();
+    const auto day = [&](int daysAgo) { return today.addDays(-daysAgo).toString(Qt::ISODate); };
+    const auto dates = [&] {
+        return m_db
+            ->asSuperuser(
+                u"SELECT coalesce(string_agg(key || '=' || CASE WHEN value::timestamptz > now()"
+                u" - interval '1 minute' AND value::timestamptz <= now() THEN 'now' ELSE"
+                u" to_char(value::timestamptz AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"') END,"
+                u" ' ' ORDER BY key), '') FROM public.clients, jsonb_each_text(field_changed_at)"
+                u" WHERE id = ?"_s,
+                {client})
+            .rows.first()
+            .first()
+            .toString();
+    };
+    const struct {
+        const char *what;
+        QString set;
+        QString kept;
+    } writes[] {
+        {"a rate changed ten days ago",
+            u"default_rate = 80, field_changed_at = '{\"default_rate\": \"%1\"}'"_s.arg(day(10)),
+            u"default_rate="_s + day(10)},
+        {"a later change",
+            u"default_rate = 90, field_changed_at = '{\"default_rate\": \"%1\"}'"_s.arg(day(5)),
+            u"default_rate="_s + day(5)},
+        {"an older change arriving late",
+            u"default_rate = 85, field_changed_at = '{\"default_rate\": \"%1\"}'"_s.arg(day(8)),
+            u"default_rate="_s + day(5)},
+        {"another field, dated to come",
+            u"name = 'Acme Ltd', field_changed_at = '{\"name\": \"2999-01-01T00:00:00Z\"}'"_s,
+            u"default_rate="_s + day(5) + u" name=now"_s},
+        {"the rate by an older writer", u"default_rate = 70"_s, u"name=now"_s},
+        {"the rate the row holds, dated", u"field_changed_at = '{\"default_rate\": \"%1\"}'"_s.arg(day(3)),
+            u"default_rate="_s + day(3) + u" name=now"_s},
+    };
+    for (const auto &w : writes) {
+        const SqlOutcome written
+            = m_db->as(ana, u"UPDATE public.clients SET "_s + w.set + u" WHERE id = ?"_s, {client}, true);
+        QVERIFY2(written.ok, qPrintable(QString::fromLatin1(w.what) + u": "_s + written.message));
+        QVERIFY2(dates() == w.kept, qPrintable(QString::fromLatin1(w.what) + u": "_s + dates()));
+    }
+    QCOMPARE(
+        m_db->as(ana, u"UPDATE public.clients SET field_changed_at = '[]' WHERE id = ?"_s, {client}).sqlState,
+        u"22023"_s);
 }
 
 void HostedProceduresTest::totalsCountTheCallersEntriesInTheRange()

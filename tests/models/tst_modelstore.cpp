@@ -79,8 +79,8 @@ QVariantMap describe(const Client &c)
         {u"name"_s, value(c.name())}, {u"email"_s, value(c.email())}, {u"colorHex"_s, value(c.colorHex())},
         {u"defaultRate"_s, value(c.defaultRate())}, {u"isArchived"_s, value(c.isArchived())},
         {u"createdAt"_s, value(c.createdAt())}, {u"updatedAt"_s, value(c.updatedAt())},
-        {u"serverBase"_s, value(c.serverBase())}, {u"needsSync"_s, value(c.needsSync())},
-        {u"projects"_s, value(c.projects())}};
+        {u"serverBase"_s, value(c.serverBase())}, {u"fieldChangeTimes"_s, value(c.fieldChangeTimes())},
+        {u"needsSync"_s, value(c.needsSync())}, {u"projects"_s, value(c.projects())}};
 }
 
 QVariantMap describe(const Project &p)
@@ -90,8 +90,8 @@ QVariantMap describe(const Project &p)
         {u"defaultRate"_s, value(p.defaultRate())}, {u"deliveryModeRaw"_s, value(p.deliveryModeRaw())},
         {u"isArchived"_s, value(p.isArchived())}, {u"createdAt"_s, value(p.createdAt())},
         {u"updatedAt"_s, value(p.updatedAt())}, {u"serverBase"_s, value(p.serverBase())},
-        {u"needsSync"_s, value(p.needsSync())}, {u"client"_s, value(p.client())},
-        {u"tasks"_s, value(p.tasks())}};
+        {u"fieldChangeTimes"_s, value(p.fieldChangeTimes())}, {u"needsSync"_s, value(p.needsSync())},
+        {u"client"_s, value(p.client())}, {u"tasks"_s, value(p.tasks())}};
 }
 
 QVariantMap describe(const TaskItem &t)
@@ -103,8 +103,8 @@ QVariantMap describe(const TaskItem &t)
         {u"createdAt"_s, value(t.createdAt())}, {u"updatedAt"_s, value(t.updatedAt())},
         {u"note"_s, value(t.note())}, {u"estimatedHours"_s, value(t.estimatedHours())},
         {u"stageName"_s, value(t.stageName())}, {u"serverBase"_s, value(t.serverBase())},
-        {u"needsSync"_s, value(t.needsSync())}, {u"project"_s, value(t.project())},
-        {u"timeEntries"_s, value(t.timeEntries())}};
+        {u"fieldChangeTimes"_s, value(t.fieldChangeTimes())}, {u"needsSync"_s, value(t.needsSync())},
+        {u"project"_s, value(t.project())}, {u"timeEntries"_s, value(t.timeEntries())}};
 }
 
 QVariantMap describe(const TimeEntry &e)

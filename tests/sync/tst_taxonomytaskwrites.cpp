@@ -75,6 +75,44 @@ class TaxonomyTaskWritesTest : public QObject {
         return task;
     }
 
+    struct SharedTask {
+        TaxonomyDevice &laptop;
+        std::unique_ptr<TaxonomyDevice> desk;
+        TaskItem *here;
+        TaskItem *there;
+    };
+
+    /// A task the laptop wrote and the desk pulled; ten minutes pass for everyone after.
+    SharedTask sharedTask()
+    {
+        TaxonomyDevice &laptop = *m_ann;
+        std::unique_ptr<TaxonomyDevice> desk = m_bed->device(u"ann@example.com"_s);
+        TaskItem *here = newTask(laptop.context(), newProject(laptop.context()), m_bed->annId());
+        here->setWorkspaceId(m_bed->workspaceId());
+        awaitBlocking(laptop.sync().createTask(*here));
+        awaitBlocking(desk->sync().sync());
+        const auto pulled = desk->context().fetch<TaskItem>();
+        if (pulled.size() != 1)
+            qFatal("the desk did not pull the task");
+        localbackend::ServerClock::setOffsetMs(10 * 60'000);
+        laptop.clock.advance(10 * 60'000);
+        desk->clock.advance(10 * 60'000);
+        return {laptop, std::move(desk), here, pulled.front()};
+    }
+
+    /// An edit in the task editor made `agoMs` before now on the device's clock.
+    static void editAgo(
+        TaxonomyDevice &on, TaskItem &task, qint64 agoMs, const std::function<void(TaskItem &)> &edit)
+    {
+        const QDateTime now = on.clock.now();
+        on.clock.setNow(now.addMSecs(-agoMs));
+        edit(task);
+        task.setUpdatedAt(on.clock.now());
+        task.setNeedsSync(true);
+        on.context().save(u"task editor"_s);
+        on.clock.setNow(now);
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -427,6 +465,62 @@ private Q_SLOTS:
         QCOMPARE(here->estimatedHours(), later);
         QCOMPARE(there->estimatedHours(), later);
         QVERIFY(!here->needsSync() && !there->needsSync());
+    }
+
+    // Each field goes to its own later change, not to the device whose latest change of any field is
+    // later: the laptop set the rate, the desk set it again later, the laptop then changed the note.
+    // Whichever device is back first, the desk's rate and the laptop's note stay everywhere.
+    void eachFieldKeepsItsOwnLaterChange_data()
+    {
+        QTest::addColumn<bool>("laptopBackFirst");
+        QTest::addRow("laptop back first") << true;
+        QTest::addRow("desk back first") << false;
+    }
+    void eachFieldKeepsItsOwnLaterChange()
+    {
+        QFETCH(bool, laptopBackFirst);
+        auto [laptop, desk, here, there] = sharedTask();
+        editAgo(
+            laptop, *here, 180'000, [](TaskItem &t) { t.setHourlyRate(*Decimal::fromString(u"120.50")); });
+        editAgo(
+            *desk, *there, 120'000, [](TaskItem &t) { t.setHourlyRate(*Decimal::fromString(u"100.50")); });
+        editAgo(laptop, *here, 60'000, [](TaskItem &t) { t.setNote(u"Wireframes, second round"_s); });
+        TaxonomyDevice &first = laptopBackFirst ? laptop : *desk;
+        TaxonomyDevice &second = laptopBackFirst ? *desk : laptop;
+        awaitBlocking(first.sync().sync());
+        awaitBlocking(second.sync().sync());
+        awaitBlocking(first.sync().sync());
+
+        const QJsonObject row = m_bed->row(u"tasks"_s, here->id());
+        QCOMPARE(row.value(u"hourly_rate"_s).toDouble(), 100.5);
+        QCOMPARE(row.value(u"note"_s).toString(), u"Wireframes, second round"_s);
+        for (TaskItem *task : {here, there}) {
+            QCOMPARE(task->hourlyRate(), Decimal::fromString(u"100.50"));
+            QCOMPARE(task->note(), std::optional(u"Wireframes, second round"_s));
+            QVERIFY(!task->needsSync());
+        }
+    }
+
+    // A change to the value the server holds already is still a change made then: the desk set the
+    // estimate to 9 h and wrote it, then to 8 h offline; the laptop, not yet told of the 9 h, set 9 h
+    // after that and is back first. The desk's older 8 h arriving later does not win.
+    void aChangeToTheValueTheServerHoldsKeepsItsTime()
+    {
+        auto [laptop, desk, here, there] = sharedTask();
+        editAgo(*desk, *there, 240'000, [](TaskItem &t) { t.setEstimatedHours(9.0); });
+        awaitBlocking(desk->sync().sync());
+        QCOMPARE(m_bed->row(u"tasks"_s, here->id()).value(u"estimated_hours"_s).toDouble(), 9.0);
+        editAgo(*desk, *there, 120'000, [](TaskItem &t) { t.setEstimatedHours(8.0); });
+        editAgo(laptop, *here, 60'000, [](TaskItem &t) { t.setEstimatedHours(9.0); });
+        awaitBlocking(laptop.sync().sync());
+        awaitBlocking(desk->sync().sync());
+        awaitBlocking(laptop.sync().sync());
+
+        QCOMPARE(m_bed->row(u"tasks"_s, here->id()).value(u"estimated_hours"_s).toDouble(), 9.0);
+        for (TaskItem *task : {here, there}) {
+            QCOMPARE(task->estimatedHours(), std::optional(9.0));
+            QVERIFY(!task->needsSync());
+        }
     }
 
     void writeAnsweredForAnEarlierScopeStaysPending()

@@ -3,6 +3,7 @@
 #include "AwaitBlocking.h"
 #include "HoldingHttpProxy.h"
 #include "LocalBackendFixture.h"
+#include "localbackend/ServerClock.h"
 #include "platform/foundation/ManualClock.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UuidText.h"
@@ -127,7 +128,11 @@ private Q_SLOTS:
         m_backend->signUp(u"ann@example.com"_s);
         m_backend->signUp(u"bob@example.com"_s);
     }
-    void cleanup() { m_backend.reset(); }
+    void cleanup()
+    {
+        localbackend::ServerClock::setOffsetMs(0);
+        m_backend.reset();
+    }
 
     // The merge rule, field by field against the agreed row.
 
@@ -145,7 +150,11 @@ private Q_SLOTS:
         QTest::addRow("only this computer changed") << true << 30 << 15 << 5 << 20 << 30 << true;
         QTest::addRow("both, the server later") << true << 30 << 15 << 10 << 20 << 10 << false;
         QTest::addRow("both, this computer later") << true << 30 << 25 << 10 << 20 << 30 << true;
-        QTest::addRow("both to the same value") << true << 10 << 25 << 10 << 20 << 10 << false;
+        QTest::addRow("both to the same value, the server later")
+            << true << 10 << 15 << 10 << 20 << 10 << false;
+        // The row holds the value, dated earlier: the later change's time is still owed to it.
+        QTest::addRow("both to the same value, this computer later")
+            << true << 10 << 25 << 10 << 20 << 10 << true;
         QTest::addRow("a row older than the agreed one") << true << -1 << 0 << 15 << 5 << 5 << false;
         QTest::addRow("nothing agreed: the change stands") << false << 30 << 15 << 10 << 20 << 30 << true;
         QTest::addRow("nothing agreed, nothing changed") << false << -1 << 0 << 10 << 20 << 10 << false;
@@ -382,6 +391,66 @@ private Q_SLOTS:
         QCOMPARE(laptop->stored().timeRoundingMinutes, 10);
         QVERIFY(!desk->sync->hasPendingChanges(*desk->signedIn));
         QVERIFY(!laptop->sync->hasPendingChanges(*laptop->signedIn));
+    }
+
+    // Each field goes to its own later change: the laptop set the step, the desk set it again later,
+    // then the laptop set the week start (the laptop's latest change is later than the desk's); and
+    // a change to the value the server holds already is a change made then: the desk set Sunday and
+    // wrote it, then Monday offline; the laptop, not yet told, set Sunday after that and is back first.
+    void eachFieldKeepsItsOwnLaterChange_data()
+    {
+        QTest::addColumn<bool>("serverHoldsTheLaptopsValue");
+        QTest::addColumn<bool>("laptopBackFirst");
+        QTest::addColumn<QJsonObject>("expected");
+        QTest::addRow("another field changed later, laptop back first") << false << true << values(0, 10);
+        QTest::addRow("another field changed later, desk back first") << false << false << values(0, 10);
+        QTest::addRow("to the value the server holds") << true << true << values(0, 0);
+    }
+    void eachFieldKeepsItsOwnLaterChange()
+    {
+        QFETCH(bool, serverHoldsTheLaptopsValue);
+        QFETCH(bool, laptopBackFirst);
+        QFETCH(QJsonObject, expected);
+        auto desk = computer();
+        auto laptop = computer();
+        desk->fetch();
+        laptop->fetch();
+        QDateTime now = QDateTime::currentDateTimeUtc();
+        const auto changeAgo = [&](Computer &on, int secondsAgo, int week, int rounding) {
+            on.clock.setNow(now.addSecs(-secondsAgo));
+            on.update(week, rounding);
+            on.clock.setNow(now);
+        };
+        if (serverHoldsTheLaptopsValue) {
+            desk->update(0, 0);
+            QCOMPARE(serverRow(*desk->signedIn), values(0, 0));
+            desk->proxy.pause();
+            laptop->proxy.pause();
+            // Ten minutes pass for everyone; the offline changes are made in them.
+            localbackend::ServerClock::setOffsetMs(10 * 60'000);
+            now = now.addSecs(600);
+            changeAgo(*desk, 120, 1, 0);
+            changeAgo(*laptop, 60, 0, 0);
+        } else {
+            desk->proxy.pause();
+            laptop->proxy.pause();
+            changeAgo(*laptop, 180, 1, 30);
+            changeAgo(*desk, 120, 1, 10);
+            changeAgo(*laptop, 60, 0, 30);
+        }
+        Computer &first = laptopBackFirst ? *laptop : *desk;
+        Computer &second = laptopBackFirst ? *desk : *laptop;
+        first.proxy.resume();
+        first.fetch();
+        second.proxy.resume();
+        second.fetch();
+        first.fetch();
+        QCOMPARE(serverRow(*desk->signedIn), expected);
+        for (Computer *on : {desk.get(), laptop.get()}) {
+            QCOMPARE(on->stored(),
+                (Values {expected.value(u"week"_s).toInt(), expected.value(u"rounding"_s).toInt()}));
+            QVERIFY(!on->sync->hasPendingChanges(*on->signedIn));
+        }
     }
 
     void aWriteOverAMovedRowMergesItFirst()

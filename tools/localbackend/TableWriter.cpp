@@ -9,6 +9,7 @@
 #include "localbackend/TableReader.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
 
 #include <optional>
 
@@ -69,6 +70,39 @@ void TableWriter::dateChange(const TableSchema &table, QVariantMap &values, cons
     if (!held.isEmpty() && held > at)
         at = held;
     values.insert(u"changed_at"_s, at);
+    if (table.column(u"field_changed_at"_s))
+        dateFieldChanges(values, before, now);
+}
+
+void TableWriter::dateFieldChanges(QVariantMap &values, const QVariantMap &before, const QString &now)
+{
+    const auto map
+        = [](const QVariant &text) { return QJsonDocument::fromJson(text.toString().toUtf8()).object(); };
+    const QJsonObject held = map(before.value(u"field_changed_at"_s));
+    const QJsonObject sent = map(values.value(u"field_changed_at"_s));
+    QJsonObject kept = held;
+    // A field written without a date of its own dates from the row's changed_at again.
+    for (auto it = held.begin(); it != held.end(); ++it) {
+        if (!sent.contains(it.key()) && values.contains(it.key())
+            && !changedColumns(before, {{it.key(), values.value(it.key())}}).isEmpty())
+            kept.remove(it.key());
+    }
+    // Per field as for the row: the writer's date, never later than now nor earlier than the one held.
+    for (auto it = sent.begin(); it != sent.end(); ++it) {
+        QString at = ColumnCodec::normalizeTimestamp(it.value().toString());
+        if (at.isEmpty())
+            continue;
+        if (at > now)
+            at = now;
+        const QString heldAt = held.value(it.key()).toString();
+        if (heldAt > at)
+            at = heldAt;
+        kept.insert(it.key(), at);
+    }
+    if (kept.isEmpty() && held.isEmpty() && !values.contains(u"field_changed_at"_s))
+        return;
+    values.insert(
+        u"field_changed_at"_s, QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact)));
 }
 
 void TableWriter::checkReferences(const TableSchema &table, const QVariantMap &values, const QJsonObject &row)

@@ -39,6 +39,10 @@ private:
     /// trigger does: the writer's date, never later than now nor earlier than the row's (`before`, empty
     /// for a new row); now when it names none.
     void dateChange(const TableSchema &table, QVariantMap &values, const QVariantMap &before) const;
+    /// The same per field for `field_changed_at` (column → time): a field sent with a date keeps the
+    /// later of it and the one held; a field written without one drops its own and dates from
+    /// `changed_at`.
+    static void dateFieldChanges(QVariantMap &values, const QVariantMap &before, const QString &now);
     void checkReferences(const TableSchema &table, const QVariantMap &values, const QJsonObject &row);
     void checkWritable(const TableSchema &table, qint64 rowId);
     /// `before` is the stored row an upsert or update changes; empty for a new row.

@@ -103,6 +103,11 @@ public:
     /// its unsaved changes for the next save.
     void rollback(const std::vector<ModelObject *> &objects);
 
+    /// Runs at the start of every save on each inserted or changed object of the type, so a value kept
+    /// from the others (when each synced field last changed here) follows every change, whoever made
+    /// it. One per type; a later call replaces it.
+    void setBeforeSave(const Entity &entity, std::function<void(ModelObject &)> hook);
+
 Q_SIGNALS:
     void changed(const ModelChange &change);
 
@@ -165,4 +170,5 @@ private:
     std::vector<ModelObject *> m_removed; ///< deleted since the last save
     QSet<QString> m_touchedEntities;
     QSet<QUuid> m_touchedIds;
+    std::unordered_map<const Entity *, std::function<void(ModelObject &)>> m_beforeSave;
 };

@@ -54,6 +54,17 @@ void ModelContext::save(const QString &reason)
         return;
     if (m_container->isReadOnly())
         throw StoreError(StoreError::Kind::ReadOnly, u"cannot save \"%1\""_s.arg(reason));
+    if (!m_beforeSave.empty()) {
+        // A hook changes only its own object, which is pending already.
+        const std::vector<ModelObject *> pending = m_pending;
+        for (ModelObject *object : pending) {
+            if (object->m_state & ModelObject::Deleted)
+                continue;
+            const auto hook = m_beforeSave.find(&object->entity());
+            if (hook != m_beforeSave.end())
+                hook->second(*object);
+        }
+    }
 
     SqliteConnection &db = m_container->connection();
     std::vector<SavedRows> saved;
@@ -118,6 +129,14 @@ void ModelContext::save(const QString &reason)
     // Other contexts first: a listener below may save again, and its rows must reach them after these.
     m_container->broadcastSave(this, saved, reason);
     Q_EMIT changed(change);
+}
+
+void ModelContext::setBeforeSave(const Entity &entity, std::function<void(ModelObject &)> hook)
+{
+    if (hook)
+        m_beforeSave[&entity] = std::move(hook);
+    else
+        m_beforeSave.erase(&entity);
 }
 
 bool ModelContext::writeChangedColumns(ModelObject &object, const Row &row)

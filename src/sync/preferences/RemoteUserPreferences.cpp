@@ -31,6 +31,7 @@ RemoteUserPreferences RemoteUserPreferences::fromJson(const QJsonValue &row)
     preferences.updatedAt = reader.timestamp(u"updated_at"_s);
     preferences.updatedAtText = reader.text(u"updated_at"_s);
     preferences.changedAt = reader.optionalTimestamp(u"changed_at"_s);
+    preferences.fieldChangedAt = reader.timestampsByKey(u"field_changed_at"_s);
     return preferences;
 }
 
@@ -39,5 +40,11 @@ QJsonObject RemoteUserPreferencesPayload::toJson() const
     QJsonObject json {{u"user_id"_s, RemotePayloadJson::uuid(userId)}, {u"week_start_day"_s, weekStartDay},
         {u"time_rounding_minutes"_s, timeRoundingMinutes}};
     RemotePayloadJson::putWhenSet(json, u"changed_at"_s, changedAt, RemotePayloadJson::timestamp);
+    if (!fieldChangedAt.isEmpty()) {
+        QJsonObject times;
+        for (auto it = fieldChangedAt.cbegin(); it != fieldChangedAt.cend(); ++it)
+            times.insert(it.key(), RemotePayloadJson::timestamp(it.value()));
+        json.insert(u"field_changed_at"_s, times);
+    }
     return json;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QString>
 #include <QUuid>
@@ -18,6 +19,8 @@ struct RemoteUserPreferences {
     QString updatedAtText;
     /// When the change the row holds was made, on the server's clock.
     std::optional<QDateTime> changedAt;
+    /// When each field last changed, where the row's writers dated it.
+    QHash<QString, QDateTime> fieldChangedAt;
 
     /// Throws RemoteDecodingError for a missing, null or mistyped field.
     static RemoteUserPreferences fromJson(const QJsonValue &row);
@@ -30,6 +33,8 @@ struct RemoteUserPreferencesPayload {
     int timeRoundingMinutes = 0;
     /// When the change it carries was made, on the server's clock; left out when none waits.
     std::optional<QDateTime> changedAt;
+    /// When each field changed here was changed, on the server's clock (`field_changed_at`).
+    QHash<QString, QDateTime> fieldChangedAt;
 
     QJsonObject toJson() const;
 };

@@ -68,6 +68,7 @@ UserPreferencesState UserPreferencesState::load(const Settings &settings, const 
         state.m_agreed = values;
         state.m_agreedUpdatedAtText = agreed.value(u"updated_at"_s).toString();
         state.m_agreedUpdatedAt = *agreedAt;
+        state.m_agreedFieldTimes = agreed.value(u"field_changed_at"_s).toObject();
     }
     const QJsonObject pending = stored.value(u"pending"_s).toObject();
     for (const auto field : UserPreferenceValues::fields) {
@@ -86,6 +87,8 @@ void UserPreferencesState::save(Settings &settings, const QUuid &userId) const
         QJsonObject agreed {{u"updated_at"_s, m_agreedUpdatedAtText}};
         for (const auto field : UserPreferenceValues::fields)
             agreed.insert(UserPreferenceValues::columnName(field), m_agreed->value(field));
+        if (!m_agreedFieldTimes.isEmpty())
+            agreed.insert(u"field_changed_at"_s, m_agreedFieldTimes);
         stored.insert(u"agreed"_s, agreed);
     }
     QJsonObject pending;
@@ -140,6 +143,10 @@ struct UserPreferencesState::Record {
 
     const QString &serverBase() const { return base; }
     void setServerBase(const QString &text) { base = text; }
+    /// Each change's own time, so a field goes to its own later change.
+    const QString &fieldChangeTimes() const { return times; }
+    void setFieldChangeTimes(const QString &) { }
+    QString times;
     const QDateTime &updatedAt() const { return changedAt; }
     void setUpdatedAt(const QDateTime &) { }
     void setNeedsSync(bool) { }
@@ -153,6 +160,16 @@ UserPreferencesState::Merge UserPreferencesState::merge(const RemoteUserPreferen
 void UserPreferencesState::acknowledge(const RemoteUserPreferences &row)
 {
     mergeRow(row, true);
+}
+
+QHash<QString, QDateTime> UserPreferencesState::changeTimes() const
+{
+    QHash<QString, QDateTime> times;
+    for (const auto field : UserPreferenceValues::fields) {
+        if (const std::optional<Change> &change = m_pending[field])
+            times.insert(UserPreferenceValues::columnName(field), change->changedAt);
+    }
+    return times;
 }
 
 std::optional<QDateTime> UserPreferencesState::latestChange() const
@@ -193,17 +210,35 @@ UserPreferencesState::Merge UserPreferencesState::mergeRow(
     }
     if (m_agreed)
         base.insert(u"updated_at"_s, Iso8601::withMilliseconds(m_agreedUpdatedAt));
-    Record record {*this, ServerBase(base).toText(), latestChange().value_or(QDateTime())};
+    if (m_agreed && !m_agreedFieldTimes.isEmpty())
+        base.insert(u"field_changed_at"_s, m_agreedFieldTimes);
+    QJsonObject times;
+    for (const auto which : UserPreferenceValues::fields) {
+        if (const std::optional<Change> &change = m_pending[which])
+            times.insert(UserPreferenceValues::columnName(which),
+                QJsonObject {
+                    {u"at"_s, Iso8601::withMilliseconds(change->changedAt)}, {u"v"_s, change->value}});
+    }
+    Record record {*this, ServerBase(base).toText(), latestChange().value_or(QDateTime()),
+        times.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(times).toJson(QJsonDocument::Compact))};
     const RecordMergeOutcome outcome = mergeRecord(
         record, row, fields, acknowledged ? TaxonomyRowSource::Acknowledged : TaxonomyRowSource::Pulled);
     if (outcome == RecordMergeOutcome::Stale)
         return Merge::Stale;
-    // A change the row already holds is sent.
+    // A change the row already holds is sent, unless the row dates that field earlier than the change
+    // made here: its time is still owed, or an older change of it arriving later would win.
     const UserPreferenceValues remote = UserPreferenceValues::of(row);
     for (const auto which : UserPreferenceValues::fields) {
-        if (m_pending[which] && m_pending[which]->value == remote.value(which))
+        if (m_pending[which] && m_pending[which]->value == remote.value(which)
+            && (acknowledged
+                || m_pending[which]->changedAt
+                    <= remoteFieldChangeTime(row, UserPreferenceValues::columnName(which))))
             m_pending[which].reset();
     }
+    QJsonObject agreedTimes;
+    for (auto it = row.fieldChangedAt.cbegin(); it != row.fieldChangedAt.cend(); ++it)
+        agreedTimes.insert(it.key(), Iso8601::withMilliseconds(it.value()));
+    m_agreedFieldTimes = agreedTimes;
     m_agreed = remote;
     m_agreedUpdatedAtText = row.updatedAtText;
     m_agreedUpdatedAt = row.updatedAt;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
 #include <QString>
 #include <QUuid>
 
@@ -76,6 +78,8 @@ public:
     void acknowledge(const RemoteUserPreferences &row);
     /// When the latest change waiting here was made, on the server's clock; none without one.
     std::optional<QDateTime> latestChange() const;
+    /// When each change waiting here was made, on the server's clock, by column.
+    QHash<QString, QDateTime> changeTimes() const;
     /// The agreed row is gone from the server: the next write creates it again.
     void forgetAgreed() { m_agreed.reset(); }
 
@@ -86,5 +90,7 @@ private:
     std::optional<UserPreferenceValues> m_agreed;
     QString m_agreedUpdatedAtText;
     QDateTime m_agreedUpdatedAt;
+    /// The agreed row's `field_changed_at`: a field the server dates later since was changed there.
+    QJsonObject m_agreedFieldTimes;
     std::array<std::optional<Change>, 2> m_pending;
 };

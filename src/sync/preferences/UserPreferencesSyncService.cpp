@@ -234,8 +234,8 @@ QCoro::Task<RemoteUserPreferences> UserPreferencesSyncService::pushOnce(QUuid us
     for (int attempt = 0; attempt < conditionalWriteAttempts; ++attempt) {
         const UserPreferencesState state = UserPreferencesState::load(*m_settings, userId);
         const UserPreferenceValues values = state.effective(UserPreferenceValues::stored(*m_settings));
-        const RemoteUserPreferencesPayload payload {
-            userId, values.weekStartDay, values.timeRoundingMinutes, state.latestChange()};
+        const RemoteUserPreferencesPayload payload {userId, values.weekStartDay, values.timeRoundingMinutes,
+            state.latestChange(), state.changeTimes()};
         QJsonArray rows;
         try {
             // Over the row agreed on, or only where there is none yet: a row someone else wrote

@@ -9,7 +9,9 @@ CREATE TABLE clients (
     created_at timestamptz NOT NULL DEFAULT (now()),
     updated_at timestamptz NOT NULL DEFAULT (now()),
     -- When the latest change the row holds was made, dated by its writer (TableWriter keeps it).
-    changed_at timestamptz
+    changed_at timestamptz,
+    -- When each field last changed, where its writer dated it (column -> time; TableWriter keeps it).
+    field_changed_at jsonb
 );
 -- One client per name in a workspace, whatever the letter case.
 CREATE UNIQUE INDEX idx_clients_workspace_name_lower ON clients (workspace_id, lower(name));

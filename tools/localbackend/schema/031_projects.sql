@@ -11,7 +11,9 @@ CREATE TABLE projects (
     created_at timestamptz NOT NULL DEFAULT (now()),
     updated_at timestamptz NOT NULL DEFAULT (now()),
     -- When the latest change the row holds was made, dated by its writer (TableWriter keeps it).
-    changed_at timestamptz
+    changed_at timestamptz,
+    -- When each field last changed, where its writer dated it (column -> time; TableWriter keeps it).
+    field_changed_at jsonb
 );
 CREATE INDEX idx_projects_workspace_id ON projects (workspace_id);
 CREATE INDEX idx_projects_client_id ON projects (client_id);

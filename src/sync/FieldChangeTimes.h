@@ -1,0 +1,38 @@
+#pragma once
+
+#include "sync/ServerBase.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+/// When this device last changed each synced field of a record, kept on the record as compact JSON
+/// text: {"column":{"at":"<this device's time>","v":<the value it was changed to>}}. A field two
+/// devices changed goes to the change made later field by field: a later edit of another field of
+/// the record does not date this one. An entry dates a field only while the field still holds the
+/// value it was changed to; a record without entries (older stores) dates its changes by its
+/// `updatedAt`, as before.
+namespace FieldChangeTimes {
+
+/// The map after a save: a field that differs from the base (every field without one) and holds
+/// another value than its entry says was changed at `editedAt`; a field back at the base's value
+/// keeps its entry only while it still holds the value dated (a change to the value the server
+/// holds that is still owed to it).
+QString refreshed(
+    const QString &text, const QJsonObject &local, const ServerBase &base, const QDateTime &editedAt);
+
+/// When this device changed the field to `current`; none when the map does not date that value.
+std::optional<QDateTime> localTime(const QString &text, const QString &column, const QJsonValue &current);
+
+/// The map without the entries of these columns.
+QString without(const QString &text, const QStringList &columns);
+
+/// The entries still holding their value, as `field_changed_at` on the server's clock
+/// (`serverOffsetMs`: the server's clock minus this device's); empty when none.
+QJsonObject onServer(const QString &text, const QJsonObject &local, qint64 serverOffsetMs);
+
+} // namespace FieldChangeTimes
