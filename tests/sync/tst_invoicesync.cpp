@@ -323,6 +323,37 @@ private Q_SLOTS:
         QCOMPARE(next->supabaseId(), next->id());
     }
 
+    // Bob records a payment offline on an invoice Ann deletes meanwhile. The delete stands: back
+    // online, the pass that would send the payment follows it instead, and nothing is left waiting
+    // for a row that can take no payment.
+    void aPaymentRecordedOfflineOnAnInvoiceDeletedElsewhereFollowsTheDelete()
+    {
+        auto ann = device(m_ann);
+        Invoice *invoice = draft(*ann, {{u"Design"_s, Decimal(100)}});
+        awaitBlocking(ann->sync->pushLocalInvoice(*invoice));
+        const QUuid row = *invoice->supabaseId();
+        auto bob = device(m_bob);
+        awaitBlocking(bob->sync->fetchInvoices(m_workspace));
+        Invoice *copy = bob->bySupabaseId(row);
+        QVERIFY(copy);
+
+        bob->proxy.setOnline(false);
+        InvoicePayment *payment = bob->context().insert(InvoicePayment::make({.invoiceId = copy->id(),
+            .amount = dec("40"),
+            .paidAt = QDateTime::currentDateTimeUtc(),
+            .invoice = copy}));
+        QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(bob->sync->recordPayment(*payment, *copy)));
+        QCOMPARE(bob->sync->pendingCount(), 1);
+        awaitBlocking(ann->sync->deleteInvoice(*invoice));
+
+        bob->proxy.setOnline(true);
+        awaitBlocking(bob->sync->pushPending());
+        QCOMPARE(bob->sync->pendingCount(), 0);
+        QVERIFY(!bob->bySupabaseId(row));
+        QCOMPARE(bob->context().fetchCount<InvoicePayment>(), 0);
+        QCOMPARE(serverCount(u"invoices"_s, u"id = ?"_s, {UuidText::lower(row)}), 0);
+    }
+
     void aDraftHeldFromBeforeItsUploadAndNumberedHereTakesWhatTheServerHolds()
     {
         // Ann's draft went up, her store was put back from a backup taken before that, and Bob

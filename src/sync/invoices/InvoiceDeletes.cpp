@@ -91,8 +91,13 @@ QCoro::Task<> InvoiceSyncService::deleteInvoice(Invoice &invoice)
 QCoro::Task<bool> InvoiceSyncService::followDeleteMadeElsewhere(QUuid invoiceId)
 {
     QPointer<InvoiceSyncService> self(this);
+    const Invoice *held = m_context.find<Invoice>(invoiceId);
+    if (!held)
+        co_return false;
+    // A pulled invoice keeps its own id beside its row's.
+    const QUuid rowId = held->supabaseId().value_or(invoiceId);
     const QJsonArray deleted
-        = co_await m_client.from(u"deleted_invoices"_s).select(u"id"_s).eq(u"id"_s, invoiceId).executeArray();
+        = co_await m_client.from(u"deleted_invoices"_s).select(u"id"_s).eq(u"id"_s, rowId).executeArray();
     Invoice *invoice = self && !deleted.isEmpty() ? m_context.find<Invoice>(invoiceId) : nullptr;
     if (!invoice)
         co_return false;
@@ -402,7 +407,14 @@ QCoro::Task<> InvoiceSyncService::pushPending()
         if (!payment || !payment->invoice())
             continue;
         try {
-            co_await recordPayment(*payment, *payment->invoice());
+            // Another device deleted the invoice meanwhile: its row can take no payment, and that
+            // delete stands here too.
+            if (co_await followDeleteMadeElsewhere(payment->invoice()->id()))
+                continue;
+            payment
+                = self && keepsScope(scope, u"pushPending"_s) ? m_context.find<InvoicePayment>(id) : nullptr;
+            if (payment && payment->invoice())
+                co_await recordPayment(*payment, *payment->invoice());
         } catch (...) {
         }
     }
