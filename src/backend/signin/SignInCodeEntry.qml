@@ -45,7 +45,11 @@ ColumnLayout {
         dark: root.dark
         Layout.fillWidth: true
         placeholderText: qsTr("One-time code")
-        horizontalAlignment: TextInput.AlignHCenter
+        // The code stands in the middle; while the field is empty its caret waits at the start of
+        // the centred prompt, as a left-aligned field's does, not through its middle.
+        readonly property bool empty: length === 0 && preeditText.length === 0
+        horizontalAlignment: empty ? TextInput.AlignLeft : TextInput.AlignHCenter
+        leftPadding: empty ? Math.max(14, Math.floor((width - promptMetrics.advanceWidth) / 2)) : 14
         font.pixelSize: Theme.title3Size
         font.weight: Font.DemiBold
         font.family: "monospace"
@@ -55,6 +59,11 @@ ColumnLayout {
         onActiveFocusChanged: if (activeFocus) root.viewModel.focusedField = SignInViewModel.MagicCode
         onAccepted: root.viewModel.startVerifySignInCode()
         Component.onCompleted: if (focus) forceActiveFocus()
+    }
+    TextMetrics {
+        id: promptMetrics
+        font: codeField.font
+        text: codeField.placeholderText
     }
     Connections {
         target: root.viewModel
