@@ -499,6 +499,11 @@ private Q_SLOTS:
 
         SignInViewModel *signIn = app.signInViewModel();
         signIn->setEmail(DemoBackendApp::email);
+        signIn->startSendSignInCode();
+        shown(main, u"signIn.magicCodeField"_s);
+        look(main, u"sign-in-code"_s);
+        signIn->returnToEmailEntry();
+        signIn->setEmail(DemoBackendApp::email);
         signIn->setPassword(DemoBackendApp::password);
         signIn->startPasswordSignIn();
         QTRY_VERIFY_WITH_TIMEOUT(app.authController()->isSignedIn(), 10000);
