@@ -6,6 +6,8 @@
 #include "models/TimeEntry.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -121,28 +123,70 @@ double overlapSeconds(const TimeEntry &entry, const ActivitySession &session, co
     return overlapSeconds(facts({one}, {}, now).entries.front(), sessionFacts(session, now));
 }
 
-double stageActualHours(const ProjectEstimateCategoryBudget &budget, const Facts &facts)
+BudgetMatches::BudgetMatches(const Facts &facts, const std::vector<BudgetFacts> &budgets)
+    : m_budgetCount(budgets.size())
 {
-    const BudgetFacts read(budget);
-    double seconds = 0;
+    // Each key holds everything its match reads: two categories of one name stay apart by id.
+    using SnapshotKey = std::tuple<std::optional<QUuid>, std::optional<QString>, QString>;
+    using SessionKey = std::pair<const ActivityCategory *, ActivityWorkType>;
+    std::map<SnapshotKey, size_t> snapshots;
+    std::map<EntryStageName, size_t> stages;
+    std::map<SessionKey, size_t> sessions;
+    const auto rowFor = [this](auto &rows, const auto &key, auto &&matches) {
+        const auto [found, added] = rows.try_emplace(key, m_rows.size() / std::max<size_t>(m_budgetCount, 1));
+        if (added) {
+            for (size_t index = 0; index < m_budgetCount; ++index)
+                m_rows.push_back(matches(index) ? 1 : 0);
+        }
+        return found->second;
+    };
+    m_entryRows.reserve(facts.entries.size());
     for (const EntryFacts &entry : facts.entries) {
         if (entry.hasSnapshot) {
-            if (entryMatchesBudget(*entry.entry, read))
-                seconds += entry.durationSeconds;
-            continue;
+            const TimeEntry &stamped = *entry.entry;
+            const SnapshotKey key {stamped.categoryId(), stamped.categorySystemKeyRaw(),
+                stamped.categoryName().value_or(QString())};
+            m_entryRows.push_back(rowFor(
+                snapshots, key, [&](size_t index) { return entryMatchesBudget(stamped, budgets[index]); }));
+        } else {
+            m_entryRows.push_back(rowFor(stages, entry.stageName,
+                [&](size_t index) { return stageNamesBudget(entry.stageName, *budgets[index].budget); }));
         }
-        bool anySession = false;
-        for (quint32 index = entry.firstSession; index < entry.firstSession + entry.sessionCount; ++index) {
-            const SessionFacts &session = facts.sessions[index];
-            if (!sessionMatchesBudget(session, read))
-                continue;
-            anySession = true;
-            seconds += overlapSeconds(entry, session);
-        }
-        if (!anySession && stageNamesBudget(entry.stageName, budget))
-            seconds += entry.durationSeconds;
     }
-    return seconds / 3600.0;
+    m_sessionRows.reserve(facts.sessions.size());
+    for (const SessionFacts &session : facts.sessions) {
+        m_sessionRows.push_back(rowFor(sessions, SessionKey(session.category, session.workType),
+            [&](size_t index) { return sessionMatchesBudget(session, budgets[index]); }));
+    }
+}
+
+std::vector<double> stageActualHours(const std::vector<BudgetFacts> &budgets, const Facts &facts)
+{
+    const BudgetMatches matches(facts, budgets);
+    std::vector<double> seconds(budgets.size(), 0);
+    for (size_t index = 0; index < facts.entries.size(); ++index) {
+        const EntryFacts &entry = facts.entries[index];
+        for (size_t budget = 0; budget < budgets.size(); ++budget) {
+            if (entry.hasSnapshot) {
+                if (matches.entry(index, budget))
+                    seconds[budget] += entry.durationSeconds;
+                continue;
+            }
+            bool anySession = false;
+            for (quint32 session = entry.firstSession; session < entry.firstSession + entry.sessionCount;
+                 ++session) {
+                if (!matches.session(session, budget))
+                    continue;
+                anySession = true;
+                seconds[budget] += overlapSeconds(entry, facts.sessions[session]);
+            }
+            if (!anySession && matches.entry(index, budget))
+                seconds[budget] += entry.durationSeconds;
+        }
+    }
+    for (double &value : seconds)
+        value /= 3600.0;
+    return seconds;
 }
 
 std::optional<size_t> resolveEntry(

@@ -77,8 +77,33 @@ bool sessionMatchesBudget(const SessionFacts &session, const BudgetFacts &budget
 /// Seconds both run: an entry ends at its effective end, an open one (and an open session) now.
 double overlapSeconds(const TimeEntry &entry, const ActivitySession &session, const QDateTime &now);
 double overlapSeconds(const EntryFacts &entry, const SessionFacts &session);
-/// Hours of the entries attributed to the budget; one entry may count towards several budgets.
-double stageActualHours(const ProjectEstimateCategoryBudget &budget, const Facts &facts);
+/// Which budgets each entry's own evidence (its stamped category, else its stage name) and each
+/// session match, worked out once per distinct evidence: a project's thousands of entries and
+/// sessions show a handful of categories and stages.
+class BudgetMatches {
+public:
+    BudgetMatches(const Facts &facts, const std::vector<BudgetFacts> &budgets);
+    /// A stamped entry by its snapshot, any other by its task's stage name.
+    bool entry(size_t entryIndex, size_t budgetIndex) const
+    {
+        return m_rows[m_entryRows[entryIndex] * m_budgetCount + budgetIndex];
+    }
+    bool session(size_t sessionIndex, size_t budgetIndex) const
+    {
+        return m_rows[m_sessionRows[sessionIndex] * m_budgetCount + budgetIndex];
+    }
+
+private:
+    size_t m_budgetCount = 0;
+    std::vector<size_t> m_entryRows;
+    std::vector<size_t> m_sessionRows;
+    /// One row of flags per distinct evidence, a flag per budget.
+    std::vector<char> m_rows;
+};
+
+/// Hours of the entries attributed to each budget, in the budgets' order; one entry may count
+/// towards several budgets.
+std::vector<double> stageActualHours(const std::vector<BudgetFacts> &budgets, const Facts &facts);
 /// The index of the first budget the entry resolves to, none when its evidence matches none.
 std::optional<size_t> resolveEntry(
     const EntryFacts &entry, const Facts &facts, const std::vector<BudgetFacts> &budgets);

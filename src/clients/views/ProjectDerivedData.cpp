@@ -38,11 +38,13 @@ ProjectDerivedData ProjectDerivedData::build(const Project &project,
     const ProjectAttribution::Facts facts
         = ProjectAttribution::facts(data.entries, data.sessionsByEntryId, now);
     const std::vector<ProjectAttribution::BudgetFacts> budgetFacts(budgets.begin(), budgets.end());
-    for (const ProjectEstimateCategoryBudget &budget : budgets) {
+    const std::vector<double> actual = ProjectAttribution::stageActualHours(budgetFacts, facts);
+    for (size_t index = 0; index < budgets.size(); ++index) {
+        const ProjectEstimateCategoryBudget &budget = budgets[index];
         const double estimated = budget.hours.value_or(0);
         if (estimated <= 0 && !budget.amount)
             continue;
-        data.stageRows.push_back({budget, estimated, ProjectAttribution::stageActualHours(budget, facts), 0});
+        data.stageRows.push_back({budget, estimated, actual[index], 0});
     }
 
     // Entries are walked task by task, in the order `entries` was built.

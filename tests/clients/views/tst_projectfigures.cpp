@@ -50,6 +50,7 @@ class ProjectFiguresTest : public QObject {
 private Q_SLOTS:
     void attribution_data();
     void attribution();
+    void entriesSharingEvidence();
     void derivedDataEdges();
     void variance_data();
     void variance();
@@ -147,6 +148,40 @@ void ProjectFiguresTest::attribution()
     // A task with a stage name never counts as unmapped, whatever its stage names.
     const bool hasStage = !task->stageName().value_or(QString()).isEmpty();
     QCOMPARE(data.unmappedTrackedTasks.size(), size_t(unmapped && !hasStage ? 1 : 0));
+}
+
+void ProjectFiguresTest::entriesSharingEvidence()
+{
+    // Many entries and sessions show the same few categories and stages; each must still count
+    // by all of its own evidence: one name under two ids, one name with and without a system key,
+    // two categories of one name, two stage names.
+    ProjectFiguresFixture f;
+    ActivityCategory *budgeted = f.category(u"Research"_s);
+    ActivityCategory *namesake = f.category(u"Research"_s);
+    ProjectEstimate *estimate
+        = f.estimate({ProjectFiguresFixture::budget(u"Design"_s, 10, designId, u"design"_s),
+            ProjectFiguresFixture::budget(u"Development"_s, 5, budgeted->id()),
+            ProjectFiguresFixture::budget(u"Admin"_s, 2)});
+    const QDateTime now = ProjectFiguresFixture::at("2026-03-12T10:00:00Z");
+    int day = 0;
+    const auto next = [&] { return now.addDays(--day); };
+    TaskItem *plain = f.task(u"Homepage"_s);
+    f.stamp(f.entry(plain, next(), 1), designId, u"Visuals"_s);
+    f.stamp(f.entry(plain, next(), 1), std::nullopt, u"Visuals"_s);
+    f.stamp(f.entry(plain, next(), 1), std::nullopt, u"Visuals"_s, u"design"_s);
+    for (ActivityCategory *category : {budgeted, namesake}) {
+        const QDateTime start = next();
+        f.session(f.entry(plain, start, 1), start, start.addSecs(3600), ActivityWorkType::Other, category);
+    }
+    f.entry(f.task(u"API"_s, std::nullopt, u"development"_s), next(), 1);
+    f.entry(f.task(u"Logo"_s, std::nullopt, u"Design"_s), next(), 1);
+
+    const ProjectDerivedData data
+        = ProjectDerivedData::build(*f.project, sessionsAfter(f.context(), now.addDays(-30)), estimate, now);
+    QCOMPARE(data.stageRows.size(), size_t(3));
+    QCOMPARE(data.stageRows[0].actual, 3.0);
+    QCOMPARE(data.stageRows[1].actual, 2.0);
+    QCOMPARE(data.stageRows[2].actual, 0.0);
 }
 
 void ProjectFiguresTest::derivedDataEdges()
