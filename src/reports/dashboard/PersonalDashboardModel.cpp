@@ -9,6 +9,7 @@
 #include "platform/foundation/LiveTicker.h"
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContext.h"
+#include "reports/dashboard/DashboardEntriesCache.h"
 #include "reports/dashboard/DashboardTexts.h"
 #include "timer/TimerEngine.h"
 
@@ -30,6 +31,9 @@ PersonalDashboardModel::PersonalDashboardModel(
     , m_services(std::move(services))
     , m_ticker(new LiveTicker(this))
 {
+    // Made before observe() connects: its notice of a save of entries comes before this model's.
+    if (!m_services.entries)
+        m_services.entries = new DashboardEntriesCache(*m_services.context, this);
     // The session window's start is taken once: later sessions still come in through the store.
     const qint64 retention = m_services.settings->integer(u"activityRetentionDays"_s).value_or(30);
     m_sessionCutoff = ActivitySession::retentionCutoff(retention, now());
@@ -72,7 +76,7 @@ void PersonalDashboardModel::observe()
 void PersonalDashboardModel::storeChanged(const ModelChange &change)
 {
     if (change.touches<TimeEntry>()) {
-        markDirtyAndRefresh();
+        recompute();
         return;
     }
     if (!showsHeadlines() && (change.touches<ActivitySession>() || change.touches<ActivityCategory>()))
@@ -87,7 +91,7 @@ void PersonalDashboardModel::scopeMayHaveChanged()
         return;
     m_observedWorkspace = workspace;
     m_observedUser = user;
-    markDirtyAndRefresh();
+    recompute();
 }
 
 void PersonalDashboardModel::timerChanged()
@@ -110,25 +114,12 @@ void PersonalDashboardModel::tick()
 
 void PersonalDashboardModel::shown()
 {
-    refreshScopedEntriesIfNeeded();
     recompute();
 }
 
-void PersonalDashboardModel::markDirtyAndRefresh()
+const DashboardScopedEntries &PersonalDashboardModel::scopedEntries()
 {
-    m_dirty = true;
-    refreshScopedEntriesIfNeeded();
-    recompute();
-}
-
-void PersonalDashboardModel::refreshScopedEntriesIfNeeded()
-{
-    if (!m_dirty)
-        return;
-    ++m_rebuildCount;
-    m_entries.rebuild(
-        *m_services.context, m_services.auth->workspaceId(), m_services.auth->authState().userId());
-    m_dirty = false;
+    return m_services.entries->entries(m_services.auth->workspaceId(), m_services.auth->authState().userId());
 }
 
 void PersonalDashboardModel::recompute()
@@ -162,14 +153,12 @@ DashboardTimerFacts PersonalDashboardModel::timerFacts() const
 
 std::array<DashboardHeadline, 3> PersonalDashboardModel::headlines()
 {
-    refreshScopedEntriesIfNeeded();
-    return DashboardFigures::headlines(windows(), m_entries, timerFacts());
+    return DashboardFigures::headlines(windows(), scopedEntries(), timerFacts());
 }
 
 std::vector<TimeEntry *> PersonalDashboardModel::thisWeekEntries()
 {
-    refreshScopedEntriesIfNeeded();
-    return m_entries.liveEntries(windows().week);
+    return scopedEntries().liveEntries(windows().week);
 }
 
 std::vector<ProjectChartPoint> PersonalDashboardModel::weeklyProjectChartPoints()

@@ -2,7 +2,6 @@
 
 #include "reports/dashboard/DashboardBreakdowns.h"
 #include "reports/dashboard/DashboardFigures.h"
-#include "reports/dashboard/DashboardScopedEntries.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,6 +13,8 @@
 
 class AuthController;
 class Clock;
+class DashboardEntriesCache;
+class DashboardScopedEntries;
 class LiveTicker;
 class ModelContext;
 class Settings;
@@ -53,6 +54,8 @@ public:
         Settings *settings = nullptr;
         const Clock *clock = nullptr;
         QTimeZone zone = QTimeZone::systemTimeZone();
+        /// The scoped entries kept across dashboards and visits; left out, the model keeps its own.
+        DashboardEntriesCache *entries = nullptr;
     };
 
     PersonalDashboardModel(
@@ -62,13 +65,9 @@ public:
     PersonalDashboardPresentation presentation() const { return m_presentation; }
     bool showsHeadlines() const { return m_presentation == PersonalDashboardPresentation::HeadlineTotals; }
 
-    /// The view came on screen: rebuilds the scoped entries only when they are out of date.
+    /// The view came on screen: recomputes, rebuilding the scoped entries only when they are out of
+    /// date.
     Q_INVOKABLE void shown();
-    /// Marks the scoped entries out of date and rebuilds them.
-    void markDirtyAndRefresh();
-    void refreshScopedEntriesIfNeeded();
-    /// How many times the scoped entries were rebuilt.
-    int rebuildCount() const { return m_rebuildCount; }
 
     // Figures at the clock's now
     DashboardWindows windows() const;
@@ -102,13 +101,11 @@ private:
     void recompute();
     QDateTime now() const;
     qint64 weekStartDay() const;
+    const DashboardScopedEntries &scopedEntries();
 
     PersonalDashboardPresentation m_presentation;
     Services m_services;
     QDateTime m_sessionCutoff;
-    DashboardScopedEntries m_entries;
-    bool m_dirty = true;
-    int m_rebuildCount = 0;
     std::optional<QUuid> m_observedWorkspace;
     std::optional<QUuid> m_observedUser;
     LiveTicker *m_ticker = nullptr;

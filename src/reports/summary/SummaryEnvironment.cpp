@@ -1,11 +1,15 @@
 #include "reports/summary/SummaryEnvironment.h"
 
+#include "reports/summary/SummaryReadCache.h"
+
 #include <QQmlEngine>
 
 SummaryEnvironment::SummaryEnvironment(SummaryWorkspaceModel::Services services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
 {
+    if (!m_services.reads)
+        m_services.reads = new SummaryReadCache(*m_services.context, this);
 }
 
 SummaryWorkspaceModel *SummaryEnvironment::makeScreen(QObject *owner)

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -33,14 +34,54 @@ bool taskInScope(const TaskItem &task, const PeriodScope &scope)
 }
 
 struct DriftHours {
-    double actual = 0;
     double week = 0;
     double prior = 0;
 };
 
 } // namespace
 
+Evidence gatherEvidence(const Inputs &inputs)
+{
+    Evidence evidence;
+    if (!inputs.scope.workspaceId)
+        return evidence;
+    // Keyed by the project itself: this pass reads every entry of the store.
+    QSet<const Project *> workspaceProjects;
+    for (const Project *project : inputs.projects) {
+        if (project->workspaceId() == inputs.scope.workspaceId)
+            workspaceProjects.insert(project);
+    }
+    qsizetype position = 0;
+    for (const TimeEntry *entry : inputs.entries) {
+        if (!entry->endedAt() || !entryInScope(*entry, inputs.scope) || !entry->task())
+            continue;
+        const Project *project = entry->task()->project();
+        if (!project || !workspaceProjects.contains(project))
+            continue;
+        const double value = entry->effectiveDuration(*entry->endedAt()) / 3600;
+        auto sum = evidence.projectHours.find(project);
+        if (sum == evidence.projectHours.end()) {
+            evidence.projects.push_back(project);
+            sum = evidence.projectHours.insert(project, 0);
+        }
+        *sum += value;
+        const QDateTime &start = entry->startedAt();
+        evidence.byStart.push_back(
+            {start.isValid() ? start.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), position++,
+                project, value});
+    }
+    std::stable_sort(evidence.byStart.begin(), evidence.byStart.end(),
+        [](const Evidence::Dated &a, const Evidence::Dated &b) { return a.startMs < b.startMs; });
+    evidence.taskProgress = computeTaskProgress(inputs);
+    return evidence;
+}
+
 std::vector<ReportInsightProjectDrift> computeProjectDrifts(const Inputs &inputs)
+{
+    return computeProjectDrifts(inputs, gatherEvidence(inputs));
+}
+
+std::vector<ReportInsightProjectDrift> computeProjectDrifts(const Inputs &inputs, const Evidence &evidence)
 {
     if (!inputs.scope.workspaceId)
         return {};
@@ -50,39 +91,27 @@ std::vector<ReportInsightProjectDrift> computeProjectDrifts(const Inputs &inputs
         return {};
     // As long as the part of the week that has passed, ending where the week begins.
     const QDateTime priorStart = weekStart.addMSecs(-weekStart.msecsTo(effectiveEnd));
-    // Keyed by the project itself and compared on the clock's milliseconds: this pass reads every
-    // entry of the store.
-    QSet<const Project *> workspaceProjects;
-    for (const Project *project : inputs.projects) {
-        if (project->workspaceId() == inputs.scope.workspaceId)
-            workspaceProjects.insert(project);
-    }
     const qint64 weekStartMs = weekStart.toMSecsSinceEpoch();
     const qint64 endMs = effectiveEnd.toMSecsSinceEpoch();
     const qint64 priorStartMs = priorStart.toMSecsSinceEpoch();
+    const auto byStart = [](const Evidence::Dated &dated, qint64 at) { return dated.startMs < at; };
+    const auto first
+        = std::lower_bound(evidence.byStart.cbegin(), evidence.byStart.cend(), priorStartMs, byStart);
+    const auto last
+        = std::lower_bound(first, evidence.byStart.cend(), std::max(priorStartMs, endMs), byStart);
+    // The stretch's entries added in the store's order, as one pass over the store would.
+    std::vector<Evidence::Dated> stretch(first, last);
+    std::sort(stretch.begin(), stretch.end(),
+        [](const Evidence::Dated &a, const Evidence::Dated &b) { return a.position < b.position; });
     QHash<const Project *, DriftHours> hours;
-    std::vector<const Project *> order;
-    for (const TimeEntry *entry : inputs.entries) {
-        if (!entry->endedAt() || !entryInScope(*entry, inputs.scope) || !entry->task())
-            continue;
-        const Project *project = entry->task()->project();
-        if (!project || !workspaceProjects.contains(project))
-            continue;
-        const double value = entry->effectiveDuration(inputs.now) / 3600;
-        auto sum = hours.find(project);
-        if (sum == hours.end()) {
-            order.push_back(project);
-            sum = hours.insert(project, {});
-        }
-        sum->actual += value;
-        const QDateTime &start = entry->startedAt();
-        const qint64 startMs
-            = start.isValid() ? start.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-        if (weekStartMs <= startMs && startMs < endMs)
-            sum->week += value;
-        else if (priorStartMs <= startMs && startMs < weekStartMs)
-            sum->prior += value;
+    for (const Evidence::Dated &dated : stretch) {
+        DriftHours &sum = hours[dated.project];
+        if (weekStartMs <= dated.startMs && dated.startMs < endMs)
+            sum.week += dated.hours;
+        else if (priorStartMs <= dated.startMs && dated.startMs < weekStartMs)
+            sum.prior += dated.hours;
     }
+    std::vector<const Project *> order = evidence.projects;
     // Most hours this week first: the projects are ordered, not the records, which hold optional
     // texts that GCC 12 warns about when moved by a sort.
     std::stable_sort(order.begin(), order.end(),
@@ -108,7 +137,7 @@ std::vector<ReportInsightProjectDrift> computeProjectDrifts(const Inputs &inputs
                 break;
             }
         }
-        drift.actualHours = sum.actual;
+        drift.actualHours = evidence.projectHours.value(project);
         drift.periodHours = sum.week;
         drift.priorPeriodHours = sum.prior;
         drifts.push_back(std::move(drift));

@@ -3,6 +3,8 @@
 #include "reports/insights/ReportInsight.h"
 #include "reports/summary/PeriodData.h"
 
+#include <QHash>
+
 #include <vector>
 
 class Project;
@@ -26,7 +28,29 @@ struct Inputs {
     QDateTime now;
 };
 
+/// What the insights read of every finished entry in scope, gathered in one pass. It depends on
+/// the entries, tasks, projects and the scope, not on the clock: it holds until one of them changes.
+struct Evidence {
+    struct Dated {
+        qint64 startMs = 0;
+        /// Where the entry comes in the store's order: sums add in that order.
+        qsizetype position = 0;
+        const Project *project = nullptr;
+        double hours = 0;
+    };
+    /// The workspace's projects among `Inputs::projects` with finished time in scope, in the order
+    /// of their first entry.
+    std::vector<const Project *> projects;
+    QHash<const Project *, double> projectHours;
+    /// Those projects' entries, in start order.
+    std::vector<Dated> byStart;
+    std::vector<ReportInsightTaskProgress> taskProgress;
+};
+
 bool entryInScope(const TimeEntry &entry, const PeriodScope &scope);
+/// Reads `entries`, `tasks`, `projects` and `scope` of the inputs.
+Evidence gatherEvidence(const Inputs &inputs);
+std::vector<ReportInsightProjectDrift> computeProjectDrifts(const Inputs &inputs, const Evidence &evidence);
 std::vector<ReportInsightProjectDrift> computeProjectDrifts(const Inputs &inputs);
 std::vector<ReportInsightTaskProgress> computeTaskProgress(const Inputs &inputs);
 

@@ -16,6 +16,7 @@
 #include "reports/summary/SummaryInsightInputs.h"
 #include "reports/summary/SummaryMilestoneRisks.h"
 #include "reports/summary/SummaryPeriods.h"
+#include "reports/summary/SummaryReadCache.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -76,13 +77,21 @@ void SummaryInsights::refreshReportInsights()
     m_milestoneRisks = SummaryMilestoneRisks::computeMilestoneRiskContexts(risks);
 
     const qint64 weekStartDay = m_services.settings->integer(u"weekStartDay"_s).value_or(1);
-    SummaryInsightInputs::Inputs evidence {context.fetch<TimeEntry>(), context.fetch<TaskItem>(),
-        std::move(projects), std::move(estimates),
+    SummaryInsightInputs::Inputs inputs {{}, {}, std::move(projects), std::move(estimates),
         {workspaceId, auth.authState().userId(), auth.isOwnerOrAdmin()},
         SummaryPeriods::currentWeekInterval(weekStartDay, now, m_services.zone), now};
-    std::vector<ReportInsight> insights
-        = ReportInsight::build(m_milestoneRisks, SummaryInsightInputs::computeProjectDrifts(evidence),
-            SummaryInsightInputs::computeTaskProgress(evidence));
+    const auto gather = [&] {
+        SummaryInsightInputs::Inputs all = inputs;
+        all.entries = context.fetch<TimeEntry>();
+        all.tasks = context.fetch<TaskItem>();
+        return SummaryInsightInputs::gatherEvidence(all);
+    };
+    std::optional<SummaryInsightInputs::Evidence> gathered;
+    const SummaryInsightInputs::Evidence &evidence = m_services.reads
+        ? m_services.reads->insightEvidence(inputs.scope, gather)
+        : gathered.emplace(gather());
+    std::vector<ReportInsight> insights = ReportInsight::build(m_milestoneRisks,
+        SummaryInsightInputs::computeProjectDrifts(inputs, evidence), evidence.taskProgress);
     qCDebug(lcSummaryPerformance) << "Refresh report insights" << timing.nsecsElapsed() / 1000 << "µs";
     if (insights == m_insights)
         return;

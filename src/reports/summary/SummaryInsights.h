@@ -16,6 +16,7 @@ class ModelContext;
 class NotificationCenter;
 class ReportInsightsService;
 class Settings;
+class SummaryReadCache;
 class SupabaseClient;
 
 /// The Summary screen's delivery insights of the current week, whatever period it shows: the
@@ -44,6 +45,8 @@ public:
         /// The brief's backend; without one the brief stays idle.
         SupabaseClient *backend = nullptr;
         QTimeZone zone = QTimeZone::systemTimeZone();
+        /// Keeps the evidence read of every entry between refreshes; left out, each refresh reads it.
+        SummaryReadCache *reads = nullptr;
     };
     static constexpr std::chrono::milliseconds briefDelay {350};
 

@@ -12,6 +12,7 @@
 #include "platform/store/ModelContext.h"
 #include "reports/summary/SummaryInsights.h"
 #include "reports/summary/SummaryLedgerModel.h"
+#include "reports/summary/SummaryReadCache.h"
 #include "reports/summary/SummarySyncCheck.h"
 #include "reports/summary/SummaryTaskTotalsModel.h"
 #include "reports/summary/SummaryTexts.h"
@@ -130,11 +131,9 @@ void SummaryWorkspaceModel::loadPeriodData()
 {
     ++m_loadCount;
     const std::vector<TimeEntry *> entries = m_services.context->fetch<TimeEntry>();
-    const std::vector<TaskItem *> tasks
-        = m_services.context->fetch<TaskItem>({{}, {SortDescriptor<TaskItem>::by(&TaskItem::name)}, {}, 0});
     PeriodDataInputs inputs {scope(), periodInterval(), m_filterId,
         TimeEntry::defaultHourlyRate(*m_services.settings), now(), m_services.zone};
-    m_periodData = SummaryPeriodData::load(entries, tasks, inputs);
+    m_periodData = SummaryPeriodData::load(entries, m_services.reads->tasksByName(), inputs);
     publishPeriodData();
 }
 

@@ -15,6 +15,7 @@
 #include "reports/summary/SummaryBilling.h"
 #include "reports/summary/SummaryInsights.h"
 #include "reports/summary/SummaryLedgerModel.h"
+#include "reports/summary/SummaryReadCache.h"
 #include "reports/summary/SummarySyncCheck.h"
 #include "reports/summary/SummaryTaskTotalsModel.h"
 #include "reports/summary/SummaryTexts.h"
@@ -30,6 +31,9 @@ SummaryWorkspaceModel::SummaryWorkspaceModel(Services services, QObject *parent)
     , m_taskTotals(new SummaryTaskTotalsModel(this))
     , m_ledger(new SummaryLedgerModel(*m_services.clock, this))
 {
+    // Made before observe() connects: its notice of a save comes before this screen's.
+    if (!m_services.reads)
+        m_services.reads = new SummaryReadCache(*m_services.context, this);
     const QDateTime current = now();
     m_selection.customStart = SummaryPeriods::sevenDaysBefore(current, m_services.zone);
     m_selection.customEnd = current;
@@ -47,10 +51,10 @@ SummaryWorkspaceModel::SummaryWorkspaceModel(Services services, QObject *parent)
     check.clock = m_services.clock;
     check.periodInterval = [this] { return periodInterval(); };
     m_syncCheck = new SummarySyncCheck(std::move(check), this);
-    m_insights
-        = new SummaryInsights({m_services.context, m_services.auth, m_services.settings, m_services.clock,
-                                  m_services.notifications, m_services.backend, m_services.zone},
-            this);
+    m_insights = new SummaryInsights(
+        {m_services.context, m_services.auth, m_services.settings, m_services.clock, m_services.notifications,
+            m_services.backend, m_services.zone, m_services.reads},
+        this);
     observe();
 }
 
@@ -283,7 +287,7 @@ PersonalDashboardModel *SummaryWorkspaceModel::makeDashboard(bool headlines, QOb
     auto *dashboard = new PersonalDashboardModel(
         headlines ? PersonalDashboardPresentation::HeadlineTotals : PersonalDashboardPresentation::Breakdowns,
         {m_services.context, m_services.auth, m_services.timer, m_services.settings, m_services.clock,
-            m_services.zone},
+            m_services.zone, m_services.reads->dashboardEntries()},
         owner ? owner : this);
     QQmlEngine::setObjectOwnership(dashboard, QQmlEngine::CppOwnership);
     return dashboard;

@@ -23,6 +23,7 @@ class Clock;
 class PersonalDashboardModel;
 class SummaryInsights;
 class SupabaseClient;
+class SummaryReadCache;
 class SummarySyncCheck;
 class TimerEngine;
 class ModelContext;
@@ -33,7 +34,8 @@ struct ModelChange;
 /// The Summary screen: one period at a time (a day, week, month, year or custom days, stepped by an
 /// offset), its stacked hours chart (cached per selection and scope), the period's figures, ledger
 /// and task filter, and the reloads its observed data starts. Made anew each time the section
-/// shows, so every state starts fresh. Reads the store and writes nothing. Main thread only.
+/// shows, so every state starts fresh; what it reads of the whole store is kept between visits
+/// (SummaryReadCache). Reads the store and writes nothing. Main thread only.
 class SummaryWorkspaceModel : public QObject {
     Q_OBJECT
     Q_MOC_INCLUDE("reports/dashboard/PersonalDashboardModel.h")
@@ -82,6 +84,8 @@ public:
         TimerEngine *timer = nullptr;
         /// The AI brief's backend; left out, the brief stays idle.
         SupabaseClient *backend = nullptr;
+        /// What is kept of the store between visits; left out, the screen keeps its own.
+        SummaryReadCache *reads = nullptr;
     };
 
     explicit SummaryWorkspaceModel(Services services, QObject *parent = nullptr);

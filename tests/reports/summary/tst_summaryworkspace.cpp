@@ -8,7 +8,11 @@
 #include "ScriptedSavePanel.h"
 #include "SummaryWorkspaceFixture.h"
 #include "platform/foundation/AppNotificationName.h"
+#include "reports/dashboard/DashboardEntriesCache.h"
+#include "reports/dashboard/PersonalDashboardModel.h"
+#include "reports/summary/SummaryInsights.h"
 #include "reports/summary/SummaryLedgerModel.h"
+#include "reports/summary/SummaryReadCache.h"
 #include "reports/summary/SummaryTaskTotalsModel.h"
 #include "tracking/views/ledger/rows/LedgerEntryRowModel.h"
 
@@ -208,6 +212,81 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->periodData().totalHours, expected);
         QVERIFY(screen->chartBuildCount() > builds);
         QCOMPARE(screen->chartCacheSize(), 1);
+    }
+
+    void shownAgainItShowsWhatChangedWhileHidden_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<double>("weekHours");
+        QTest::addColumn<QStringList>("taskRows");
+        QTest::addColumn<bool>("overEstimate");
+        QTest::addRow("nothing") << u"nothing"_s << 3.0 << QStringList {u"Alpha"_s, u"Build"_s} << false;
+        QTest::addRow("an entry added") << u"entry"_s << 4.0 << QStringList {u"Build"_s, u"Alpha"_s} << true;
+        QTest::addRow("a task renamed") << u"rename"_s << 3.0 << QStringList {u"Build"_s, u"Zeta"_s} << false;
+        QTest::addRow("another user") << u"user"_s << 0.0 << QStringList {} << false;
+    }
+
+    // What the screens keep of the store between visits is read again after a save of what it is
+    // made of, or for another scope, and only then.
+    void shownAgainItShowsWhatChangedWhileHidden()
+    {
+        QFETCH(QString, change);
+        QFETCH(double, weekHours);
+        QFETCH(QStringList, taskRows);
+        QFETCH(bool, overEstimate);
+        Project *site = f->project(u"Site"_s, u"#34C759"_s);
+        TaskItem *alpha = f->task(u"Alpha"_s, site);
+        TaskItem *build = f->task(u"Build"_s, site);
+        build->setEstimatedHours(2.0);
+        f->track(alpha, f->day(0, 7), 1.5);
+        f->track(build, f->day(0, 9), 1.5);
+        SummaryReadCache &reads = *f->environment->reads();
+        const auto visit = [&] {
+            std::unique_ptr<SummaryWorkspaceModel> screen(f->environment->makeScreen(nullptr));
+            screen->screenShown();
+            if (!QTest::qWaitFor([&] { return screen->hasLoadedOnce(); }))
+                return screen;
+            screen->insights()->refreshReportInsights();
+            return screen;
+        };
+        const auto rows = [](const SummaryWorkspaceModel &screen) {
+            QStringList names;
+            for (const TaskTotal &total : screen.periodData().taskTotals)
+                names.append(total.task->name());
+            return names;
+        };
+        {
+            auto first = visit();
+            QVERIFY(first->hasLoadedOnce());
+            QCOMPARE(rows(*first), (QStringList {u"Alpha"_s, u"Build"_s}));
+            QVERIFY(first->insights()->deterministicInsights().empty());
+            QCOMPARE(first->makeDashboard(true, first.get())->headlines()[1].value, 3.0 * 3600);
+        }
+        const int sorts = reads.taskSortCount();
+        const int gathers = reads.evidenceGatherCount();
+        const int rebuilds = reads.dashboardEntries()->rebuildCount();
+
+        if (change == u"entry") {
+            f->track(build, f->day(0, 11), 1);
+        } else if (change == u"rename") {
+            alpha->setName(u"Zeta"_s);
+            f->context().save(u"rename"_s);
+        } else if (change == u"user") {
+            f->auth.signIn(SummaryWorkspaceFixture::boEmail);
+            QCOMPARE(f->auth.controller().authState().userId(), std::optional(f->boId));
+        }
+
+        auto again = visit();
+        QVERIFY(again->hasLoadedOnce());
+        QCOMPARE(rows(*again), taskRows);
+        QCOMPARE(!again->insights()->deterministicInsights().empty(), overEstimate);
+        PersonalDashboardModel *dashboard = again->makeDashboard(true, again.get());
+        QCOMPARE(dashboard->headlines()[1].value, weekHours * 3600);
+        // A saved entry touches its task too: only a visit without a save sorts nothing.
+        QCOMPARE(reads.taskSortCount() > sorts, change == u"rename" || change == u"entry");
+        QCOMPARE(reads.evidenceGatherCount() > gathers, change != u"nothing");
+        QCOMPARE(
+            reads.dashboardEntries()->rebuildCount() > rebuilds, change == u"entry" || change == u"user");
     }
 
     void controlsEditTheSelection()
