@@ -19,7 +19,8 @@ const DashboardScopedEntries &DashboardEntriesCache::entries(
     const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &userId)
 {
     const Scope scope {workspaceId, userId};
-    if (m_heldFor != scope) {
+    // Changes not yet saved may differ from what was read: only a saved store keeps the entries.
+    if (m_heldFor != scope || m_context.hasChanges()) {
         ++m_rebuildCount;
         m_entries.rebuild(m_context, workspaceId, userId);
         m_heldFor = scope;

@@ -11,9 +11,9 @@
 class ModelContext;
 
 /// The signed-in user's scoped entries, shared by the dashboards that show them and kept while
-/// they are hidden: read from the store again only after a save of time entries, or for another
-/// workspace or user. Made before any dashboard that reads it, so its own notice of a save comes
-/// first. Main thread only.
+/// they are hidden: read from the store again only after a save of time entries, while changes
+/// wait unsaved, or for another workspace or user. Made before any dashboard that reads it, so its own notice
+/// of a save comes first. Main thread only.
 class DashboardEntriesCache : public QObject {
     Q_OBJECT
 

@@ -23,7 +23,8 @@ SummaryReadCache::SummaryReadCache(ModelContext &context, QObject *parent)
 
 const std::vector<TaskItem *> &SummaryReadCache::tasksByName()
 {
-    if (!m_tasksByName) {
+    // Changes not yet saved may differ from what was read: only a saved store keeps what it holds.
+    if (!m_tasksByName || m_context.hasChanges()) {
         ++m_taskSortCount;
         m_tasksByName
             = m_context.fetch<TaskItem>({{}, {SortDescriptor<TaskItem>::by(&TaskItem::name)}, {}, 0});
@@ -34,7 +35,7 @@ const std::vector<TaskItem *> &SummaryReadCache::tasksByName()
 const SummaryInsightInputs::Evidence &SummaryReadCache::insightEvidence(
     const PeriodScope &scope, const std::function<SummaryInsightInputs::Evidence()> &gather)
 {
-    if (!m_evidence || m_evidence->first != scope) {
+    if (!m_evidence || m_evidence->first != scope || m_context.hasChanges()) {
         ++m_evidenceGatherCount;
         m_evidence.emplace(scope, gather());
     }

@@ -13,9 +13,9 @@ class ModelContext;
 class TaskItem;
 
 /// What the Summary screens read of the whole store and keep between visits, each part read again
-/// only after a save of what it is made of: the personal dashboard's scoped entries, every task in
-/// name order and the insights' evidence. Made with the screens' environment, before any screen.
-/// Main thread only.
+/// only after a save of what it is made of (or while changes wait unsaved): the personal dashboard's scoped
+/// entries, every task in name order and the insights' evidence. Made with the screens' environment, before
+/// any screen. Main thread only.
 class SummaryReadCache : public QObject {
     Q_OBJECT
 
