@@ -10,6 +10,8 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateText.h"
 #include "platform/foundation/Logging.h"
+#include "platform/foundation/Settings.h"
+#include "platform/store/ModelContext.h"
 
 #include <QSet>
 #include <QTimer>
@@ -45,6 +47,10 @@ InvoiceDashboardModel::InvoiceDashboardModel(Dependencies dependencies, QObject 
 {
     connect(m_reminders, &SendInvoiceReminderService::inFlightInvoiceIdsChanged, this,
         [this] { m_overdue->updateSending([this](const QUuid &id) { return isSending(id); }); });
+    // The figures read clients, invoices, payments, projects, entries and their rates: any save or
+    // setting may move them.
+    connect(m_deps.context, &ModelContext::changed, this, [this] { m_statsFor.reset(); });
+    connect(m_deps.settings, &Settings::valueChanged, this, [this] { m_statsFor.reset(); });
 }
 
 InvoiceDashboardModel::~InvoiceDashboardModel() = default;
@@ -98,10 +104,19 @@ double InvoiceDashboardModel::pipelineBarWidth() const
 
 void InvoiceDashboardModel::load()
 {
-    m_isLoading = true;
-    Q_EMIT stateChanged();
     const SessionScope scope = m_deps.scope ? m_deps.scope() : SessionScope();
     const quint64 generation = ++m_logGeneration;
+    const QDateTime now = m_deps.clock->now();
+    // Changes not yet saved may differ from what the figures read: only a saved store keeps them.
+    if (m_stats && m_statsFor && scope.workspaceId() == m_statsFor->first && m_statsFor->second <= now
+        && now < m_stats->stableUntil && !m_deps.context->hasChanges()) {
+        // Nothing the figures read changed: they, the pipeline and the rows stay; the log is asked again.
+        startReminderLogLoad(scope, generation);
+        return;
+    }
+    m_statsFor.reset();
+    m_isLoading = true;
+    Q_EMIT stateChanged();
     // No workspace: the empty state, never another workspace's or every account's invoices.
     if (!scope.workspaceId()) {
         m_stats.reset();
@@ -115,8 +130,9 @@ void InvoiceDashboardModel::load()
     }
     std::optional<InvoiceDashboardStats> computed;
     try {
+        ++m_computeCount;
         computed = InvoiceDashboardStatsService(*m_deps.context, *m_deps.settings)
-                       .computeStats(*scope.workspaceId(), m_deps.clock->now(), m_deps.zone);
+                       .computeStats(*scope.workspaceId(), now, m_deps.zone);
     } catch (const std::exception &error) {
         // The figures shown stay; the log goes with the failed load.
         veltoWarning(lcInvoiceDashboard, "InvoiceDashboardView")
@@ -131,11 +147,17 @@ void InvoiceDashboardModel::load()
         return;
     }
     m_stats = std::move(computed);
+    m_statsFor.emplace(*scope.workspaceId(), now);
     m_isLoading = false;
     rebuildOverdueRows();
     rebuildPipeline();
     Q_EMIT stateChanged();
     Q_EMIT rowsChanged();
+    startReminderLogLoad(scope, generation);
+}
+
+void InvoiceDashboardModel::startReminderLogLoad(const SessionScope &scope, quint64 generation)
+{
     BackgroundTask::start(this,
         [stats = *m_stats, scope, generation](QPointer<InvoiceDashboardModel> self, CancellationToken)
             -> QCoro::Task<> { co_await self->loadReminderLog(stats, scope, generation); });
@@ -172,7 +194,8 @@ QCoro::Task<> InvoiceDashboardModel::loadReminderLog(
     // A newer load, or another user or workspace, owns the log now.
     if (!self || !scope.isCurrent() || generation != m_logGeneration)
         co_return;
-    if (entries) {
+    // The same log as shown, as on most visits, rebuilds no row.
+    if (entries && *entries != m_reminderLog) {
         setReminderLog(std::move(*entries));
         Q_EMIT rowsChanged();
     }

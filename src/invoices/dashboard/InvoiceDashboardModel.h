@@ -22,11 +22,12 @@ class Settings;
 class StackedBarChartModel;
 class SupabaseClient;
 
-/// The invoice dashboard (the Overview of the Invoices screen): it computes the workspace's figures
-/// each time the view comes on screen, loads the customer notifications of the overdue invoices,
-/// filters the pipeline by the chosen period and e-mails payment reminders to overdue clients, one
-/// invoice after another, with a toast. Holds every text and chart geometry the view shows. Results
-/// that arrive for an older session scope or an older load change nothing. Main thread only.
+/// The invoice dashboard (the Overview of the Invoices screen): each time the view comes on screen it
+/// computes the workspace's figures, unless nothing they read changed since (no save, no setting,
+/// the same workspace, the clock short of their `stableUntil`), and loads the customer notifications of the
+/// overdue invoices, filters the pipeline by the chosen period and e-mails payment reminders to overdue
+/// clients, one invoice after another, with a toast. Holds every text and chart geometry the view shows.
+/// Results that arrive for an older session scope or an older load change nothing. Main thread only.
 class InvoiceDashboardModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -69,8 +70,8 @@ public:
     explicit InvoiceDashboardModel(Dependencies dependencies, QObject *parent = nullptr);
     ~InvoiceDashboardModel() override;
 
-    /// Computes the figures afresh and then loads the notification log; called each time the view
-    /// comes on screen. Without a workspace the empty state shows.
+    /// Computes the figures (or keeps them while they hold) and then loads the notification log;
+    /// called each time the view comes on screen. Without a workspace the empty state shows.
     Q_INVOKABLE void load();
     /// E-mails reminders for the overdue client's invoices (by the client's backend id).
     Q_INVOKABLE void sendReminders(const QString &clientId);
@@ -79,6 +80,8 @@ public:
     bool hasStats() const { return m_stats.has_value(); }
     const std::optional<InvoiceDashboardStats> &stats() const { return m_stats; }
     const QList<ReminderEntry> &reminderLog() const { return m_reminderLog; }
+    /// How many loads computed the figures.
+    int computeCount() const { return m_computeCount; }
     SendInvoiceReminderService &reminderService() { return *m_reminders; }
 
     QString selectedPeriod() const { return m_period; }
@@ -116,6 +119,7 @@ Q_SIGNALS:
     void remindersFinished();
 
 private:
+    void startReminderLogLoad(const SessionScope &scope, quint64 generation);
     QCoro::Task<> loadReminderLog(InvoiceDashboardStats stats, SessionScope scope, quint64 generation);
     QCoro::Task<> runReminders(InvoiceDashboardStats::OverdueClient client, SessionScope scope);
     void rebuildPipeline();
@@ -130,6 +134,9 @@ private:
     StackedBarChartModel *m_pipeline = nullptr;
     InvoiceOverdueClientsModel *m_overdue = nullptr;
     std::optional<InvoiceDashboardStats> m_stats;
+    /// What `m_stats` were computed for; reset by any save or setting.
+    std::optional<std::pair<QUuid, QDateTime>> m_statsFor;
+    int m_computeCount = 0;
     QList<ReminderEntry> m_reminderLog;
     /// Positions in the log of each invoice's entries, newest first.
     QHash<QUuid, QList<qsizetype>> m_logByInvoice;

@@ -119,6 +119,10 @@ struct InvoiceDashboardStats {
     QList<OverdueClient> overdueClients;
     /// Invoices of the workspace in another currency than `currencyCode`, left out of every figure.
     qint64 leftOutInvoiceCount = 0;
+    /// Until when the figures hold while the store stays as it was: the next midnight (days past
+    /// due, weeks and months), the next due date, or the moment they were computed while an entry
+    /// runs.
+    QDateTime stableUntil;
 
     bool operator==(const InvoiceDashboardStats &) const = default;
 

@@ -184,9 +184,17 @@ InvoiceDashboardStats InvoiceDashboardStatsService::computeStats(
             projects.push_back(project);
     }
     std::vector<TimeEntry *> entries;
+    bool anyRunning = false;
     for (TimeEntry *entry : m_context.fetch<TimeEntry>()) {
-        if (entry->workspaceId() == workspaceId)
+        if (entry->workspaceId() == workspaceId) {
             entries.push_back(entry);
+            anyRunning = anyRunning || !entry->endedAt();
+        }
+    }
+    stats.stableUntil = anyRunning ? now : now.toTimeZone(zone).date().addDays(1).startOfDay(zone);
+    for (const Invoice *invoice : invoices) {
+        if (invoice->dueAt() > now)
+            stats.stableUntil = std::min(stats.stableUntil, invoice->dueAt());
     }
 
     StatsAccumulators acc;

@@ -64,10 +64,10 @@ struct DashboardFixture {
     }
 
     /// A sent invoice due `days` ago, on the backend unless `synced` is false.
-    Invoice *overdue(Client *owner, int days, bool synced = true)
+    Invoice *overdue(Client *owner, double days, bool synced = true)
     {
         const QUuid id = QUuid::createUuid();
-        const QDateTime due = auth.clock().now().addDays(-days);
+        const QDateTime due = auth.clock().now().addSecs(qint64(-days * 86400));
         if (synced) {
             auth.backend().database().query(
                 u"INSERT INTO invoices (id, workspace_id, client_id, status, total, due_at) "
@@ -132,6 +132,8 @@ private Q_SLOTS:
     void noWorkspaceShowsTheEmptyState();
     void remindersGoOneByOneWithAToast();
     void pipelinePeriods();
+    void shownAgainItShowsWhatChangedWhileHidden_data();
+    void shownAgainItShowsWhatChangedWhileHidden();
 };
 
 void InvoiceDashboardTest::loadShowsFiguresAndNotifications()
@@ -283,6 +285,57 @@ void InvoiceDashboardTest::pipelinePeriods()
     const QVariantList cards = f.model->kpiCards();
     f.model->setSelectedPeriod(u"3M"_s);
     QCOMPARE(f.model->kpiCards(), cards);
+}
+
+void InvoiceDashboardTest::shownAgainItShowsWhatChangedWhileHidden_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("overdueClients");
+    QTest::addColumn<QString>("outstanding");
+    QTest::addColumn<bool>("computed");
+    QTest::addRow("nothing") << u"nothing"_s << u"1 clients"_s << u"$300.00"_s << false;
+    QTest::addRow("an invoice saved") << u"invoice"_s << u"2 clients"_s << u"$400.00"_s << true;
+    QTest::addRow("a due date passed") << u"due"_s << u"2 clients"_s << u"$300.00"_s << true;
+    QTest::addRow("a setting") << u"setting"_s << u"1 clients"_s << u"$300.00"_s << true;
+    QTest::addRow("another workspace") << u"workspace"_s << QString() << u"$0.00"_s << true;
+}
+
+// Shown again, the dashboard keeps its figures while nothing they read changed, and only then.
+void InvoiceDashboardTest::shownAgainItShowsWhatChangedWhileHidden()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, overdueClients);
+    QFETCH(QString, outstanding);
+    QFETCH(bool, computed);
+    DashboardFixture f;
+    // Noon: an hour or two later is still today.
+    f.auth.clock().setNow(QDateTime(QDateTime::currentDateTimeUtc().date(), QTime(12, 0), QTimeZone::utc()));
+    Client *acme = f.client(u"Acme"_s, u"ap@acme.test"_s);
+    f.overdue(acme, 40);
+    f.overdue(acme, 10);
+    Client *bolt = f.client(u"Bolt"_s, u"ap@bolt.test"_s);
+    f.overdue(bolt, -1.0 / 24); // due in an hour
+    f.store->mainContext().save(u"fixture"_s);
+    f.loadAndWait();
+    QCOMPARE(f.model->overdueCountText(), u"1 clients"_s);
+    QCOMPARE(f.model->kpiCards().first().toMap().value(u"value"_s), u"$300.00"_s);
+    const int computes = f.model->computeCount();
+
+    if (change == u"invoice") {
+        f.overdue(bolt, 5);
+        f.store->mainContext().save(u"invoice"_s);
+    } else if (change == u"due") {
+        f.auth.clock().advance(2 * 3600 * 1000);
+    } else if (change == u"setting") {
+        f.auth.settings().setValue(u"defaultHourlyRate"_s, 90.0);
+    } else if (change == u"workspace") {
+        f.scope = SessionScope(
+            QUuid::fromString(f.annId), QUuid::fromString(f.auth.createWorkspace(f.annId, u"Side"_s)));
+    }
+    f.loadAndWait();
+    QCOMPARE(f.model->overdueCountText(), overdueClients);
+    QCOMPARE(f.model->kpiCards().first().toMap().value(u"value"_s), outstanding);
+    QCOMPARE(f.model->computeCount() > computes, computed);
 }
 
 QTEST_MAIN(InvoiceDashboardTest)
