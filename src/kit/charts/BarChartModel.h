@@ -1,24 +1,17 @@
 #pragma once
 
 #include "kit/charts/ChartBar.h"
+#include "kit/charts/ChartBarsModel.h"
 
-#include <QAbstractListModel>
 #include <QList>
-#include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 /// The bars of one chart and their scale. A view model owns one per chart and sets its bars; the
 /// chart items of "Velto.Charts" bind to it. Each bar's `fraction` (0…1 of the scale) is what the
 /// items draw: a value at or below 0 has none, so a negative bar has no width or height.
-class BarChartModel : public QAbstractListModel {
+class BarChartModel : public ChartBarsModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by a view model")
-    Q_PROPERTY(int count READ rowCount NOTIFY barsChanged)
-    /// The value the full length of a bar stands for.
-    Q_PROPERTY(double scaleMax READ scaleMax NOTIFY barsChanged)
-    /// The axis marks, lowest first, each {value, fraction, text}; empty for the largest-value scale.
-    Q_PROPERTY(QVariantList marks READ marks NOTIFY barsChanged)
     /// Whether any bar is above 0.
     Q_PROPERTY(bool hasValues READ hasValues NOTIFY barsChanged)
 
@@ -44,29 +37,18 @@ public:
     /// Replaces the bars; the scale never goes below `minimumScale`. Same count: rows change in place.
     void setBars(QList<ChartBar> bars, Scale scale = Scale::Axis, double minimumScale = 0);
     const QList<ChartBar> &bars() const { return m_bars; }
-    /// Text after each mark's number ("h").
-    void setMarkSuffix(const QString &suffix);
-
-    double scaleMax() const { return m_scaleMax; }
-    QVariantList marks() const { return m_marks; }
     bool hasValues() const;
-    /// The share of the scale a bar fills: 0 for a value at or below 0 or an empty scale, at most 1.
-    double fraction(double value) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-Q_SIGNALS:
-    void barsChanged();
+protected:
+    /// The marks are empty for the largest-value scale.
+    void rescale() override;
 
 private:
-    void rescale();
-
     QList<ChartBar> m_bars;
     Scale m_scale = Scale::Axis;
     double m_minimumScale = 0;
-    double m_scaleMax = 0;
-    QString m_markSuffix;
-    QVariantList m_marks;
 };

@@ -8,33 +8,15 @@
 using namespace Qt::StringLiterals;
 
 StackedBarChartModel::StackedBarChartModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : ChartBarsModel(parent)
 {
 }
 
 void StackedBarChartModel::setBars(QList<StackedBar> bars)
 {
-    const bool sameCount = bars.size() == m_bars.size();
-    if (sameCount && bars == m_bars)
+    if (bars == m_bars)
         return;
-    if (!sameCount)
-        beginResetModel();
-    m_bars = std::move(bars);
-    rescale();
-    if (!sameCount)
-        endResetModel();
-    else if (!m_bars.isEmpty())
-        Q_EMIT dataChanged(index(0), index(int(m_bars.size()) - 1));
-    Q_EMIT barsChanged();
-}
-
-void StackedBarChartModel::setMarkSuffix(const QString &suffix)
-{
-    if (m_markSuffix == suffix)
-        return;
-    m_markSuffix = suffix;
-    rescale();
-    Q_EMIT barsChanged();
+    replaceRows(m_bars.size(), bars.size(), [&] { m_bars = std::move(bars); });
 }
 
 void StackedBarChartModel::setMinimumStep(double step)
@@ -73,21 +55,7 @@ void StackedBarChartModel::rescale()
         for (double mark = 0; mark <= axis.max + m_minimumStep / 2; mark += m_minimumStep)
             axis.marks.append(mark);
     }
-    m_scaleMax = axis.max;
-    m_marks.clear();
-    for (double mark : std::as_const(axis.marks)) {
-        QString text;
-        if (mark > 0)
-            text = m_markText ? m_markText(mark) : ChartScale::markText(mark, axis.step) + m_markSuffix;
-        m_marks.append(QVariantMap {{u"value"_s, mark}, {u"fraction"_s, fraction(mark)}, {u"text"_s, text}});
-    }
-}
-
-double StackedBarChartModel::fraction(double value) const
-{
-    if (!(m_scaleMax > 0) || !(value > 0) || !std::isfinite(value))
-        return 0;
-    return std::min(1.0, value / m_scaleMax);
+    setAxis(axis, false, m_markText);
 }
 
 int StackedBarChartModel::rowCount(const QModelIndex &parent) const
@@ -105,7 +73,8 @@ QVariant StackedBarChartModel::data(const QModelIndex &index, int role) const
         segments.reserve(bar.segments.size());
         double below = 0;
         for (const StackedBarSegment &segment : bar.segments) {
-            const double share = fraction(segment.value);
+            // A value that is not finite draws nothing.
+            const double share = std::isfinite(segment.value) ? fraction(segment.value) : 0;
             segments.append(QVariantMap {{u"value"_s, segment.value}, {u"fraction"_s, share},
                 {u"base"_s, below}, {u"colorHex"_s, segment.colorHex}});
             below += share;

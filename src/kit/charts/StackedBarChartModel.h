@@ -1,25 +1,19 @@
 #pragma once
 
+#include "kit/charts/ChartBarsModel.h"
 #include "kit/charts/StackedBar.h"
 
-#include <QAbstractListModel>
 #include <QList>
-#include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
 /// The columns of a stacked bar chart and their value axis. A view model owns one and sets its
 /// columns; `StackedBarChart` binds to it. The axis steps by 1, 2 or 5 × 10ⁿ, never below
 /// `minimumStep`, and its 0 mark has no text.
-class StackedBarChartModel : public QAbstractListModel {
+class StackedBarChartModel : public ChartBarsModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by a view model")
-    Q_PROPERTY(int count READ count NOTIFY barsChanged)
-    Q_PROPERTY(double scaleMax READ scaleMax NOTIFY barsChanged)
-    /// The axis marks, lowest first, each {value, fraction, text}.
-    Q_PROPERTY(QVariantList marks READ marks NOTIFY barsChanged)
 
 public:
     enum Role {
@@ -36,33 +30,20 @@ public:
     /// Replaces the columns; the same count changes rows in place.
     void setBars(QList<StackedBar> bars);
     const QList<StackedBar> &bars() const { return m_bars; }
-    /// Text after each mark's number ("h").
-    void setMarkSuffix(const QString &suffix);
     /// The smallest step between marks (1: whole units only).
     void setMinimumStep(double step);
     /// Writes each mark's value in place of the number and suffix (money, for one).
     void setMarkText(std::function<QString(double)> markText);
 
-    int count() const { return int(m_bars.size()); }
-
-    double scaleMax() const { return m_scaleMax; }
-    QVariantList marks() const { return m_marks; }
-    double fraction(double value) const;
-
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-Q_SIGNALS:
-    void barsChanged();
+protected:
+    void rescale() override;
 
 private:
-    void rescale();
-
     QList<StackedBar> m_bars;
-    QString m_markSuffix;
     double m_minimumStep = 0;
     std::function<QString(double)> m_markText;
-    double m_scaleMax = 0;
-    QVariantList m_marks;
 };
