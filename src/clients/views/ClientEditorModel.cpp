@@ -4,10 +4,11 @@
 #include "money/WorkspaceCurrency.h"
 
 #include "backend/AuthController.h"
+#include "clients/EditorSaveSupport.h"
+#include "clients/TaxonomyEditWriter.h"
 #include "clients/views/ClientOrder.h"
 #include "clients/views/EditorEnvironment.h"
 #include "clients/views/EditorInput.h"
-#include "clients/views/EditorSaveSupport.h"
 #include "kit/controls/HexColor.h"
 #include "models/Client.h"
 #include "models/Project.h"
@@ -18,34 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-/// The fields an edit writes, remembered so that a failed save can put them back.
-struct ClientFields {
-    QString name;
-    std::optional<QString> email;
-    std::optional<QString> colorHex;
-    std::optional<Decimal> defaultRate;
-    bool isArchived = false;
-    QDateTime updatedAt;
-    bool needsSync = false;
-
-    static ClientFields of(const Client &client)
-    {
-        return {client.name(), client.email(), client.colorHex(), client.defaultRate(), client.isArchived(),
-            client.updatedAt(), client.needsSync()};
-    }
-
-    void applyTo(Client &client) const
-    {
-        client.setName(name);
-        client.setEmail(email);
-        client.setColorHex(colorHex);
-        client.setDefaultRate(defaultRate);
-        client.setArchived(isArchived);
-        client.setUpdatedAt(updatedAt);
-        client.setNeedsSync(needsSync);
-    }
-};
 
 const QString clientDeletedMessage = u"This client was deleted in another window or on another device."_s;
 
@@ -182,9 +155,6 @@ QCoro::Task<> ClientEditorModel::saveClient()
     const QString email = EditorInput::trimmed(m_email);
     const QString colorHex = m_selectedColorHex;
     const bool archived = m_isArchived;
-    ModelContext &context = environment->context();
-    const QDateTime now = environment->clock().now();
-    const bool signedIn = environment->isSignedIn();
     setSyncErrorMessage({});
     setSaving(true);
 
@@ -199,69 +169,44 @@ QCoro::Task<> ClientEditorModel::saveClient()
     };
 
     if (m_isEditing) {
-        ModelRef<Client> ref = m_client;
-        Client &client = *ref.get();
         // Only what the person changed is written; untouched, the save changes nothing.
         const OpenedFields form {m_name, m_email, colorHex, m_defaultRateText, archived};
         if (form == m_opened) {
             finish(std::nullopt);
             co_return;
         }
-        const ClientFields before = ClientFields::of(client);
+        TaxonomyEditWriter::ClientEdit edit;
         if (form.name != m_opened.name)
-            client.setName(name);
+            edit.name = name;
         if (form.email != m_opened.email)
-            client.setEmail(email);
+            edit.email = email;
         if (form.colorHex != m_opened.colorHex)
-            client.setColorHex(colorHex);
+            edit.colorHex = colorHex;
         if (form.rateText != m_opened.rateText)
-            client.setDefaultRate(rate.rate);
+            edit.defaultRate = rate.rate;
         if (form.isArchived != m_opened.isArchived)
-            client.setArchived(archived);
-        client.setUpdatedAt(now);
-        client.setNeedsSync(true);
-        std::exception_ptr failure;
-        if (signedIn) {
-            failure = (co_await EditorSaveSupport::outcomeOf(environment->syncService().updateClient(client)))
-                          .failure;
-            if (!environment || !ref) {
-                if (self)
-                    self->closeBecauseDeleted(clientDeletedMessage);
-                co_return;
-            }
+            edit.archived = archived;
+        const TaxonomyEditWriter::Result result
+            = co_await environment->writer().updateClient(m_client, std::move(edit));
+        if (result.gone) {
+            if (self)
+                self->closeBecauseDeleted(clientDeletedMessage);
+            co_return;
         }
-        if (!failure)
-            failure = EditorSaveSupport::trySave(context, u"client editor"_s);
-        if (failure) {
-            before.applyTo(*ref.get());
-            EditorSaveSupport::trySave(context, u"client editor: undo"_s);
-        }
-        finish(failure ? std::optional(EditorInput::describe(failure)) : std::nullopt);
+        finish(result.failure ? std::optional(EditorInput::describe(result.failure)) : std::nullopt);
         co_return;
     }
 
-    Client *created = context.insert(Client::make({.workspaceId = environment->authController().workspaceId(),
-        .name = name,
-        .email = email,
-        .colorHex = colorHex,
-        .defaultRate = rate.rate,
-        .createdAt = now,
-        .updatedAt = now}));
-    ModelRef<Client> ref(created);
-    std::exception_ptr failure = EditorSaveSupport::trySave(context, u"client editor: new client"_s);
-    if (!failure && signedIn) {
-        failure = (co_await EditorSaveSupport::outcomeOf(environment->syncService().createClient(*created)))
-                      .failure;
-        if (!environment)
-            co_return;
-    }
-    if (failure) {
-        if (Client *client = ref.get()) {
-            context.remove(client);
-            EditorSaveSupport::trySave(context, u"client editor: undo new client"_s);
-        }
-    } else if (self && ref) {
-        Q_EMIT self->created(ref.get()->id());
-    }
-    finish(failure ? std::optional(EditorInput::describe(failure)) : std::nullopt);
+    Client::Values values;
+    values.workspaceId = environment->authController().workspaceId();
+    values.name = name;
+    values.email = email;
+    values.colorHex = colorHex;
+    values.defaultRate = rate.rate;
+    const TaxonomyEditWriter::Result result = co_await environment->writer().createClient(std::move(values));
+    if (result.gone)
+        co_return;
+    if (!result.failure && self && result.id)
+        Q_EMIT self->created(*result.id);
+    finish(result.failure ? std::optional(EditorInput::describe(result.failure)) : std::nullopt);
 }

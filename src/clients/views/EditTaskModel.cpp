@@ -4,7 +4,7 @@
 #include "clients/views/EditorEnvironment.h"
 #include "clients/views/EditorInput.h"
 #include "clients/views/EditorPickerRows.h"
-#include "clients/views/EditorSaveSupport.h"
+#include "clients/EditorSaveSupport.h"
 #include "clients/views/TaskStageOptions.h"
 #include "estimates/EstimateSource.h"
 #include "models/Client.h"

@@ -4,6 +4,7 @@
 #include "money/WorkspaceCurrency.h"
 
 #include "backend/AuthController.h"
+#include "clients/TaxonomyEditWriter.h"
 #include "clients/views/EditTaskModel.h"
 #include "clients/views/ProjectManagementModel.h"
 #include "models/TaskItem.h"
@@ -14,6 +15,11 @@
 EditorEnvironment::EditorEnvironment(Services services, QObject *parent)
     : QObject(parent)
     , m_services(services)
+    , m_writer(new TaxonomyEditWriter({services.context, services.syncService, services.clock,
+                                          [auth = QPointer<AuthController>(services.authController)] {
+                                              return auth && auth->isSignedIn();
+                                          }},
+          this))
 {
 }
 

@@ -11,6 +11,7 @@ class EditTaskModel;
 class EstimateSource;
 class ModelContext;
 class NotificationCenter;
+class TaxonomyEditWriter;
 class TaxonomySyncService;
 
 /// What the client, project and task editors read from the application: the main context, the
@@ -40,6 +41,8 @@ public:
     NotificationCenter &notifications() const { return *m_services.notifications; }
     const Clock &clock() const { return *m_services.clock; }
     const EstimateSource &estimates() const { return *m_services.estimates; }
+    /// Writes the client and project editors' saves.
+    TaxonomyEditWriter &writer() const { return *m_writer; }
 
     /// Signed in: only then do editors write to the backend.
     bool isSignedIn() const;
@@ -54,4 +57,5 @@ public:
 
 private:
     Services m_services;
+    TaxonomyEditWriter *m_writer;
 };

@@ -7,7 +7,7 @@
 #include "clients/views/EditorEnvironment.h"
 #include "clients/views/EditorInput.h"
 #include "clients/views/EditorPickerRows.h"
-#include "clients/views/EditorSaveSupport.h"
+#include "clients/EditorSaveSupport.h"
 #include "kit/controls/HexColor.h"
 #include "models/Client.h"
 #include "models/Project.h"
