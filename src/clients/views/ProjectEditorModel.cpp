@@ -4,10 +4,11 @@
 #include "money/WorkspaceCurrency.h"
 
 #include "backend/AuthController.h"
+#include "clients/EditorSaveSupport.h"
+#include "clients/TaxonomyEditWriter.h"
 #include "clients/views/EditorEnvironment.h"
 #include "clients/views/EditorInput.h"
 #include "clients/views/EditorPickerRows.h"
-#include "clients/EditorSaveSupport.h"
 #include "kit/controls/HexColor.h"
 #include "models/Client.h"
 #include "models/Project.h"
@@ -22,37 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-/// The fields a save writes, remembered so that a failed save can put them back.
-struct ProjectFields {
-    QString name;
-    QString colorHex;
-    std::optional<Decimal> defaultRate;
-    QString deliveryModeRaw;
-    bool isArchived = false;
-    ModelRef<Client> client;
-    QDateTime updatedAt;
-    bool needsSync = false;
-
-    static ProjectFields of(const Project &project)
-    {
-        return {project.name(), project.colorHex(), project.defaultRate(), project.deliveryModeRaw(),
-            project.isArchived(), ModelRef<Client>(project.client()), project.updatedAt(),
-            project.needsSync()};
-    }
-
-    void applyTo(Project &project) const
-    {
-        project.setName(name);
-        project.setColorHex(colorHex);
-        project.setDefaultRate(defaultRate);
-        project.setDeliveryModeRaw(deliveryModeRaw);
-        project.setArchived(isArchived);
-        project.setClient(client.get());
-        project.setUpdatedAt(updatedAt);
-        project.setNeedsSync(needsSync);
-    }
-};
 
 const QString projectDeletedMessage = u"This project was deleted in another window or on another device."_s;
 
@@ -275,8 +245,6 @@ QCoro::Task<> ProjectEditorModel::saveProject()
     const ProjectDeliveryMode mode
         = m_fixedScope ? ProjectDeliveryMode::FixedScope : ProjectDeliveryMode::Ongoing;
     const bool archived = m_isArchived;
-    const QDateTime now = environment->clock().now();
-    const bool signedIn = environment->isSignedIn();
     setSaving(true);
     setSyncErrorMessage({});
 
@@ -294,8 +262,6 @@ QCoro::Task<> ProjectEditorModel::saveProject()
     };
 
     if (m_isEditing) {
-        const ModelRef<Project> ref = m_project;
-        Project &project = *ref.get();
         // Only what the person changed is written; untouched, the save changes nothing.
         const OpenedFields form {
             m_name, colorHex, m_defaultRateText, archived, m_fixedScope, m_selectedClientId};
@@ -304,67 +270,43 @@ QCoro::Task<> ProjectEditorModel::saveProject()
             Q_EMIT saved();
             co_return;
         }
-        const ProjectFields before = ProjectFields::of(project);
+        TaxonomyEditWriter::ProjectEdit edit;
         if (form.name != m_opened.name)
-            project.setName(name);
+            edit.name = name;
         if (form.colorHex != m_opened.colorHex)
-            project.setColorHex(colorHex);
+            edit.colorHex = colorHex;
         if (form.rateText != m_opened.rateText)
-            project.setDefaultRate(rate.rate);
+            edit.defaultRate = rate.rate;
         if (form.fixedScope != m_opened.fixedScope)
-            project.setDeliveryMode(mode);
+            edit.deliveryMode = mode;
         if (form.isArchived != m_opened.isArchived)
-            project.setArchived(archived);
+            edit.archived = archived;
         if (form.clientId != m_opened.clientId)
-            project.setClient(client.get());
-        project.setUpdatedAt(now);
-        project.setNeedsSync(true);
-        std::exception_ptr failure;
-        if (signedIn) {
-            failure
-                = (co_await EditorSaveSupport::outcomeOf(environment->syncService().updateProject(project)))
-                      .failure;
-            if (!environment || !ref) {
-                if (self)
-                    self->closeBecauseDeleted(projectDeletedMessage);
-                co_return;
-            }
+            edit.client = client;
+        const QUuid projectId = m_project.get()->id();
+        const TaxonomyEditWriter::Result result
+            = co_await environment->writer().updateProject(m_project, std::move(edit));
+        if (result.gone) {
+            if (self)
+                self->closeBecauseDeleted(projectDeletedMessage);
+            co_return;
         }
-        if (!failure)
-            failure = EditorSaveSupport::trySave(context, u"project editor"_s);
-        if (failure) {
-            before.applyTo(*ref.get());
-            EditorSaveSupport::trySave(context, u"project editor: undo"_s);
-        }
-        finish(failure, ref.get()->id());
+        finish(result.failure, projectId);
         co_return;
     }
 
-    Project *created
-        = context.insert(Project::make({.workspaceId = environment->authController().workspaceId(),
-            .name = name,
-            .colorHex = colorHex,
-            .defaultRate = rate.rate,
-            .deliveryMode = mode,
-            .createdAt = now,
-            .updatedAt = now,
-            .client = client.get()}));
-    const ModelRef<Project> ref(created);
-    const QUuid projectId = created->id();
-    std::exception_ptr failure = EditorSaveSupport::trySave(context, u"project editor: new project"_s);
-    if (!failure && signedIn) {
-        failure = (co_await EditorSaveSupport::outcomeOf(environment->syncService().createProject(*created)))
-                      .failure;
-        if (!environment)
-            co_return;
-    }
-    if (failure) {
-        if (Project *project = ref.get()) {
-            context.remove(project);
-            EditorSaveSupport::trySave(context, u"project editor: undo new project"_s);
-        }
-    }
-    finish(failure, projectId);
+    Project::Values values;
+    values.workspaceId = environment->authController().workspaceId();
+    values.name = name;
+    values.colorHex = colorHex;
+    values.defaultRate = rate.rate;
+    values.deliveryMode = mode;
+    values.client = client.get();
+    const QUuid projectId = values.id;
+    const TaxonomyEditWriter::Result result = co_await environment->writer().createProject(std::move(values));
+    if (result.gone)
+        co_return;
+    finish(result.failure, projectId);
 }
 
 QCoro::Task<> ProjectEditorModel::archiveProject()
