@@ -72,6 +72,41 @@ struct ProjectFields {
     }
 };
 
+/// The fields a task edit writes, remembered so that a failed save can put them back.
+struct TaskFields {
+    QString name;
+    std::optional<QString> colorHex;
+    ModelRef<Project> project;
+    bool isBillable = true;
+    std::optional<Decimal> hourlyRate;
+    bool isArchived = false;
+    std::optional<double> estimatedHours;
+    std::optional<QString> stageName;
+    QDateTime updatedAt;
+    bool needsSync = false;
+
+    static TaskFields of(const TaskItem &task)
+    {
+        return {task.name(), task.colorHex(), ModelRef<Project>(task.project()), task.isBillable(),
+            task.hourlyRate(), task.isArchived(), task.estimatedHours(), task.stageName(), task.updatedAt(),
+            task.needsSync()};
+    }
+
+    void applyTo(TaskItem &task) const
+    {
+        task.setName(name);
+        task.setColorHex(colorHex);
+        task.setProject(project.get());
+        task.setBillable(isBillable);
+        task.setHourlyRate(hourlyRate);
+        task.setArchived(isArchived);
+        task.setEstimatedHours(estimatedHours);
+        task.setStageName(stageName);
+        task.setUpdatedAt(updatedAt);
+        task.setNeedsSync(needsSync);
+    }
+};
+
 Result goneResult()
 {
     Result result;
@@ -212,4 +247,45 @@ QCoro::Task<Result> TaxonomyEditWriter::createProject(Project::Values values)
         = [sync = m_services.sync](Project &record) { return sync->createProject(record); };
     return writeNew<Project>(this, *m_services.context, signedIn(), Project::make(std::move(values)),
         std::move(upload), u"project editor: new project"_s, u"project editor: undo new project"_s);
+}
+
+std::exception_ptr TaxonomyEditWriter::storeTaskEdit(TaskItem &task, const TaskEdit &edit)
+{
+    const TaskFields before = TaskFields::of(task);
+    if (edit.name)
+        task.setName(*edit.name);
+    if (edit.colorHex)
+        task.setColorHex(*edit.colorHex);
+    if (edit.project)
+        task.setProject(edit.project->get());
+    if (edit.billable)
+        task.setBillable(*edit.billable);
+    if (edit.archived)
+        task.setArchived(*edit.archived);
+    if (edit.estimatedHours)
+        task.setEstimatedHours(*edit.estimatedHours);
+    if (edit.stageName)
+        task.setStageName(*edit.stageName);
+    task.setUpdatedAt(m_services.clock->now());
+    task.setNeedsSync(true);
+    const std::exception_ptr failure = EditorSaveSupport::trySave(*m_services.context, u"edit task sheet"_s);
+    if (failure) {
+        // Nothing unsaved is left behind for the next save of someone else to carry out.
+        before.applyTo(task);
+        EditorSaveSupport::trySave(*m_services.context, u"edit task sheet: undo"_s);
+    }
+    return failure;
+}
+
+QCoro::Task<Result> TaxonomyEditWriter::sendTask(ModelRef<TaskItem> ref)
+{
+    const QPointer<TaxonomyEditWriter> self(this);
+    QCoro::Task<> write = m_services.sync->updateTask(*ref.get());
+    const EditorSaveSupport::WriteOutcome outcome = co_await EditorSaveSupport::outcomeOf(std::move(write));
+    if (!self || !ref.get())
+        co_return goneResult();
+    Result result;
+    result.failure = outcome.failure;
+    result.id = ref.get()->id();
+    co_return result;
 }

@@ -2,6 +2,7 @@
 
 #include "models/Client.h"
 #include "models/Project.h"
+#include "models/TaskItem.h"
 #include "platform/store/ModelRef.h"
 
 #include <QObject>
@@ -18,9 +19,11 @@ class Clock;
 class ModelContext;
 class TaxonomySyncService;
 
-/// Writes what the client and project editors decided. Signed in, an edit goes to the backend
-/// before the local save and a new record after it; any failure puts the store back as it was.
-/// It lives as long as the application, so a save finishes after its editor closed.
+/// Writes what the client, project and task editors decided. Signed in, a client or project edit
+/// goes to the backend before the local save and a new one after it, and any failure puts the
+/// store back as it was; a task edit is saved here first and then sent, and only a failure of the
+/// local save is undone. It lives as long as the application, so a save finishes after its
+/// editor closed.
 class TaxonomyEditWriter : public QObject {
 public:
     struct Services {
@@ -59,6 +62,17 @@ public:
         std::optional<ModelRef<Client>> client;
     };
 
+    /// What an edit of a task changes; an absent field stays as it is.
+    struct TaskEdit {
+        std::optional<QString> name;
+        std::optional<std::optional<QString>> colorHex;
+        std::optional<ModelRef<Project>> project;
+        std::optional<bool> billable;
+        std::optional<bool> archived;
+        std::optional<std::optional<double>> estimatedHours;
+        std::optional<std::optional<QString>> stageName;
+    };
+
     explicit TaxonomyEditWriter(Services services, QObject *parent = nullptr);
 
     QCoro::Task<Result> updateClient(ModelRef<Client> client, ClientEdit edit);
@@ -66,6 +80,10 @@ public:
     QCoro::Task<Result> createClient(Client::Values values);
     QCoro::Task<Result> updateProject(ModelRef<Project> project, ProjectEdit edit);
     QCoro::Task<Result> createProject(Project::Values values);
+    /// Changes and saves the task here; on a failure, which it returns, the store is put back.
+    std::exception_ptr storeTaskEdit(TaskItem &task, const TaskEdit &edit);
+    /// Sends the saved task to the backend; a failure leaves the local change in place.
+    QCoro::Task<Result> sendTask(ModelRef<TaskItem> task);
 
 private:
     bool signedIn() const { return m_services.signedIn && m_services.signedIn(); }

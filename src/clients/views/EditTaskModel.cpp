@@ -1,10 +1,10 @@
 #include "clients/views/EditTaskModel.h"
 
 #include "backend/AuthController.h"
+#include "clients/TaxonomyEditWriter.h"
 #include "clients/views/EditorEnvironment.h"
 #include "clients/views/EditorInput.h"
 #include "clients/views/EditorPickerRows.h"
-#include "clients/EditorSaveSupport.h"
 #include "clients/views/TaskStageOptions.h"
 #include "estimates/EstimateSource.h"
 #include "models/Client.h"
@@ -22,41 +22,6 @@ Q_LOGGING_CATEGORY(lcEditTaskSheet, "com.fernlake.Velto.EditTaskSheet")
 using namespace Qt::StringLiterals;
 
 namespace {
-
-/// The fields a save writes, remembered so that a failed local save can put them back.
-struct TaskFields {
-    QString name;
-    std::optional<QString> colorHex;
-    ModelRef<Project> project;
-    bool isBillable = true;
-    std::optional<Decimal> hourlyRate;
-    bool isArchived = false;
-    std::optional<double> estimatedHours;
-    std::optional<QString> stageName;
-    QDateTime updatedAt;
-    bool needsSync = false;
-
-    static TaskFields of(const TaskItem &task)
-    {
-        return {task.name(), task.colorHex(), ModelRef<Project>(task.project()), task.isBillable(),
-            task.hourlyRate(), task.isArchived(), task.estimatedHours(), task.stageName(), task.updatedAt(),
-            task.needsSync()};
-    }
-
-    void applyTo(TaskItem &task) const
-    {
-        task.setName(name);
-        task.setColorHex(colorHex);
-        task.setProject(project.get());
-        task.setBillable(isBillable);
-        task.setHourlyRate(hourlyRate);
-        task.setArchived(isArchived);
-        task.setEstimatedHours(estimatedHours);
-        task.setStageName(stageName);
-        task.setUpdatedAt(updatedAt);
-        task.setNeedsSync(needsSync);
-    }
-};
 
 const QString taskDeletedMessage = u"This task was deleted in another window or on another device."_s;
 const QString needsProjectMessage
@@ -343,30 +308,24 @@ QCoro::Task<> EditTaskModel::saveTask()
         Q_EMIT dismissRequested();
         co_return;
     }
-    ModelContext &context = environment->context();
-    const TaskFields before = TaskFields::of(*task);
+    TaxonomyEditWriter::TaskEdit edit;
     if (form.name != m_opened.name)
-        task->setName(name);
+        edit.name = name;
     if (form.colorHex != m_opened.colorHex)
-        task->setColorHex(form.colorHex);
+        edit.colorHex = form.colorHex;
     if (form.projectId != m_opened.projectId)
-        task->setProject(project);
+        edit.project = ModelRef<Project>(project);
     if (form.isBillable != m_opened.isBillable)
-        task->setBillable(m_isBillable);
+        edit.billable = m_isBillable;
     if (form.isArchived != m_opened.isArchived)
-        task->setArchived(m_isArchived);
+        edit.archived = m_isArchived;
     if (isOwnerOrAdmin()) {
         if (form.hoursText != m_opened.hoursText)
-            task->setEstimatedHours(hours.hours);
+            edit.estimatedHours = hours.hours;
         if (form.stage != m_opened.stage)
-            task->setStageName(m_selectedStage ? std::optional(storedText(*m_selectedStage)) : std::nullopt);
+            edit.stageName = m_selectedStage ? std::optional(storedText(*m_selectedStage)) : std::nullopt;
     }
-    task->setUpdatedAt(environment->clock().now());
-    task->setNeedsSync(true);
-    if (const std::exception_ptr failure = EditorSaveSupport::trySave(context, u"edit task sheet"_s)) {
-        // Nothing unsaved is left behind for the next save of someone else to carry out.
-        before.applyTo(*task);
-        EditorSaveSupport::trySave(context, u"edit task sheet: undo"_s);
+    if (const std::exception_ptr failure = environment->writer().storeTaskEdit(*task, edit)) {
         setSyncErrorMessage(EditorInput::describe(failure));
         co_return;
     }
@@ -377,13 +336,13 @@ QCoro::Task<> EditTaskModel::saveTask()
 
     setSaving(true);
     setSyncErrorMessage({});
-    const std::exception_ptr failure
-        = (co_await EditorSaveSupport::outcomeOf(environment->syncService().updateTask(*task))).failure;
-    if (!ref.get()) {
+    const TaxonomyEditWriter::Result result = co_await environment->writer().sendTask(ref);
+    if (result.gone) {
         if (self)
             self->closeBecauseDeleted(taskDeletedMessage);
         co_return;
     }
+    const std::exception_ptr failure = result.failure;
     if (failure) {
         const QString description = EditorInput::describe(failure);
         veltoLog(lcEditTaskSheet, "EditTaskSheet")
