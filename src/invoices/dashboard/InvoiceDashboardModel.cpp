@@ -6,6 +6,14 @@
 #include "invoices/dashboard/InvoiceOverdueClientsModel.h"
 #include "invoices/sending/SendInvoiceReminderService.h"
 #include "kit/charts/StackedBarChartModel.h"
+#include "models/Client.h"
+#include "models/Invoice.h"
+#include "models/InvoiceLineItem.h"
+#include "models/InvoicePayment.h"
+#include "models/Project.h"
+#include "models/TaskItem.h"
+#include "models/TimeEntry.h"
+#include "models/WorkspaceInvoiceSettings.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateText.h"
@@ -47,10 +55,18 @@ InvoiceDashboardModel::InvoiceDashboardModel(Dependencies dependencies, QObject 
 {
     connect(m_reminders, &SendInvoiceReminderService::inFlightInvoiceIdsChanged, this,
         [this] { m_overdue->updateSending([this](const QUuid &id) { return isSending(id); }); });
-    // The figures read clients, invoices, payments, projects, entries and their rates: any save or
-    // setting may move them.
-    connect(m_deps.context, &ModelContext::changed, this, [this] { m_statsFor.reset(); });
-    connect(m_deps.settings, &Settings::valueChanged, this, [this] { m_statsFor.reset(); });
+    // The figures read these records (a rate comes from the entry, its task's project or client)
+    // and one setting; a save of anything else moves none of them.
+    connect(m_deps.context, &ModelContext::changed, this, [this](const ModelChange &change) {
+        if (change.touches<Client>() || change.touches<Invoice>() || change.touches<InvoiceLineItem>()
+            || change.touches<InvoicePayment>() || change.touches<Project>() || change.touches<TaskItem>()
+            || change.touches<TimeEntry>() || change.touches<WorkspaceInvoiceSettings>())
+            m_statsFor.reset();
+    });
+    connect(m_deps.settings, &Settings::valueChanged, this, [this](const QString &key) {
+        if (key == u"defaultHourlyRate"_s)
+            m_statsFor.reset();
+    });
 }
 
 InvoiceDashboardModel::~InvoiceDashboardModel() = default;

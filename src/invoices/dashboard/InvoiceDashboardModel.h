@@ -23,11 +23,12 @@ class StackedBarChartModel;
 class SupabaseClient;
 
 /// The invoice dashboard (the Overview of the Invoices screen): each time the view comes on screen it
-/// computes the workspace's figures, unless nothing they read changed since (no save, no setting,
-/// the same workspace, the clock short of their `stableUntil`), and loads the customer notifications of the
-/// overdue invoices, filters the pipeline by the chosen period and e-mails payment reminders to overdue
-/// clients, one invoice after another, with a toast. Holds every text and chart geometry the view shows.
-/// Results that arrive for an older session scope or an older load change nothing. Main thread only.
+/// computes the workspace's figures, unless nothing they read changed since (no save of what they read, no
+/// default rate, the same workspace, the clock short of their `stableUntil`), and loads the customer
+/// notifications of the overdue invoices, filters the pipeline by the chosen period and e-mails payment
+/// reminders to overdue clients, one invoice after another, with a toast. Holds every text and chart geometry
+/// the view shows. Results that arrive for an older session scope or an older load change nothing. Main
+/// thread only.
 class InvoiceDashboardModel : public QObject {
     Q_OBJECT
     QML_ELEMENT

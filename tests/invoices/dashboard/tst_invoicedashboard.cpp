@@ -294,6 +294,8 @@ void InvoiceDashboardTest::shownAgainItShowsWhatChangedWhileHidden_data()
     QTest::addColumn<QString>("outstanding");
     QTest::addColumn<bool>("computed");
     QTest::addRow("nothing") << u"nothing"_s << u"1 clients"_s << u"$300.00"_s << false;
+    QTest::addRow("a save and a setting they do not read")
+        << u"unread"_s << u"1 clients"_s << u"$300.00"_s << false;
     QTest::addRow("an invoice saved") << u"invoice"_s << u"2 clients"_s << u"$400.00"_s << true;
     QTest::addRow("a due date passed") << u"due"_s << u"2 clients"_s << u"$300.00"_s << true;
     QTest::addRow("a setting") << u"setting"_s << u"1 clients"_s << u"$300.00"_s << true;
@@ -321,7 +323,12 @@ void InvoiceDashboardTest::shownAgainItShowsWhatChangedWhileHidden()
     QCOMPARE(f.model->kpiCards().first().toMap().value(u"value"_s), u"$300.00"_s);
     const int computes = f.model->computeCount();
 
-    if (change == u"invoice") {
+    if (change == u"unread") {
+        f.store->mainContext().insert(
+            SyncTombstone::make({.recordId = QUuid::createUuid(), .entityType = u"TaskItem"_s}));
+        f.store->mainContext().save(u"tombstone"_s);
+        f.auth.settings().setValue(u"weekStartDay"_s, 0);
+    } else if (change == u"invoice") {
         f.overdue(bolt, 5);
         f.store->mainContext().save(u"invoice"_s);
     } else if (change == u"due") {
