@@ -84,3 +84,24 @@ int taskSearchScoreForKey(QStringView normalizedQuery, const TaskSearchFields &f
         score(fields.note, TaskSearchWeights::note)});
     return best < 1 ? 0 : best;
 }
+
+TaskSearchKeys TaskSearchKeys::of(const TaskSearchFields &fields)
+{
+    TaskSearchKeys keys;
+    appendSearchKey(fields.name, keys.name);
+    appendSearchKey(fields.projectName, keys.projectName);
+    appendSearchKey(fields.clientName, keys.clientName);
+    appendSearchKey(fields.note, keys.note);
+    return keys;
+}
+
+int taskSearchScoreForKeys(QStringView normalizedQuery, const TaskSearchKeys &keys)
+{
+    if (normalizedQuery.isEmpty())
+        return 1;
+    const int best = std::max({fieldMatchScore(normalizedQuery, keys.name, TaskSearchWeights::name),
+        fieldMatchScore(normalizedQuery, keys.projectName, TaskSearchWeights::projectName),
+        fieldMatchScore(normalizedQuery, keys.clientName, TaskSearchWeights::clientName),
+        fieldMatchScore(normalizedQuery, keys.note, TaskSearchWeights::note)});
+    return best < 1 ? 0 : best;
+}

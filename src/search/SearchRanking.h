@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 /// The points one searched field gives for each kind of match (see fieldMatchScore).
@@ -37,3 +38,15 @@ struct TaskSearchFields {
 int taskSearchScore(QStringView query, const TaskSearchFields &fields);
 /// The same for a query already through normalizeSearchText; for ranking many tasks against one query.
 int taskSearchScoreForKey(QStringView normalizedQuery, const TaskSearchFields &fields);
+
+/// A task's four fields through normalizeSearchText, made once and kept while its texts stay.
+struct TaskSearchKeys {
+    QString name;
+    QString projectName;
+    QString clientName;
+    QString note;
+
+    static TaskSearchKeys of(const TaskSearchFields &fields);
+};
+/// taskSearchScoreForKey with the fields' keys made already.
+int taskSearchScoreForKeys(QStringView normalizedQuery, const TaskSearchKeys &keys);

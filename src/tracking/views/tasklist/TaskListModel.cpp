@@ -2,6 +2,8 @@
 
 #include "app/shell/menubar/StoppedDurations.h"
 #include "backend/AuthController.h"
+#include "models/Client.h"
+#include "models/Project.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContext.h"
@@ -123,6 +125,8 @@ void TaskListModel::rebuildAll()
 
 void TaskListModel::onStoreChanged(const ModelChange &change)
 {
+    if (change.touches<TaskItem>() || change.touches<Project>() || change.touches<Client>())
+        m_searchKeys.clear();
     if (m_appeared && (change.touches<TaskItem>() || change.touches<TimeEntry>()))
         rebuildAll();
 }
@@ -156,8 +160,10 @@ void TaskListModel::rebuildDisplayedTasks()
     selection.userId = currentUserId();
     selection.runningTaskId = running ? std::optional<QUuid>(running->id()) : std::nullopt;
     selection.query = effectiveSearchQuery();
-    const std::vector<TaskItem *> tasks
-        = TaskListOrdering::displayedTasks(m_engine->modelContext().fetch(byName), selection, m_recencyById);
+    if (m_engine->modelContext().hasChanges())
+        m_searchKeys.clear();
+    const std::vector<TaskItem *> tasks = TaskListOrdering::displayedTasks(
+        m_engine->modelContext().fetch(byName), selection, m_recencyById, &m_searchKeys);
     m_displayed.clear();
     m_displayed.reserve(tasks.size());
     for (TaskItem *task : tasks)

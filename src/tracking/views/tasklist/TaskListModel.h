@@ -2,6 +2,7 @@
 
 #include "app/shell/menubar/PopoverTaskListModel.h"
 #include "platform/store/ModelRef.h"
+#include "tracking/views/tasklist/TaskListOrdering.h"
 #include "tracking/views/tasklist/TaskListTimerCard.h"
 
 #include <QDateTime>
@@ -129,6 +130,8 @@ private:
     QString m_localSearchText;
     std::vector<ModelRef<TaskItem>> m_displayed;
     QHash<QUuid, QDateTime> m_recencyById;
+    /// Dropped on a save of tasks, projects or clients, and while changes wait unsaved.
+    TaskListOrdering::SearchKeyCache m_searchKeys;
     QHash<QUuid, double> m_durationsById;
     QTimer m_scheduledRefresh;
     /// The list follows the store once it has been on screen.

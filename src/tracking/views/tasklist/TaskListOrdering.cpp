@@ -84,8 +84,16 @@ int searchScore(const TaskItem &task, const QString &query)
     return taskSearchScore(query, searchFields(task));
 }
 
-std::vector<TaskItem *> displayedTasks(
-    const std::vector<TaskItem *> &tasks, const Selection &selection, const QHash<QUuid, QDateTime> &recency)
+const TaskSearchKeys &SearchKeyCache::of(const TaskItem &task)
+{
+    auto found = m_keys.find(&task);
+    if (found == m_keys.end())
+        found = m_keys.insert(&task, TaskSearchKeys::of(searchFields(task)));
+    return *found;
+}
+
+std::vector<TaskItem *> displayedTasks(const std::vector<TaskItem *> &tasks, const Selection &selection,
+    const QHash<QUuid, QDateTime> &recency, SearchKeyCache *keys)
 {
     std::vector<TaskItem *> shown;
     if (!isScopeIdGiven(selection.userId))
@@ -105,7 +113,10 @@ std::vector<TaskItem *> displayedTasks(
             continue;
         if (task->isArchived() || task->id() == selection.runningTaskId)
             continue;
-        const int score = selection.query.isEmpty() ? 1 : taskSearchScoreForKey(query, searchFields(*task));
+        int score = 1;
+        if (!selection.query.isEmpty())
+            score = keys ? taskSearchScoreForKeys(query, keys->of(*task))
+                         : taskSearchScoreForKey(query, searchFields(*task));
         if (score > 0)
             ranked.push_back({score, recencyDate(*task, recency).toMSecsSinceEpoch(), task});
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/SearchRanking.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -38,9 +40,21 @@ struct Selection {
     QString query;
 };
 
+/// Each task's search keys, made at its first search and kept until cleared: its owner clears it
+/// when a task's, project's or client's texts may have changed.
+class SearchKeyCache {
+public:
+    const TaskSearchKeys &of(const TaskItem &task);
+    void clear() { m_keys.clear(); }
+
+private:
+    QHash<const TaskItem *, TaskSearchKeys> m_keys;
+};
+
 /// The user's unarchived tasks of the workspace less the running one; with a query only those
-/// that score above 0, highest first. `tasks` come in name order.
-std::vector<TaskItem *> displayedTasks(
-    const std::vector<TaskItem *> &tasks, const Selection &selection, const QHash<QUuid, QDateTime> &recency);
+/// that score above 0, highest first. `tasks` come in name order. With `keys`, each task's search
+/// keys come from there.
+std::vector<TaskItem *> displayedTasks(const std::vector<TaskItem *> &tasks, const Selection &selection,
+    const QHash<QUuid, QDateTime> &recency, SearchKeyCache *keys = nullptr);
 
 } // namespace TaskListOrdering

@@ -1,5 +1,6 @@
 #include "EventLoopWaits.h"
 #include "TaskListFixture.h"
+#include "models/Project.h"
 
 #include <QSignalSpy>
 
@@ -60,6 +61,36 @@ private Q_SLOTS:
         QCOMPARE(f.displayedNames(), QStringList {u"Design"_s});
         f.model->setLocalSearchText(u"  "_s);
         QTRY_COMPARE(f.displayedNames(), QStringList {u"Copy"_s});
+    }
+
+    void searchFollowsTextsSavedSinceTheLastSearch()
+    {
+        // Each task's search keys are kept between keystrokes; a saved name, project or client
+        // name, or one not saved yet, is searched as it reads now.
+        TaskListFixture f;
+        f.signIn();
+        Project *site
+            = f.timer.context().insert(Project::make({.workspaceId = f.workspaceId(), .name = u"Site"_s}));
+        TaskItem *design = f.addTask({.name = u"Design"_s, .project = site});
+        TaskItem *copy = f.addTask({.name = u"Copy"_s});
+        f.model->appeared();
+        const auto search = [&](const QString &typed) {
+            f.model->setLocalSearchText(typed);
+            f.model->rebuildDisplayedTasks();
+            return f.displayedNames();
+        };
+        QCOMPARE(search(u"brand"_s), QStringList {});
+        QCOMPARE(search(u"site"_s), QStringList {u"Design"_s});
+
+        copy->setName(u"Brand copy"_s);
+        f.timer.context().save(u"rename"_s);
+        QCOMPARE(search(u"brand"_s), QStringList {u"Brand copy"_s});
+        site->setName(u"Launch"_s);
+        f.timer.context().save(u"project rename"_s);
+        QCOMPARE(search(u"site"_s), QStringList {});
+        QCOMPARE(search(u"launch"_s), QStringList {u"Design"_s});
+        design->setName(u"Brand book"_s);
+        QCOMPARE(search(u"brand"_s), (QStringList {u"Brand book"_s, u"Brand copy"_s}));
     }
 
     void rowsAreRevealedFortyAtATime()
