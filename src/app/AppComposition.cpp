@@ -1,6 +1,6 @@
 #include "app/AppComposition.h"
 
-#include "activity/rules/ActivityRulesModel.h"
+#include "activity/views/rules/ActivityRulesModel.h"
 #include "ai/AIReportService.h"
 #include "ai/AIReportSystemIntegration.h"
 #include "ai/chat/AssistantEnvironment.h"

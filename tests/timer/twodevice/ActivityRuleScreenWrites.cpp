@@ -4,7 +4,7 @@
 
 #include "SyncDevice.h"
 #include "activity/ActivityContextService.h"
-#include "activity/rules/ActivityRulesEditor.h"
+#include "activity/ActivityRulesEditor.h"
 #include "models/ActivityCategory.h"
 #include "models/ActivityRule.h"
 #include "models/ActivitySession.h"

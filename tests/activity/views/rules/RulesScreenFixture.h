@@ -3,10 +3,10 @@
 // The Rules screen's model over a real in-memory store and the capture service, with a folder of
 // desktop entries standing in for the installed applications.
 #include "ActivityFixture.h"
-#include "activity/rules/ActivityReviewCardModel.h"
-#include "activity/rules/ActivityRowsModel.h"
-#include "activity/rules/ActivityRulesModel.h"
-#include "activity/rules/DesktopAppInfo.h"
+#include "activity/views/rules/ActivityReviewCardModel.h"
+#include "activity/views/rules/ActivityRowsModel.h"
+#include "activity/views/rules/ActivityRulesModel.h"
+#include "activity/views/rules/DesktopAppInfo.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "activity/rules/ActivityRulesLists.h"
+#include "activity/ActivityRulesLists.h"
 
 #include "activity/ActivityReview.h"
 #include "activity/ActivityRuleMatching.h"

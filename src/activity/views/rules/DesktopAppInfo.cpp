@@ -1,4 +1,4 @@
-#include "activity/rules/DesktopAppInfo.h"
+#include "activity/views/rules/DesktopAppInfo.h"
 
 #include "platform/frontmost/DesktopEntries.h"
 

@@ -1,8 +1,8 @@
-#include "activity/rules/ActivityRulesEditor.h"
+#include "activity/ActivityRulesEditor.h"
 
 #include "activity/ActivityContextService.h"
-#include "activity/rules/ActivityRuleTexts.h"
-#include "activity/rules/ActivityRulesLists.h"
+#include "activity/ActivityRuleTexts.h"
+#include "activity/ActivityRulesLists.h"
 #include "models/ActivityCategory.h"
 #include "models/ActivitySession.h"
 #include "platform/foundation/BackgroundTask.h"

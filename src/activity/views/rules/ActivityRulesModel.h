@@ -1,7 +1,7 @@
 #pragma once
 
-#include "activity/rules/ActivityRulesEditor.h"
-#include "activity/rules/ActivityRulesLists.h"
+#include "activity/ActivityRulesEditor.h"
+#include "activity/ActivityRulesLists.h"
 
 #include <QColor>
 #include <QObject>
@@ -23,8 +23,8 @@ class ActivityRulesModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the application")
-    Q_MOC_INCLUDE("activity/rules/ActivityReviewCardModel.h")
-    Q_MOC_INCLUDE("activity/rules/ActivityRowsModel.h")
+    Q_MOC_INCLUDE("activity/views/rules/ActivityReviewCardModel.h")
+    Q_MOC_INCLUDE("activity/views/rules/ActivityRowsModel.h")
     Q_PROPERTY(ActivityRowsModel *categories READ categories CONSTANT)
     Q_PROPERTY(ActivityRowsModel *rules READ rules CONSTANT)
     Q_PROPERTY(ActivityReviewCardModel *card READ card CONSTANT)

@@ -1,7 +1,7 @@
-#include "activity/rules/ActivityReviewCardModel.h"
+#include "activity/views/rules/ActivityReviewCardModel.h"
 
-#include "activity/rules/ActivityRuleTexts.h"
-#include "activity/rules/DesktopAppInfo.h"
+#include "activity/ActivityRuleTexts.h"
+#include "activity/views/rules/DesktopAppInfo.h"
 #include "models/ActivityCategory.h"
 #include "models/ActivitySession.h"
 

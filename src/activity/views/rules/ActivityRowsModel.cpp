@@ -1,4 +1,4 @@
-#include "activity/rules/ActivityRowsModel.h"
+#include "activity/views/rules/ActivityRowsModel.h"
 
 ActivityRowsModel::ActivityRowsModel(QList<QByteArray> roles, QObject *parent)
     : QAbstractListModel(parent)

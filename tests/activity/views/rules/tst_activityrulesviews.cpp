@@ -165,7 +165,7 @@ private Q_SLOTS:
             .appName = u"editor"_s,
             .bundleIdentifier = u"org.example.editor"_s,
             .windowTitle
-            = u"velto — src/activity/rules/ActivityRulesModel.cpp — a rather long window title that "
+            = u"velto — src/activity/views/rules/ActivityRulesModel.cpp — a rather long window title that "
               "goes on past the end of the card so it must wrap and then stop"_s,
             .workType = ActivityWorkType::Development,
             .workTypeConfidence = 0.62});

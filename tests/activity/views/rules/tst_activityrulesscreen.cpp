@@ -3,8 +3,8 @@
 // its rule rows and new rules.
 #include "RulesScreenFixture.h"
 
-#include "activity/rules/ActivityRuleTexts.h"
-#include "activity/rules/ActivityRulesLists.h"
+#include "activity/ActivityRuleTexts.h"
+#include "activity/ActivityRulesLists.h"
 
 #include <QSignalSpy>
 

@@ -1,4 +1,4 @@
-#include "activity/rules/ActivityRuleTexts.h"
+#include "activity/ActivityRuleTexts.h"
 
 #include "models/ActivityCategory.h"
 #include "models/ActivitySession.h"

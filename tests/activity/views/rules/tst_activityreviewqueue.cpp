@@ -3,8 +3,8 @@
 // what the card shows and starts on.
 #include "RulesScreenFixture.h"
 
-#include "activity/rules/ActivityRuleTexts.h"
-#include "activity/rules/ActivityRulesLists.h"
+#include "activity/ActivityRuleTexts.h"
+#include "activity/ActivityRulesLists.h"
 
 using namespace Qt::StringLiterals;
 
