@@ -2,7 +2,7 @@
 // messages in 2 000 conversations within 30 ms, beside a bare sort of their dates. An answer:
 // reading a year of 50 000 entries and composing "how much time this week" within 100 ms,
 // beside a bare SQLite aggregate of the same rows.
-#include "ai/chat/ConversationSummaries.h"
+#include "ai/views/chat/ConversationSummaries.h"
 #include "localbackend/LocalBackend.h"
 #include "localbackend/PasswordHasher.h"
 #include "localbackend/functions/ChatAnswers.h"

@@ -1,6 +1,6 @@
 // The reports screen's search: 1 000 reports of 20 KB filtered per keystroke (the lower-cased texts
 // kept per report), against lower-casing the same texts once. Budget: 16 ms a keystroke.
-#include "ai/screen/ReportListFilter.h"
+#include "ai/views/screen/ReportListFilter.h"
 #include "models/AIReport.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"

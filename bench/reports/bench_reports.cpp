@@ -1,6 +1,6 @@
 // The report exports and the report sheet's count at their sizes, each beside the bare work it
 // cannot avoid: joining the same texts, drawing the same texts, looping over the same entries.
-#include "ai/sheet/ReportSheetRules.h"
+#include "ai/views/sheet/ReportSheetRules.h"
 #include "models/Client.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"

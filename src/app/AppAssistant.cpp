@@ -1,7 +1,7 @@
 #include "app/AppAssistant.h"
 
-#include "ai/chat/AIChatService.h"
-#include "ai/chat/AssistantEnvironment.h"
+#include "ai/views/chat/AIChatService.h"
+#include "ai/views/chat/AssistantEnvironment.h"
 #include "backend/AuthController.h"
 
 #include <QPointer>

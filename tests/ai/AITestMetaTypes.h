@@ -4,7 +4,7 @@
 // one folder compile together, where a second declaration of a type is an error.
 
 #include "ai/AIReportError.h"
-#include "ai/sheet/ReportSheetTypes.h"
+#include "ai/views/sheet/ReportSheetTypes.h"
 
 #include <QMetaType>
 #include <QString>

@@ -11,7 +11,7 @@
 #include "DemoBackendApp.h"
 #include "DemoSignIn.h"
 #include "EventLoopWaits.h"
-#include "ai/sheet/ReportGenerationSheetPresenter.h"
+#include "ai/views/sheet/ReportGenerationSheetPresenter.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
