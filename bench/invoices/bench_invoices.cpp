@@ -5,8 +5,8 @@
 // applied to the list model (budget 8 ms, as a search per keystroke), and the derived data rebuilt
 // after a fetch (budget 50 ms).
 #include "invoices/NewInvoiceSheetModel.h"
-#include "invoices/list/InvoiceListModel.h"
-#include "invoices/list/InvoiceListRows.h"
+#include "invoices/views/list/InvoiceListModel.h"
+#include "invoices/views/list/InvoiceListRows.h"
 #include "models/Client.h"
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"

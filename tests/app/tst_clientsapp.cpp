@@ -27,7 +27,7 @@
 #include "clients/views/ClientsInspectorModel.h"
 #include "clients/views/ClientsViewModel.h"
 #include "invoices/NewInvoiceSheetPresenter.h"
-#include "invoices/sending/SendInvoiceSheetPresenter.h"
+#include "invoices/views/sending/SendInvoiceSheetPresenter.h"
 #include "models/Client.h"
 #include "models/Invoice.h"
 #include "models/Project.h"
@@ -138,10 +138,10 @@ private Q_SLOTS:
         // Tracking shows; the other sections' views are not even compiled until first shown.
         QTRY_VERIFY(findItem(main->contentItem(), u"taskList"_s));
         QVERIFY(!read.from({u"/Velto/TrackingWorkspace/"_s}).isEmpty());
-        const QStringList otherSections {u"/Velto/Clients/ClientsView.qml"_s, u"/Velto/Invoices/home/"_s,
-            u"/Velto/Estimates/EstimatesView.qml"_s, u"/Velto/Rules/ActivityRulesView.qml"_s,
-            u"/Velto/Workspace/TeamView.qml"_s, u"/Velto/AIReports/AIReportsView.qml"_s,
-            u"/Velto/Reports/Summary/SummaryWorkspaceView.qml"_s,
+        const QStringList otherSections {u"/Velto/Clients/ClientsView.qml"_s,
+            u"/Velto/Invoices/views/home/"_s, u"/Velto/Estimates/EstimatesView.qml"_s,
+            u"/Velto/Rules/ActivityRulesView.qml"_s, u"/Velto/Workspace/TeamView.qml"_s,
+            u"/Velto/AIReports/AIReportsView.qml"_s, u"/Velto/Reports/Summary/SummaryWorkspaceView.qml"_s,
             u"/Velto/WorkManagement/ExternalWorkPanelView.qml"_s, u"/Velto/App/screens/"_s};
         QVERIFY2(read.from(otherSections).isEmpty(), qPrintable(read.from(otherSections).join(u' ')));
         QVERIFY2(read.from(overlayFiles).isEmpty(), qPrintable(read.from(overlayFiles).join(u' ')));

@@ -9,7 +9,7 @@
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
 #include "backend/AuthController.h"
-#include "invoices/detail/RecordPaymentModel.h"
+#include "invoices/views/detail/RecordPaymentModel.h"
 #include "models/Client.h"
 #include "models/Invoice.h"
 #include "models/TaskItem.h"

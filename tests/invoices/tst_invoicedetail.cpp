@@ -1,10 +1,10 @@
 // The invoice detail screen's rules without a backend: money text, titles, the client lookup, the
 // status helpers and texts, numbering, the payment amount, line edits and the PDF input.
-#include "invoices/detail/InvoiceDetailModel.h"
-#include "invoices/detail/InvoiceDisplay.h"
-#include "invoices/detail/InvoiceLineItemsModel.h"
-#include "invoices/detail/RecordPaymentModel.h"
 #include "invoices/pdf/InvoicePdfInput.h"
+#include "invoices/views/detail/InvoiceDetailModel.h"
+#include "invoices/views/detail/InvoiceDisplay.h"
+#include "invoices/views/detail/InvoiceLineItemsModel.h"
+#include "invoices/views/detail/RecordPaymentModel.h"
 #include "models/Client.h"
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"

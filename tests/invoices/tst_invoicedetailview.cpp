@@ -4,8 +4,8 @@
 // "Generating PDF…". Screenshots land in the build folder; any QML warning fails.
 #include "FrameWaits.h"
 #include "KitViewFixture.h"
-#include "invoices/detail/InvoiceDetailModel.h"
-#include "invoices/detail/RecordPaymentModel.h"
+#include "invoices/views/detail/InvoiceDetailModel.h"
+#include "invoices/views/detail/RecordPaymentModel.h"
 #include "models/Client.h"
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"

@@ -4,9 +4,9 @@
 // the fetch on appearing, and the new-invoice sheet over an open detail.
 #include "AuthTestHarness.h"
 #include "invoices/NewInvoiceSheetPresenter.h"
-#include "invoices/list/InvoiceListModel.h"
-#include "invoices/list/InvoiceListRows.h"
-#include "invoices/list/InvoiceQuickFilterList.h"
+#include "invoices/views/list/InvoiceListModel.h"
+#include "invoices/views/list/InvoiceListRows.h"
+#include "invoices/views/list/InvoiceQuickFilterList.h"
 #include "localbackend/DemoSeeder.h"
 #include "models/Client.h"
 #include "models/Invoice.h"

@@ -6,8 +6,8 @@
 #include "ProxiedDevice.h"
 
 #include "invoices/NewInvoiceSave.h"
-#include "invoices/detail/InvoiceDetailModel.h"
-#include "invoices/detail/RecordPaymentModel.h"
+#include "invoices/views/detail/InvoiceDetailModel.h"
+#include "invoices/views/detail/RecordPaymentModel.h"
 #include "models/Client.h"
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"

@@ -6,7 +6,7 @@
 #include "invoices/pdf/InvoicePdfInput.h"
 #include "invoices/pdf/InvoicePdfWorker.h"
 #include "invoices/sending/SendInvoiceService.h"
-#include "invoices/sending/SendInvoiceSheetModel.h"
+#include "invoices/views/sending/SendInvoiceSheetModel.h"
 #include "sync/invoices/InvoiceSyncService.h"
 
 #include <QBuffer>
