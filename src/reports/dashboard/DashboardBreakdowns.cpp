@@ -1,6 +1,6 @@
 #include "reports/dashboard/DashboardBreakdowns.h"
 
-#include "activity/views/ActivityTimelineSummary.h"
+#include "activity/ActivityTimelineSummary.h"
 #include "models/ActivityCategory.h"
 #include "models/ActivitySession.h"
 #include "models/ActivityWorkType.h"

@@ -1,7 +1,7 @@
 #include "tracking/views/ledger/LedgerRowsModel.h"
 
 #include "activity/ActivitySessionSource.h"
-#include "activity/views/ActivityTimelineSummary.h"
+#include "activity/ActivityTimelineSummary.h"
 #include "calendar/CalendarMatcher.h"
 #include "calendar/CalendarStartPrompt.h"
 #include "models/Client.h"

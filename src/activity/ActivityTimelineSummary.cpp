@@ -1,4 +1,4 @@
-#include "activity/views/ActivityTimelineSummary.h"
+#include "activity/ActivityTimelineSummary.h"
 
 #include "platform/store/ModelContext.h"
 

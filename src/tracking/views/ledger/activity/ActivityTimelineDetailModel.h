@@ -1,6 +1,6 @@
 #pragma once
 
-#include "activity/views/ActivityTimelineSummary.h"
+#include "activity/ActivityTimelineSummary.h"
 
 #include <QObject>
 #include <QTimeZone>

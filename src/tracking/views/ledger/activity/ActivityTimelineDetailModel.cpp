@@ -1,4 +1,4 @@
-#include "activity/views/ActivityTimelineDetailModel.h"
+#include "tracking/views/ledger/activity/ActivityTimelineDetailModel.h"
 
 #include <algorithm>
 #include <cmath>
