@@ -2,7 +2,7 @@
 
 #include "app/AppScenes.h"
 #include "app/VeltoApp.h"
-#include "app/shell/sidebar/SidebarItem.h"
+#include "navigation/SidebarItem.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/updates/UpdaterService.h"

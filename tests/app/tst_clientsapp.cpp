@@ -15,7 +15,6 @@
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
-#include "app/shell/mainwindow/ExternalWorkProjectAssociationRequest.h"
 #include "app/shell/mainwindow/MainWindowModel.h"
 #include "app/shell/mainwindow/MainWindowNavigation.h"
 #include "app/shell/mainwindow/OnboardingModel.h"
@@ -40,6 +39,7 @@
 #include "tracking/views/palette/CommandPaletteModel.h"
 #include "tracking/views/sheets/NewTaskSheetModel.h"
 #include "tracking/views/sheets/NewTaskSheetPresenter.h"
+#include "workmanagement/ExternalWorkProjectAssociationRequest.h"
 #include "workmanagement/views/ExternalWorkAssociationPresenter.h"
 
 #include <QQmlAbstractUrlInterceptor>

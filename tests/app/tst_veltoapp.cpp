@@ -7,7 +7,7 @@
 #include "app/backup/AutomaticBackups.h"
 #include "app/backup/PendingRestore.h"
 #include "app/backup/StoreBackups.h"
-#include "app/shell/sidebar/SidebarItem.h"
+#include "navigation/SidebarItem.h"
 #include "platform/calendar/EventStore.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/GlobalShortcutName.h"

@@ -1,11 +1,11 @@
 #include "reports/summary/SummaryInsights.h"
 
-#include "app/shell/sidebar/SidebarItem.h"
 #include "backend/AuthController.h"
 #include "models/Project.h"
 #include "models/ProjectEstimate.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "navigation/SidebarItem.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"

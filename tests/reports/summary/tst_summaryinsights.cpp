@@ -3,7 +3,6 @@
 // estimates of another workspace left out. On a store in memory and the test clock in UTC; the
 // brief against the local backend.
 #include "EventLoopWaits.h"
-#include "app/shell/sidebar/SidebarItem.h"
 #include "backend/AuthTestHarness.h"
 #include "estimates/EstimateBudgets.h"
 #include "models/ActivityCategory.h"
@@ -13,6 +12,7 @@
 #include "models/ProjectEstimate.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "navigation/SidebarItem.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/ManualClock.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/shell/mainwindow/ExternalWorkProjectAssociationRequest.h"
 #include "app/shell/mainwindow/MainWindowNavigation.h"
 #include "app/shell/mainwindow/MainWindowRootState.h"
 #include "app/shell/mainwindow/OnboardingModel.h"
 #include "app/shell/mainwindow/WhatsNewRelease.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "voice/NewTaskSheetPrefill.h"
+#include "workmanagement/ExternalWorkProjectAssociationRequest.h"
 
 #include <QLoggingCategory>
 #include <QObject>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/shell/mainwindow/WorkspaceSection.h"
-#include "app/shell/sidebar/SidebarItem.h"
 #include "backend/UserRole.h"
+#include "navigation/SidebarItem.h"
 
 #include <QKeySequence>
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/shell/sidebar/SidebarItem.h"
 #include "app/shell/sidebar/SidebarModel.h"
 #include "backend/UserRole.h"
+#include "navigation/SidebarItem.h"
 
 #include <QColor>
 #include <QMetaObject>

@@ -1,9 +1,9 @@
 #include "app/shell/sidebar/WorkspaceSelectorModel.h"
 
 #include "app/shell/sidebar/SidebarImageRules.h"
-#include "app/shell/sidebar/SidebarItem.h"
 #include "backend/AuthController.h"
 #include "backend/ReleaseFlagService.h"
+#include "navigation/SidebarItem.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/UuidText.h"
 

@@ -1,6 +1,5 @@
 #include "tracking/views/palette/CommandPaletteActivator.h"
 
-#include "app/shell/mainwindow/ExternalWorkProjectAssociationRequest.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/links/WebLink.h"
@@ -8,6 +7,7 @@
 #include "tracking/views/palette/CommandPaletteExternalWork.h"
 #include "tracking/views/palette/CommandPaletteImportFlow.h"
 #include "tracking/views/palette/CommandPaletteModel.h"
+#include "workmanagement/ExternalWorkProjectAssociationRequest.h"
 #include "workmanagement/WorkManagementService.h"
 
 #include <QClipboard>

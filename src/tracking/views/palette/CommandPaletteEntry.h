@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/shell/sidebar/SidebarItem.h"
 #include "calendar/CalendarEventSnapshot.h"
 #include "models/Client.h"
+#include "navigation/SidebarItem.h"
 #include "tracking/views/palette/CommandPaletteActionEntry.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/mainwindow/CommandPaletteNavigationRequest.h"
+#include "navigation/CommandPaletteNavigationRequest.h"
 #include "tracking/views/palette/CommandPaletteBindings.h"
 #include "tracking/views/palette/CommandPaletteModel.h"
 #include "tracking/views/palette/CommandPaletteServices.h"

@@ -3,8 +3,8 @@
 #include "tracking/views/palette/CommandPaletteExternalWorkItem.h"
 #include "tracking/views/palette/CommandPaletteServices.h"
 
-#include "app/shell/sidebar/SidebarItem.h"
 #include "models/Project.h"
+#include "navigation/SidebarItem.h"
 #include "platform/store/ModelRef.h"
 
 #include <functional>

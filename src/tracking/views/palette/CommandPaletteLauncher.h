@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/shell/mainwindow/CommandPaletteNavigationRequest.h"
 #include "backend/UserRole.h"
+#include "navigation/CommandPaletteNavigationRequest.h"
 #include "tracking/views/palette/CommandPaletteServices.h"
 
 #include <QHash>

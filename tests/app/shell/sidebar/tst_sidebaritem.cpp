@@ -1,7 +1,7 @@
 // The sections: raw values as the Dock menu and navigation name them, the palette's search, the
 // rows each role sees and the colours of the selected row.
-#include "app/shell/sidebar/SidebarItem.h"
 #include "app/shell/sidebar/SidebarSectionsModel.h"
+#include "navigation/SidebarItem.h"
 
 #include "platform/foundation/Settings.h"
 

@@ -1,8 +1,8 @@
 // The palette over a real store, timer engine and signed-in session: its lists, search timing,
 // keys, screens and what choosing an entry does.
 #include "PaletteFixture.h"
-#include "app/shell/mainwindow/ExternalWorkProjectAssociationRequest.h"
 #include "tracking/views/palette/CommandPaletteImportFlow.h"
+#include "workmanagement/ExternalWorkProjectAssociationRequest.h"
 #include "workmanagement/WorkManagementError.h"
 
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/sidebar/SidebarItem.h"
+#include "navigation/SidebarItem.h"
 
 #include <QMetaType>
 #include <QUuid>

@@ -1,4 +1,4 @@
-#include "app/shell/sidebar/SidebarItem.h"
+#include "navigation/SidebarItem.h"
 
 #include <QRegularExpression>
 #include <QSet>
