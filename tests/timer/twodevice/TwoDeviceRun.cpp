@@ -2,7 +2,6 @@
 
 #include "AwaitBlocking.h"
 #include "TimeEntrySyncTestBackend.h"
-#include "app/shell/menubar/EntryNoteEditor.h"
 #include "localbackend/ServerClock.h"
 #include "models/BillingStatus.h"
 #include "platform/foundation/BackgroundTask.h"
@@ -10,6 +9,7 @@
 #include "platform/foundation/UuidText.h"
 #include "platform/supabase/RealtimeClient.h"
 #include "platform/supabase/SupabaseAuth.h"
+#include "timer/EntryNoteEditor.h"
 #include "timer/TimeEntryWriter.h"
 
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/shell/menubar/EntryNoteEditor.h"
 #include "app/shell/menubar/StoppedClockRollUp.h"
 #include "platform/foundation/LiveTicker.h"
+#include "timer/EntryNoteEditor.h"
 
 #include <QObject>
 #include <QPointer>

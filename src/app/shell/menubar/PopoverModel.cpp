@@ -1,12 +1,12 @@
 #include "app/shell/menubar/PopoverModel.h"
 
 #include "app/shell/menubar/PopoverStateBridge.h"
-#include "app/shell/menubar/StoppedDurations.h"
 #include "app/shell/menubar/TaskSnapshot.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/store/ModelContext.h"
+#include "timer/StoppedDurations.h"
 #include "timer/TimerEngine.h"
 
 using namespace Qt::StringLiterals;

@@ -1,6 +1,5 @@
 #include "tracking/views/tasklist/TaskListModel.h"
 
-#include "app/shell/menubar/StoppedDurations.h"
 #include "backend/AuthController.h"
 #include "models/Client.h"
 #include "models/Project.h"
@@ -8,6 +7,7 @@
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/StoreError.h"
+#include "timer/StoppedDurations.h"
 #include "timer/TimerEngine.h"
 #include "tracking/views/tasklist/TaskListOrdering.h"
 

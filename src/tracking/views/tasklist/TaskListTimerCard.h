@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/shell/menubar/EntryNoteEditor.h"
 #include "platform/foundation/LiveTicker.h"
+#include "timer/EntryNoteEditor.h"
 
 #include <QObject>
 #include <QPointer>

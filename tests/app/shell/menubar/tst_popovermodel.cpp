@@ -3,7 +3,7 @@
 #include "MenuBarFixture.h"
 #include "app/shell/menubar/PopoverModel.h"
 #include "app/shell/menubar/PopoverSize.h"
-#include "app/shell/menubar/StoppedDurations.h"
+#include "timer/StoppedDurations.h"
 
 using namespace Qt::StringLiterals;
 

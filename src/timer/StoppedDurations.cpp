@@ -1,4 +1,4 @@
-#include "app/shell/menubar/StoppedDurations.h"
+#include "timer/StoppedDurations.h"
 
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"

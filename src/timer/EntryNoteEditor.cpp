@@ -1,4 +1,4 @@
-#include "app/shell/menubar/EntryNoteEditor.h"
+#include "timer/EntryNoteEditor.h"
 
 #include "models/TimeEntry.h"
 
