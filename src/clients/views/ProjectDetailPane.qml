@@ -36,9 +36,15 @@ Rectangle {
                 page: pane.page
             }
 
-            RowLayout {
+            // Two columns, the right one 320 wide; where that would leave the left column too
+            // little for the pulse (the editor open beside a default-size window), one under the other.
+            GridLayout {
+                id: columnsGrid
+                readonly property bool stacked: width - 18 - 320 < 300
                 Layout.fillWidth: true
-                spacing: 18
+                columns: stacked ? 1 : 2
+                columnSpacing: 18
+                rowSpacing: 18
 
                 ColumnLayout {
                     Layout.fillWidth: true
@@ -68,8 +74,10 @@ Rectangle {
                 }
 
                 ColumnLayout {
-                    Layout.preferredWidth: 320
-                    Layout.maximumWidth: 320
+                    objectName: "projectRightColumn"
+                    Layout.fillWidth: columnsGrid.stacked
+                    Layout.preferredWidth: columnsGrid.stacked ? -1 : 320
+                    Layout.maximumWidth: columnsGrid.stacked ? Number.POSITIVE_INFINITY : 320
                     Layout.alignment: Qt.AlignTop
                     spacing: 18
                     ProjectEstimateSections {

@@ -177,18 +177,25 @@ private Q_SLOTS:
     void pulseKeepsTheCurrentWeeksInView_data()
     {
         QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("editor");
         QTest::addColumn<bool>("scrolls");
-        QTest::addRow("default window") << QSize(760, 640) << true;
-        QTest::addRow("wide") << QSize(1180, 900) << false;
+        QTest::addRow("default window") << QSize(760, 640) << false << true;
+        QTest::addRow("editor beside") << QSize(760, 640) << true << true;
+        QTest::addRow("wide") << QSize(1180, 900) << false << false;
     }
     void pulseKeepsTheCurrentWeeksInView()
     {
         QFETCH(QSize, size);
+        QFETCH(bool, editor);
         QFETCH(bool, scrolls);
         f->signIn();
         populateOwnerProject();
         auto view = showPage(f->website, size);
         QVERIFY(view);
+        if (editor) {
+            screenOf(*view)->editProject(f->website->id().toString(QUuid::WithoutBraces));
+            QTRY_VERIFY(KitViewFixture::item(*view, u"projectEditor"_s));
+        }
         const QString today = f->auth.clock().now().date().toString(Qt::ISODate);
         QQuickItem *area = nullptr;
         QQuickItem *cell = nullptr;
@@ -197,6 +204,10 @@ private Q_SLOTS:
         QQuickItem *weeks = KitViewFixture::item(*view, u"pulseWeeks"_s);
         // What is wrong with the grid once laid out, or nothing.
         const auto fault = [&]() -> QString {
+            QQuickItem *card = KitViewFixture::item(*view, u"projectPulseCard"_s);
+            const QRectF inCard = area->mapRectToItem(card, QRectF(0, 0, area->width(), area->height()));
+            if (inCard.right() > card->width() - 11.5)
+                return u"grid to %1 in a card %2 wide"_s.arg(inCard.right()).arg(card->width());
             if (weeks->property("scrollable").toBool() != scrolls)
                 return u"%1 wide in %2"_s.arg(weeks->property("contentWidth").toReal()).arg(weeks->width());
             const QRectF shown = cell->mapRectToItem(area, QRectF(0, 0, cell->width(), cell->height()));
@@ -208,7 +219,8 @@ private Q_SLOTS:
         };
         QTRY_COMPARE(fault(), QString());
         if (scrolls)
-            KitViewFixture::save(*view, u"project-pulse-default-size.png"_s);
+            KitViewFixture::save(
+                *view, u"project-pulse-%1.png"_s.arg(editor ? u"editor"_s : u"default-size"_s));
     }
 
     // The milestone's day as the person's locale writes an abbreviated date.
