@@ -210,8 +210,7 @@ QCoro::Task<> InvoiceDashboardModel::loadReminderLog(
     // A newer load, or another user or workspace, owns the log now.
     if (!self || !scope.isCurrent() || generation != m_logGeneration)
         co_return;
-    // The same log as shown, as on most visits, rebuilds no row.
-    if (entries && *entries != m_reminderLog) {
+    if (entries) {
         setReminderLog(std::move(*entries));
         Q_EMIT rowsChanged();
     }

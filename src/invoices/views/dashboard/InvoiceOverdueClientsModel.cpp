@@ -13,22 +13,6 @@ bool anyInFlight(const QList<QUuid> &ids, const std::function<bool(const QUuid &
 
 void InvoiceOverdueClientsModel::setRows(QList<Row> rows, const std::function<bool(const QUuid &)> &inFlight)
 {
-    if (rows.size() == m_rows.size()) {
-        // As many rows, as after a notification log: each changes in place, so the list keeps
-        // its delegates and lays out only the rows that changed.
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            Row &row = rows[i];
-            const bool sending = anyInFlight(row.invoiceIds, inFlight);
-            if (row.fields == m_rows.at(i).fields && row.invoiceIds == m_rows.at(i).invoiceIds
-                && sending == m_sending.at(i))
-                continue;
-            m_rows[i] = std::move(row);
-            m_sending[i] = sending;
-            const QModelIndex changed = index(int(i));
-            Q_EMIT dataChanged(changed, changed);
-        }
-        return;
-    }
     const qsizetype before = m_rows.size();
     beginResetModel();
     m_rows = std::move(rows);

@@ -45,8 +45,6 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    /// As many rows as before change in place (only those that differ tell their views); another
-    /// count resets the list.
     void setRows(QList<Row> rows, const std::function<bool(const QUuid &)> &inFlight);
     /// Sets each row's sending state again; rows that changed tell their views.
     void updateSending(const std::function<bool(const QUuid &)> &inFlight);
