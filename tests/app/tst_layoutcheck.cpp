@@ -24,8 +24,10 @@
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/appearance/AppearanceController.h"
+#include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContext.h"
+#include "sync/TaxonomySyncService.h"
 #include "timer/TimerEngine.h"
 #include "tracking/views/ledger/LedgerDayEditor.h"
 #include "tracking/views/ledger/TrackingLedgerViewModel.h"
@@ -439,10 +441,30 @@ class LayoutCheckTest : public QObject {
         look(main, u"report"_s);
     }
 
+    /// The popover while the backend answers but cannot read the workspace's clients: its red line.
+    void lookAtASyncError()
+    {
+        localbackend::Database &db = m_demo.backend->database();
+        auto *taxonomy = qobject_cast<TaxonomySyncService *>(m_app->taxonomySyncService());
+        QVERIFY(taxonomy);
+        db.query(u"ALTER TABLE clients RENAME TO clients_away"_s);
+        BackgroundTask::detach([](TaxonomySyncService *service) -> QCoro::Task<> {
+            try {
+                co_await service->sync();
+            } catch (...) {
+                // The error is what is looked at.
+            }
+        }(taxonomy));
+        QTRY_VERIFY_WITH_TIMEOUT(!taxonomy->lastErrorMessage().isEmpty(), 10000);
+        look(window(AppScenes::menuBarExtraIdentifier), u"popover-sync-error"_s);
+        db.query(u"ALTER TABLE clients_away RENAME TO clients"_s);
+    }
+
     void tourTheOtherWindows()
     {
         m_app->setMenuPresented(true);
         look(window(AppScenes::menuBarExtraIdentifier), u"popover"_s);
+        lookAtASyncError();
         m_app->setMenuPresented(false);
         m_app->commands()->openSettings();
         QQuickWindow *settings = window(AppScenes::settingsIdentifier);
