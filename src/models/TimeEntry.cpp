@@ -108,6 +108,8 @@ const Entity &TimeEntry::entity()
               .attribute(u"needsSync"_s, &TimeEntry::m_needsSync, {.defaultValue = false})
               .attribute(u"lastSyncedAt"_s, &TimeEntry::m_lastSyncedAt)
               .attribute(u"lastSyncError"_s, &TimeEntry::m_sparse, &TimeEntrySparseFields::lastSyncError)
+              .attribute(
+                  u"fieldChangeTimes"_s, &TimeEntry::m_sparse, &TimeEntrySparseFields::fieldChangeTimes)
               .attribute(u"syncAttempts"_s, &TimeEntry::m_syncAttempts, {.defaultValue = 0})
               .attribute(u"longRunningAlertThresholdHours"_s, &TimeEntry::m_sparse,
                   &TimeEntrySparseFields::longRunningAlertThresholdHours)

@@ -57,6 +57,7 @@ struct TimeEntrySparseFields {
     std::optional<QString> lastSyncError;
     std::optional<QDateTime> guessedEndedAt;
     std::optional<int> longRunningAlertThresholdHours;
+    std::optional<QString> fieldChangeTimes;
     bool operator==(const TimeEntrySparseFields &) const = default;
 };
 
@@ -205,6 +206,14 @@ public:
     void setLastSyncedAt(const std::optional<QDateTime> &at) { assign(m_lastSyncedAt, at); }
     /// Why the last upload failed or did not happen.
     const std::optional<QString> &lastSyncError() const { return sparse().lastSyncError; }
+    /// When this device last changed each synced field, kept by the sync layer (FieldChangeTimes);
+    /// empty when nothing waits.
+    QString fieldChangeTimes() const { return sparse().fieldChangeTimes.value_or(QString()); }
+    void setFieldChangeTimes(const QString &times)
+    {
+        assignSparse(&TimeEntrySparseFields::fieldChangeTimes,
+            times.isEmpty() ? std::nullopt : std::optional(times), false);
+    }
     void setLastSyncError(const std::optional<QString> &error)
     {
         assignSparse(&TimeEntrySparseFields::lastSyncError, error, false);

@@ -43,7 +43,9 @@ QString refreshed(
         const bool dated = !entry.isEmpty() && entry.value(u"v"_s) == it.value();
         if (dated)
             continue;
-        const bool differs = base.isEmpty() || base.value(it.key()) != it.value();
+        // A field back at the agreed value after a change of its own was changed again then: the
+        // server may hold another value by now (this device's write whose answer was lost).
+        const bool differs = base.isEmpty() || base.value(it.key()) != it.value() || !entry.isEmpty();
         if (differs && editedAt.isValid())
             map.insert(
                 it.key(), QJsonObject {{u"at"_s, Iso8601::withMilliseconds(editedAt)}, {u"v"_s, it.value()}});

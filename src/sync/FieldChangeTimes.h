@@ -18,10 +18,10 @@
 /// `updatedAt`, as before.
 namespace FieldChangeTimes {
 
-/// The map after a save: a field that differs from the base (every field without one) and holds
-/// another value than its entry says was changed at `editedAt`; a field back at the base's value
-/// keeps its entry only while it still holds the value dated (a change to the value the server
-/// holds that is still owed to it).
+/// The map after a save: a field that holds another value than its entry dates was changed at
+/// `editedAt` when it differs from the base (every field without one) or had an entry (a change back
+/// to the agreed value). A field at the base's value without an entry has none; the merge drops the
+/// entries of the fields it gives the server's value.
 QString refreshed(
     const QString &text, const QJsonObject &local, const ServerBase &base, const QDateTime &editedAt);
 

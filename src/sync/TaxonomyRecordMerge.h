@@ -135,6 +135,7 @@ RecordMergeOutcome mergeRecord(Local &local, const Row &row, const TaxonomyField
 
     const bool recordIsLater = remoteChangeTime(row) > changeTimeOnServer(local.updatedAt(), serverOffsetMs);
     bool pending = false;
+    QStringList taken;
     for (size_t i = 0; i < fields.size(); ++i) {
         const auto &field = fields[i];
         const QJsonValue &remote = agreed.values[i];
@@ -146,18 +147,29 @@ RecordMergeOutcome mergeRecord(Local &local, const Row &row, const TaxonomyField
             remoteIsLater = remoteFieldChangeTime(row, field.column)
                 > changeTimeOnServer(localFieldChangeTime(local, field.column, mine), serverOffsetMs);
         }
-        // Dated again on the server without a new value: someone changed it to the value agreed on,
-        // a change as much as another value would be.
-        // An acknowledged row's new dates are this device's own write.
+        // A change to the agreed value is a change as much as to another value: the server dated the
+        // field again since (an acknowledged row's new dates are this device's own write), or this
+        // device changed it back. The later change decides.
         const bool redated = source == TaxonomyRowSource::Pulled && before && *before == remote
             && mine != remote && redatedSince(base, row, field.column);
-        const FieldWinner winner = redated ? (remoteIsLater ? FieldWinner::Remote : FieldWinner::Local)
-                                           : resolveField(before, mine, remote, remoteIsLater);
-        if (winner == FieldWinner::Local)
+        bool changedBack = false;
+        if constexpr (DatesFields<Local>) {
+            changedBack = before && *before == mine && mine != remote
+                && FieldChangeTimes::localTime(local.fieldChangeTimes(), field.column, mine).has_value();
+        }
+        FieldWinner winner = resolveField(before, mine, remote, remoteIsLater);
+        if (redated || changedBack)
+            winner = remoteIsLater && source == TaxonomyRowSource::Pulled ? FieldWinner::Remote
+                                                                          : FieldWinner::Local;
+        if (winner == FieldWinner::Local) {
             pending = true;
-        else if (mine != remote)
+        } else if (mine != remote) {
             field.take(local, row);
+            taken.append(field.column);
+        }
     }
+    if constexpr (DatesFields<Local>)
+        local.setFieldChangeTimes(FieldChangeTimes::without(local.fieldChangeTimes(), taken));
     if (settleOwedTimes(local, row, fields, agreed.values, source, serverOffsetMs))
         pending = true;
     local.setServerBase(agreed.text);

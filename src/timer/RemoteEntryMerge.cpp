@@ -1,5 +1,7 @@
 #include "timer/RemoteEntryMerge.h"
 
+#include "sync/FieldChangeTimes.h"
+
 #include "models/BillingStatus.h"
 #include "models/Project.h"
 #include "models/SyncTombstone.h"
@@ -93,6 +95,7 @@ public:
         , m_base(m_localIsAgreed ? ServerBase() : ServerBase::fromText(baseText))
         // The local change is dated by the entry's updatedAt, on this device's clock.
         , m_remoteIsLater(remoteChangeTime(row) > changeTimeOnServer(entry.updatedAt(), serverOffsetMs))
+        , m_serverOffsetMs(serverOffsetMs)
     {
     }
 
@@ -128,7 +131,19 @@ private:
         const QJsonValue local = f.local(m_entry);
         const std::optional<QJsonValue> agreed
             = m_localIsAgreed ? std::optional(local) : TimeEntryServerValues::baseValue(m_base, f.key);
-        return resolveField(agreed, local, f.remote(m_row, m_task), m_remoteIsLater);
+        return resolveField(agreed, local, f.remote(m_row, m_task), remoteIsLater(f, local));
+    }
+
+    /// The row's change of the field is later than this device's, each dated for the field itself
+    /// where both sides keep that (a later change of another field does not date this one).
+    bool remoteIsLater(const Field &f, const QJsonValue &local) const
+    {
+        const std::optional<QDateTime> mine
+            = FieldChangeTimes::localTime(m_entry.fieldChangeTimes(), f.key, local);
+        if (!mine && !m_row.fieldChangedAt.contains(f.key))
+            return m_remoteIsLater;
+        return remoteFieldChangeTime(m_row, f.key)
+            > changeTimeOnServer(mine.value_or(m_entry.updatedAt()), m_serverOffsetMs);
     }
 
     static const Field &field(int index) { return TimeEntryServerValues::fields()[size_t(index)]; }
@@ -194,6 +209,7 @@ private:
     bool m_localIsAgreed;
     ServerBase m_base;
     bool m_remoteIsLater;
+    qint64 m_serverOffsetMs;
 };
 
 void writeBilling(TimeEntry &entry, const RemoteTimeEntryRow &row, const RemoteFields &fields)
@@ -446,6 +462,15 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
         if (task && !entry.task() && entry.taskSupabaseId() == row.taskId)
             entry.setTask(task);
     });
+    // A field that holds the row's value now owes no change time: the row dates it.
+    if (!entry.fieldChangeTimes().isEmpty()) {
+        QStringList agreed;
+        for (const Field &f : TimeEntryServerValues::fields()) {
+            if (f.same(entry, row, task))
+                agreed.append(f.key);
+        }
+        entry.setFieldChangeTimes(FieldChangeTimes::without(entry.fieldChangeTimes(), agreed));
+    }
     if (!hadTask && entry.task())
         qCInfo(lcTimerEngine).noquote()
             << u"[upsertLocalEntry] ✅ LINKED task to existing entry: %1"_s.arg(entry.task()->name());

@@ -1,10 +1,12 @@
 #include "timer/TimerCore.h"
 
 #include "models/TaskItem.h"
+#include "models/TimeEntry.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "sync/ServerClockOffset.h"
+#include "sync/timeentries/TimeEntryServerValues.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/TimerLogging.h"
 #include "timer/TimerSettings.h"
@@ -17,6 +19,10 @@ TimerCore::TimerCore(ModelContext &context, const TimerEnvironment &environment)
     : m_context(context)
     , m_environment(environment)
 {
+    // Every save dates the entry fields it changed, whichever screen or pass made the change.
+    m_context.setBeforeSave(TimeEntry::entity(), [](ModelObject &object) {
+        TimeEntryServerValues::dateFieldChanges(static_cast<TimeEntry &>(object));
+    });
 }
 
 QDateTime TimerCore::distantPast()

@@ -124,7 +124,8 @@ QVariantMap describe(const TimeEntry &e)
         {u"lastSyncedAt"_s, value(e.lastSyncedAt())}, {u"lastSyncError"_s, value(e.lastSyncError())},
         {u"syncAttempts"_s, value(e.syncAttempts())},
         {u"longRunningAlertThresholdHours"_s, value(e.longRunningAlertThresholdHours())},
-        {u"serverBase"_s, value(e.serverBase())}, {u"guessedEndedAt"_s, value(e.guessedEndedAt())}};
+        {u"serverBase"_s, value(e.serverBase())}, {u"fieldChangeTimes"_s, value(e.fieldChangeTimes())},
+        {u"guessedEndedAt"_s, value(e.guessedEndedAt())}};
 }
 
 QVariantMap describe(const SyncTombstone &t)

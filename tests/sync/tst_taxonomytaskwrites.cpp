@@ -523,6 +523,37 @@ private Q_SLOTS:
         }
     }
 
+    // A change back to the agreed value is a change made then: the desk set the estimate to 9 h and
+    // wrote it; later the laptop, not yet told, set 7 h and then back to 6.5 h. Its 6.5 h is the latest
+    // change of the estimate, whichever device is back first.
+    void aChangeBackToTheAgreedValueIsAChange_data()
+    {
+        QTest::addColumn<bool>("laptopBackFirst");
+        QTest::addRow("laptop back first") << true;
+        QTest::addRow("desk back first") << false;
+    }
+    void aChangeBackToTheAgreedValueIsAChange()
+    {
+        QFETCH(bool, laptopBackFirst);
+        auto [laptop, desk, here, there] = sharedTask();
+        editAgo(*desk, *there, 240'000, [](TaskItem &t) { t.setEstimatedHours(9.0); });
+        if (!laptopBackFirst)
+            awaitBlocking(desk->sync().sync());
+        editAgo(laptop, *here, 120'000, [](TaskItem &t) { t.setEstimatedHours(7.0); });
+        editAgo(laptop, *here, 60'000, [](TaskItem &t) { t.setEstimatedHours(6.5); });
+        TaxonomyDevice &first = laptopBackFirst ? laptop : *desk;
+        TaxonomyDevice &second = laptopBackFirst ? *desk : laptop;
+        awaitBlocking(first.sync().sync());
+        awaitBlocking(second.sync().sync());
+        awaitBlocking(first.sync().sync());
+
+        QCOMPARE(m_bed->row(u"tasks"_s, here->id()).value(u"estimated_hours"_s).toDouble(), 6.5);
+        for (TaskItem *task : {here, there}) {
+            QCOMPARE(task->estimatedHours(), std::optional(6.5));
+            QVERIFY(!task->needsSync());
+        }
+    }
+
     void writeAnsweredForAnEarlierScopeStaysPending()
     {
         const SessionScope first(m_bed->annId(), m_bed->workspaceId());

@@ -405,6 +405,8 @@ private Q_SLOTS:
         QTest::addRow("another field changed later, laptop back first") << false << true << values(0, 10);
         QTest::addRow("another field changed later, desk back first") << false << false << values(0, 10);
         QTest::addRow("to the value the server holds") << true << true << values(0, 0);
+        // The laptop set Sunday and then Monday again, after the desk's Sunday reached the server.
+        QTest::addRow("back to the agreed value") << true << false << values(1, 0);
     }
     void eachFieldKeepsItsOwnLaterChange()
     {
@@ -429,8 +431,13 @@ private Q_SLOTS:
             // Ten minutes pass for everyone; the offline changes are made in them.
             localbackend::ServerClock::setOffsetMs(10 * 60'000);
             now = now.addSecs(600);
-            changeAgo(*desk, 120, 1, 0);
-            changeAgo(*laptop, 60, 0, 0);
+            if (laptopBackFirst) {
+                changeAgo(*desk, 120, 1, 0);
+                changeAgo(*laptop, 60, 0, 0);
+            } else {
+                changeAgo(*laptop, 120, 0, 0);
+                changeAgo(*laptop, 60, 1, 0);
+            }
         } else {
             desk->proxy.pause();
             laptop->proxy.pause();

@@ -487,6 +487,71 @@ private Q_SLOTS:
         }
     }
 
+    // Each field of an entry goes to its own later change: offline, the laptop changed the note, the
+    // desk changed it later, then the laptop corrected the end. The desk's note and the laptop's end
+    // stay on all three, whichever device is back first.
+    void eachEntryFieldKeepsItsOwnLaterChange_data()
+    {
+        QTest::addColumn<bool>("laptopBackFirst");
+        QTest::addRow("laptop back first") << true;
+        QTest::addRow("desk back first") << false;
+    }
+    void eachEntryFieldKeepsItsOwnLaterChange()
+    {
+        QFETCH(bool, laptopBackFirst);
+        ProxiedDevice laptop(*m_backend);
+        laptop.signIn(u"ann@example.com"_s);
+        RunningClock deskClock(m_desk->f.clock, 0);
+        RunningClock laptopClock(laptop.f.clock, 0);
+        ProxiedDevice *devices[] {m_desk.get(), &laptop};
+        for (ProxiedDevice *device : devices) {
+            device->engine().startRealtimeSync(m_user, m_workspace);
+            QTRY_VERIFY_WITH_TIMEOUT(!device->engine().realtimeStartupSyncTask(), 5000);
+        }
+        const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-7200);
+        const QUuid id = deskEntry(start, start.addSecs(3600))->id();
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        QTRY_VERIFY_WITH_TIMEOUT(laptop.stored(id) && !laptop.stored(id)->needsSync(), 5000);
+
+        for (ProxiedDevice *device : devices) {
+            device->proxy.pause();
+            device->network.report(false);
+            QTRY_VERIFY(!device->sync->isOnline());
+        }
+        const auto edit
+            = [&id](ProxiedDevice &device, int secondsAgo, const std::function<void(TimeEntry &)> &change) {
+                  TimeEntry *entry = device.stored(id);
+                  change(*entry);
+                  entry->setUpdatedAt(device.f.clock.now().addSecs(-secondsAgo));
+                  entry->setNeedsSync(true);
+                  device.f.context().save(u"entry editor"_s);
+              };
+        edit(laptop, 180, [](TimeEntry &e) { e.setNote(u"Layout, laptop"_s); });
+        edit(*m_desk, 120, [](TimeEntry &e) { e.setNote(u"Layout, desk"_s); });
+        edit(laptop, 60, [&start](TimeEntry &e) {
+            e.setEndedAt(start.addSecs(80 * 60));
+            e.setDurationSeconds(80 * 60.0);
+        });
+
+        ProxiedDevice &first = laptopBackFirst ? laptop : *m_desk;
+        ProxiedDevice &second = laptopBackFirst ? *m_desk : laptop;
+        for (ProxiedDevice *device : {&first, &second}) {
+            device->proxy.resume();
+            device->network.report(true);
+            QTRY_VERIFY(device->sync->isOnline());
+            device->f.advance(3);
+            QTRY_VERIFY_WITH_TIMEOUT(!device->stored(id)->needsSync(), 10000);
+        }
+        const QDateTime eighty = start.addSecs(80 * 60);
+        QCOMPARE(serverRow(id)->note, std::optional(u"Layout, desk"_s));
+        QCOMPARE(serverRow(id)->endedAt, std::optional(eighty));
+        for (ProxiedDevice *device : devices) {
+            awaitBlocking(device->engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+            QCOMPARE(device->stored(id)->note(), u"Layout, desk"_s);
+            QCOMPARE(device->stored(id)->endedAt(), std::optional(eighty));
+        }
+    }
+
     // An entry older than the catch-up's window, deleted while this device was signed out (or
     // closed) and offline when it came back: the server's list of deletes since this user's last
     // check shows it once the network returns.

@@ -106,11 +106,11 @@ void UserPreferencesState::save(Settings &settings, const QUuid &userId) const
 
 void UserPreferencesState::change(UserPreferenceValues::Field field, int value, const QDateTime &serverTime)
 {
-    if (m_agreed && m_agreed->value(field) == value) {
-        m_pending[field].reset();
-        return;
-    }
     if (m_pending[field] && m_pending[field]->value == value)
+        return;
+    // Back to the agreed value after a change of its own is a change too: the server may hold that
+    // change by now (a write whose answer was lost).
+    if (m_agreed && m_agreed->value(field) == value && !m_pending[field])
         return;
     m_pending[field] = Change {value, serverTime};
 }

@@ -61,7 +61,8 @@ public:
     const std::optional<Change> &pending(UserPreferenceValues::Field field) const { return m_pending[field]; }
     bool hasPending() const { return m_pending[0] || m_pending[1]; }
 
-    /// A change made here: pending unless it brings the field back to the agreed value.
+    /// A change made here: pending, also one back to the agreed value after a change of its own (the
+    /// server may hold that change by now); a value the field holds already changes nothing.
     void change(UserPreferenceValues::Field field, int value, const QDateTime &serverTime);
     /// What this computer holds for the person: its pending changes over the agreed values, over
     /// `fallback` when nothing is agreed yet.

@@ -38,6 +38,7 @@ RemoteTimeEntryRow RemoteTimeEntryRow::fromJson(const QJsonObject &json)
     row.createdAt = reader.timestamp(u"created_at"_s);
     row.updatedAt = reader.timestamp(u"updated_at"_s);
     row.changedAt = reader.optionalTimestamp(u"changed_at"_s);
+    row.fieldChangedAt = reader.timestampsByKey(u"field_changed_at"_s);
     row.deletedAt = reader.optionalTimestamp(u"deleted_at"_s);
     return row;
 }

@@ -3,6 +3,7 @@
 #include "platform/foundation/Decimal.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -43,6 +44,8 @@ struct RemoteTimeEntryRow {
     /// When the latest change the row holds was made, on the server's clock; absent from a server
     /// that does not keep it.
     std::optional<QDateTime> changedAt;
+    /// When each field last changed, where the row's writers dated it.
+    QHash<QString, QDateTime> fieldChangedAt;
     /// When the entry was deleted: only on the last values the server keeps of a deleted entry.
     std::optional<QDateTime> deletedAt;
 

@@ -4,6 +4,7 @@
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "models/TimeEntryServerForm.h"
+#include "sync/FieldChangeTimes.h"
 #include "sync/timeentries/RemoteTimeEntryRow.h"
 
 #include <QHash>
@@ -196,6 +197,34 @@ std::optional<QJsonValue> baseValue(const ServerBase &base, const QString &field
         return std::nullopt;
     const QJsonValue value = base.value(field);
     return value.isUndefined() ? QJsonValue(QJsonValue::Null) : value;
+}
+
+} // namespace TimeEntryServerValues
+
+namespace TimeEntryServerValues {
+
+QJsonObject localValues(const TimeEntry &entry)
+{
+    QJsonObject values;
+    for (const Field &field : fields())
+        values.insert(field.key, field.local(entry));
+    return values;
+}
+
+void dateFieldChanges(TimeEntry &entry)
+{
+    if (!entry.needsSync()) {
+        entry.setFieldChangeTimes(QString());
+        return;
+    }
+    const ServerBase stored = ServerBase::fromText(entry.serverBase());
+    QJsonObject base;
+    if (!stored.isEmpty()) {
+        for (const Field &field : fields())
+            base.insert(field.key, baseValue(stored, field.key).value_or(QJsonValue()));
+    }
+    entry.setFieldChangeTimes(FieldChangeTimes::refreshed(
+        entry.fieldChangeTimes(), localValues(entry), ServerBase(base), entry.updatedAt()));
 }
 
 } // namespace TimeEntryServerValues

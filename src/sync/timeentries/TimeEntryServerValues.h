@@ -57,4 +57,10 @@ std::optional<QDateTime> agreedAt(const QString &baseText);
 /// null; nothing when no base is stored.
 std::optional<QJsonValue> baseValue(const ServerBase &base, const QString &field);
 
+/// The entry's synced values by column, as its field change times date them.
+QJsonObject localValues(const TimeEntry &entry);
+/// Keeps the entry's field change times in step before a save (FieldChangeTimes::refreshed against
+/// its base): a field changed here is dated at its `updatedAt`; an entry with nothing to send has none.
+void dateFieldChanges(TimeEntry &entry);
+
 } // namespace TimeEntryServerValues

@@ -12,6 +12,7 @@
 #include "platform/supabase/SupabaseClient.h"
 #include "platform/supabase/SupabaseError.h"
 #include "sync/ChangeTime.h"
+#include "sync/FieldChangeTimes.h"
 #include "sync/ServerClockOffset.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
 #include "sync/timeentries/TimeEntrySyncLogging.h"
@@ -226,18 +227,22 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
 
         // Dated when the change was made, not when it arrives: a field another device changed too
         // goes to the later change.
-        const QDateTime changedAt = changeTimeOnServer(
-            sentUpdatedAt, m_client ? ServerClockOffset::of(*m_client, m_clock).offsetMs() : 0);
-        const auto withCondition
-            = [&expectedUpdatedAt, ifAbsent, changedAt](const TimeEntryUpsertParameters::Map &parameters) {
-                  QJsonObject json = TimeEntryUpsertParameters::toJson(parameters);
-                  json.insert(u"p_changed_at"_s, Iso8601::withMilliseconds(changedAt));
-                  if (expectedUpdatedAt)
-                      json.insert(u"p_expected_updated_at"_s, Iso8601::withMilliseconds(*expectedUpdatedAt));
-                  else if (ifAbsent)
-                      json.insert(u"p_if_absent"_s, u"true"_s);
-                  return json;
-              };
+        const qint64 offsetMs = m_client ? ServerClockOffset::of(*m_client, m_clock).offsetMs() : 0;
+        const QDateTime changedAt = changeTimeOnServer(sentUpdatedAt, offsetMs);
+        const QJsonObject fieldTimes = FieldChangeTimes::onServer(
+            entry->fieldChangeTimes(), TimeEntryServerValues::localValues(*entry), offsetMs);
+        const auto withCondition = [&expectedUpdatedAt, ifAbsent, changedAt, fieldTimes](
+                                       const TimeEntryUpsertParameters::Map &parameters) {
+            QJsonObject json = TimeEntryUpsertParameters::toJson(parameters);
+            json.insert(u"p_changed_at"_s, Iso8601::withMilliseconds(changedAt));
+            if (!fieldTimes.isEmpty())
+                json.insert(u"p_field_changed_at"_s, fieldTimes);
+            if (expectedUpdatedAt)
+                json.insert(u"p_expected_updated_at"_s, Iso8601::withMilliseconds(*expectedUpdatedAt));
+            else if (ifAbsent)
+                json.insert(u"p_if_absent"_s, u"true"_s);
+            return json;
+        };
         m_uploadsInFlight.insert(entryId, sentEntryBase);
         UpsertAnswer answer = co_await callUpsert(withCondition(sent));
         bool viaFallback = false;

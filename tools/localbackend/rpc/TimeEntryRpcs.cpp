@@ -25,7 +25,7 @@ const QStringList upsertParameters {u"p_id"_s, u"p_user_id"_s, u"p_started_at"_s
     u"p_is_billable"_s, u"p_note"_s, u"p_ended_at"_s, u"p_duration_seconds"_s, u"p_rounding_minutes"_s,
     u"p_workspace_id"_s, u"p_project_id"_s, u"p_task_id"_s, u"p_hourly_rate"_s, u"p_category_id"_s,
     u"p_category_name"_s, u"p_category_color_hex"_s, u"p_category_system_key"_s, u"p_category_confidence"_s,
-    u"p_category_source"_s, u"p_end_guessed"_s, u"p_changed_at"_s};
+    u"p_category_source"_s, u"p_end_guessed"_s, u"p_changed_at"_s, u"p_field_changed_at"_s};
 const QStringList requiredUpsertParameters {u"p_id"_s, u"p_user_id"_s, u"p_started_at"_s};
 // Not columns: the updated_at of the row the caller read, when it writes over that row only; and
 // "true" when the caller writes a row it does not know to be on the server (insert if absent).
@@ -46,7 +46,9 @@ void checkParameters(
     for (auto it = params.begin(); it != params.end(); ++it) {
         if (!known.contains(it.key()))
             unknownSignature(name, params);
-        if (!it.value().isString() && !it.value().isNull())
+        // Every parameter is text except the one jsonb parameter, an object.
+        const bool object = it.key() == u"p_field_changed_at"_s && it.value().isObject();
+        if (!it.value().isString() && !it.value().isNull() && !object)
             throw ApiError::postgrest(400, u"22P02"_s, u"invalid input for parameter %1"_s.arg(it.key()));
     }
     for (const QString &key : required) {
@@ -80,6 +82,8 @@ QJsonValue upsertTimeEntry(RpcCall &call)
         if (value.isString())
             row.insert(
                 column->name, ColumnCodec::toJson(*column, ColumnCodec::fromText(*column, value.toString())));
+        else if (value.isObject())
+            row.insert(column->name, value);
         else
             row.insert(column->name, QJsonValue::Null);
     }

@@ -29,6 +29,8 @@ CREATE TABLE time_entries (
     -- When the latest change the row holds was made, on the server's clock: the writer's own date
     -- for it (p_changed_at), kept no later than now and no earlier than the row's.
     changed_at timestamptz,
+    -- When each field last changed, where its writer dated it (p_field_changed_at; TableWriter keeps it).
+    field_changed_at jsonb,
     created_at timestamptz NOT NULL DEFAULT (now()),
     updated_at timestamptz NOT NULL DEFAULT (now())
 );
