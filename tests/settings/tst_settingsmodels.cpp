@@ -1,8 +1,8 @@
 // The settings tabs' rules and view models with real services: the working week, the support text,
 // the login entry, the shortcut rows, the tab list, and the Timer, Calendar and General tabs against
 // the local backend.
-#include "EventLoopWaits.h"
 #include "AwaitBlocking.h"
+#include "EventLoopWaits.h"
 #include "SettingsFixture.h"
 #include "platform/autostart/DesktopEntryExec.h"
 #include "platform/foundation/GlobalShortcutName.h"
