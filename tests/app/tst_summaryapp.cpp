@@ -103,7 +103,7 @@ private Q_SLOTS:
         for (const StackedBar &bar : screen->chart()->bars())
             twoColoured += bar.segments.size() == 2 ? 1 : 0;
         QCOMPARE(twoColoured, 1);
-        QVERIFY(findItem(main->contentItem(), u"dayHeader"_s));
+        QTRY_VERIFY(findItem(main->contentItem(), u"dayHeader"_s)); // the ledger lays its days out after the totals
         save(main, u"app-summary-week.png"_s);
 
         // A running timer: under "Now", ticking; after the stop, the totals follow.
