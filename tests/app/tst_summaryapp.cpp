@@ -103,7 +103,8 @@ private Q_SLOTS:
         for (const StackedBar &bar : screen->chart()->bars())
             twoColoured += bar.segments.size() == 2 ? 1 : 0;
         QCOMPARE(twoColoured, 1);
-        QTRY_VERIFY(findItem(main->contentItem(), u"dayHeader"_s)); // the ledger lays its days out after the totals
+        // The ledger lays its days out after the totals.
+        QTRY_VERIFY(findItem(main->contentItem(), u"dayHeader"_s));
         save(main, u"app-summary-week.png"_s);
 
         // A running timer: under "Now", ticking; after the stop, the totals follow.
