@@ -18,7 +18,7 @@
 #include "reports/summary/SummaryWorkspaceModel.h"
 #include "support/Median.h"
 #include "support/TableRow.h"
-#include "tracking/views/ledger/grouping/LedgerGrouping.h"
+#include "tracking/grouping/LedgerGrouping.h"
 #include "tracking/views/ledger/rows/LedgerEntryRowModel.h"
 
 #include <QCoreApplication>

@@ -10,7 +10,7 @@
 #include "support/Median.h"
 #include "support/RatioReporter.h"
 #include "support/TableRow.h"
-#include "tracking/views/ledger/grouping/LedgerGrouping.h"
+#include "tracking/grouping/LedgerGrouping.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

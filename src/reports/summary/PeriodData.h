@@ -4,7 +4,7 @@
 #include "platform/foundation/Decimal.h"
 #include "reports/summary/SummaryOrderings.h"
 #include "reports/summary/SummaryPeriods.h"
-#include "tracking/views/ledger/grouping/LedgerGrouping.h"
+#include "tracking/grouping/LedgerGrouping.h"
 
 #include <QUuid>
 

@@ -1,7 +1,7 @@
 #include "tracking/views/ledger/DayCardRules.h"
 
 #include "platform/foundation/Settings.h"
-#include "tracking/views/ledger/grouping/LedgerGrouping.h"
+#include "tracking/grouping/LedgerGrouping.h"
 
 #include <QLocale>
 

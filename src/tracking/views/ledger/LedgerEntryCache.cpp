@@ -2,7 +2,7 @@
 
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContext.h"
-#include "tracking/views/ledger/grouping/LedgerGrouping.h"
+#include "tracking/grouping/LedgerGrouping.h"
 
 #include <algorithm>
 

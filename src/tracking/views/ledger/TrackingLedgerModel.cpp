@@ -15,9 +15,9 @@
 #include "platform/store/ModelContext.h"
 #include "timer/TimeEntryWriter.h"
 #include "timer/TimerEngine.h"
+#include "tracking/grouping/LedgerGrouping.h"
 #include "tracking/views/ledger/LedgerOrderings.h"
 #include "tracking/views/ledger/MeetingStartAlerts.h"
-#include "tracking/views/ledger/grouping/LedgerGrouping.h"
 
 using namespace Qt::StringLiterals;
 

@@ -6,8 +6,8 @@
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
-#include "tracking/views/ledger/grouping/EntryModelFilter.h"
-#include "tracking/views/ledger/grouping/LedgerGrouping.h"
+#include "tracking/grouping/EntryModelFilter.h"
+#include "tracking/grouping/LedgerGrouping.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "tracking/views/ledger/grouping/EntryModelFilter.h"
+#include "tracking/grouping/EntryModelFilter.h"
 
 #include "platform/store/ModelContext.h"
 

@@ -1,4 +1,4 @@
-#include "tracking/views/ledger/grouping/LedgerGrouping.h"
+#include "tracking/grouping/LedgerGrouping.h"
 
 using namespace Qt::StringLiterals;
 
