@@ -86,8 +86,11 @@ struct SummaryBenchFixture {
 
     SummaryWorkspaceModel::Services services()
     {
-        return {&container->mainContext(), &auth.controller(), &auth.settings(), &clock, &notifications,
-            QTimeZone::utc(), QLocale(QLocale::English, QLocale::UnitedStates)};
+        SummaryWorkspaceModel::Services services {&container->mainContext(), &auth.controller(),
+            &auth.settings(), &clock, &notifications, QTimeZone::utc(),
+            QLocale(QLocale::English, QLocale::UnitedStates)};
+        services.entryRows = LedgerEntryRowModel::maker(clock);
+        return services;
     }
 };
 
@@ -166,7 +169,7 @@ int main(int argc, char **argv)
     }
     const int loads = screen.loadCount();
     const int chartBuilds = screen.chartBuildCount();
-    LedgerEntryRowModel *row = screen.ledger()->rowFor(running->id());
+    auto *row = qobject_cast<LedgerEntryRowModel *>(screen.ledger()->rowFor(running->id()));
     int ticks = 0;
     QObject::connect(row, &LedgerEntryRowModel::durationTextChanged, [&] { ++ticks; });
     const int seconds = shortTicks ? 10 : 60;

@@ -60,6 +60,7 @@
 #include "team/views/TeamModel.h"
 #include "timer/TimerEngine.h"
 #include "tracking/views/ledger/TrackingLedgerViewModel.h"
+#include "tracking/views/ledger/rows/LedgerEntryRowModel.h"
 #include "tracking/views/palette/CommandPaletteMainWindowHost.h"
 #include "tracking/views/sheets/NewTaskSheetPresenter.h"
 #include "tracking/views/sheets/SheetFactory.h"
@@ -215,6 +216,7 @@ void AppComposition::createScreens()
         &m_context, m_services->authController(), m_settings, m_clock, m_notificationCenter};
     summary.timer = m_services->timerEngine();
     summary.backend = m_client;
+    summary.entryRows = LedgerEntryRowModel::maker(*m_clock);
     m_summaryEnvironment = new SummaryEnvironment(std::move(summary), this);
     TaskAssociationServices associations;
     associations.workManagement = m_workManagement;

@@ -112,8 +112,8 @@ private Q_SLOTS:
         timer->start(*website);
         QTRY_VERIFY(timer->isRunning());
         QTRY_COMPARE_WITH_TIMEOUT(screen->periodData().ledger.running.size(), size_t(1), 5000);
-        LedgerEntryRowModel *row
-            = screen->ledger()->rowFor(screen->periodData().ledger.running.front()->id());
+        auto *row = qobject_cast<LedgerEntryRowModel *>(
+            screen->ledger()->rowFor(screen->periodData().ledger.running.front()->id()));
         QVERIFY(row);
         const QString shown = row->durationText();
         QTRY_VERIFY_WITH_TIMEOUT(row->durationText() != shown, 3000);

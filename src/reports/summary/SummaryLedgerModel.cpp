@@ -4,27 +4,28 @@
 #include "money/MoneyText.h"
 #include "reports/summary/RevenueSum.h"
 #include "reports/summary/SummaryTexts.h"
-#include "tracking/views/ledger/rows/LedgerEntryRowModel.h"
 
 #include <QSet>
 
 using namespace Qt::StringLiterals;
 
-SummaryLedgerModel::SummaryLedgerModel(const Clock &clock, QObject *parent)
+SummaryLedgerModel::SummaryLedgerModel(RowMaker makeRow, QObject *parent)
     : QAbstractListModel(parent)
-    , m_clock(clock)
+    , m_makeRow(std::move(makeRow))
 {
 }
 
-LedgerEntryRowModel *SummaryLedgerModel::rowModelFor(TimeEntry *entry) const
+QObject *SummaryLedgerModel::rowModelFor(TimeEntry *entry) const
 {
-    LedgerEntryRowModel *&row = m_rowModels[entry->id()];
+    if (!m_makeRow)
+        return nullptr;
+    QObject *&row = m_rowModels[entry->id()];
     if (!row)
-        row = new LedgerEntryRowModel(entry, m_clock, m_zone, const_cast<SummaryLedgerModel *>(this));
+        row = m_makeRow(entry, m_zone, const_cast<SummaryLedgerModel *>(this));
     return row;
 }
 
-LedgerEntryRowModel *SummaryLedgerModel::rowFor(const QUuid &entryId) const
+QObject *SummaryLedgerModel::rowFor(const QUuid &entryId) const
 {
     for (const Row &row : m_rows) {
         if (row.entry && row.entry->id() == entryId)
@@ -117,7 +118,7 @@ QVariant SummaryLedgerModel::data(const QModelIndex &index, int role) const
     case DurationTextRole:
         return header ? header->durationText : QString();
     case RowRole:
-        return QVariant::fromValue(static_cast<QObject *>(row.entry ? rowModelFor(row.entry) : nullptr));
+        return QVariant::fromValue(row.entry ? rowModelFor(row.entry) : nullptr);
     case EndsGroupRole:
         return row.endsGroup;
     default:

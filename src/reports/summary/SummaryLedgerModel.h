@@ -8,11 +8,9 @@
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
-
-class Clock;
-class LedgerEntryRowModel;
 
 /// The period's ledger as list rows: a "Now" header with every running entry, then per day a header
 /// (date, revenue, time) and its entries. Entry rows are read-only ledger rows (no command offered);
@@ -29,7 +27,7 @@ public:
         TitleRole, ///< a header's title
         RevenueTextRole, ///< a day header's revenue
         DurationTextRole, ///< a day header's time
-        RowRole, ///< an entry's LedgerEntryRowModel
+        RowRole, ///< an entry's row model (the ledger's LedgerEntryRowModel)
         EndsGroupRole, ///< the last row of its group: a divider follows
     };
 
@@ -41,11 +39,16 @@ public:
         QLocale locale;
     };
 
-    SummaryLedgerModel(const Clock &clock, QObject *parent = nullptr);
+    /// Makes an entry's row model, a child of `parent`: the ledger's own entry row, which the
+    /// application hands in so the Summary does not build another screen's view model itself.
+    using RowMaker = std::function<QObject *(TimeEntry *entry, const QTimeZone &zone, QObject *parent)>;
+
+    SummaryLedgerModel(RowMaker makeRow, QObject *parent = nullptr);
 
     void setLedger(const SummaryLedger &ledger, const Inputs &inputs);
-    /// The row model of a listed entry, made on first use; null when the entry is not listed.
-    LedgerEntryRowModel *rowFor(const QUuid &entryId) const;
+    /// The row model of a listed entry, made on first use; null when the entry is not listed or no
+    /// maker was given.
+    QObject *rowFor(const QUuid &entryId) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -70,11 +73,11 @@ private:
         bool endsGroup = false;
     };
     // Row models are made as rows are drawn: a year's ledger holds tens of thousands of entries.
-    LedgerEntryRowModel *rowModelFor(TimeEntry *entry) const;
+    QObject *rowModelFor(TimeEntry *entry) const;
 
-    const Clock &m_clock;
+    RowMaker m_makeRow;
     std::vector<Row> m_rows;
     std::vector<Header> m_headers;
     QTimeZone m_zone;
-    mutable QHash<QUuid, LedgerEntryRowModel *> m_rowModels;
+    mutable QHash<QUuid, QObject *> m_rowModels;
 };

@@ -29,7 +29,7 @@ SummaryWorkspaceModel::SummaryWorkspaceModel(Services services, QObject *parent)
     , m_services(std::move(services))
     , m_chart(new StackedBarChartModel(this))
     , m_taskTotals(new SummaryTaskTotalsModel(this))
-    , m_ledger(new SummaryLedgerModel(*m_services.clock, this))
+    , m_ledger(new SummaryLedgerModel(m_services.entryRows, this))
 {
     // Made before observe() connects: its notice of a save comes before this screen's.
     if (!m_services.reads)

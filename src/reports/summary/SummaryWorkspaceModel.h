@@ -86,6 +86,8 @@ public:
         SupabaseClient *backend = nullptr;
         /// What is kept of the store between visits; left out, the screen keeps its own.
         SummaryReadCache *reads = nullptr;
+        /// The ledger's entry row of each listed entry; left out, the ledger lists no row models.
+        SummaryLedgerModel::RowMaker entryRows;
     };
 
     explicit SummaryWorkspaceModel(Services services, QObject *parent = nullptr);

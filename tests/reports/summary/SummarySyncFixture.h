@@ -14,6 +14,7 @@
 #include "reports/summary/SummaryWorkspaceModel.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "sync/timeentries/TimeEntryUpsertParameters.h"
+#include "tracking/views/ledger/rows/LedgerEntryRowModel.h"
 
 #include <QTest>
 
@@ -69,6 +70,7 @@ struct SummarySyncFixture {
             &timer.clock, &timer.notifications, QTimeZone::utc(),
             QLocale(QLocale::English, QLocale::UnitedStates)};
         services.timer = &engine();
+        services.entryRows = LedgerEntryRowModel::maker(timer.clock);
         return services;
     }
 

@@ -19,6 +19,7 @@
 #include "platform/store/ModelContext.h"
 #include "reports/summary/SummaryEnvironment.h"
 #include "reports/summary/SummaryWorkspaceModel.h"
+#include "tracking/views/ledger/rows/LedgerEntryRowModel.h"
 
 #include <QTest>
 
@@ -55,8 +56,10 @@ struct SummaryWorkspaceFixture {
 
     SummaryWorkspaceModel::Services services()
     {
-        return {&context(), &auth.controller(), &auth.settings(), &clock, &notifications, QTimeZone::utc(),
-            QLocale(QLocale::English, QLocale::UnitedStates), savePanel};
+        SummaryWorkspaceModel::Services services {&context(), &auth.controller(), &auth.settings(), &clock,
+            &notifications, QTimeZone::utc(), QLocale(QLocale::English, QLocale::UnitedStates), savePanel};
+        services.entryRows = LedgerEntryRowModel::maker(clock);
+        return services;
     }
     std::unique_ptr<SummaryEnvironment> environment = std::make_unique<SummaryEnvironment>(services());
 

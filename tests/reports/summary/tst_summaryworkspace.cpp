@@ -359,7 +359,7 @@ private Q_SLOTS:
         QVERIFY(screen);
         const int loads = screen->loadCount();
         const int builds = screen->chartBuildCount();
-        LedgerEntryRowModel *row = screen->ledger()->rowFor(running->id());
+        auto *row = qobject_cast<LedgerEntryRowModel *>(screen->ledger()->rowFor(running->id()));
         QVERIFY(row);
         QVERIFY(screen->ledger()->rowFor(other->id()));
         const QString before = row->durationText();

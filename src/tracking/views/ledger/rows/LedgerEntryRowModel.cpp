@@ -21,6 +21,14 @@ LedgerEntryRowModel::LedgerEntryRowModel(
     m_ticker.setActive(running());
 }
 
+std::function<QObject *(TimeEntry *, const QTimeZone &, QObject *)> LedgerEntryRowModel::maker(
+    const Clock &clock)
+{
+    return [&clock](TimeEntry *entry, const QTimeZone &zone, QObject *parent) -> QObject * {
+        return new LedgerEntryRowModel(entry, clock, zone, parent);
+    };
+}
+
 bool LedgerEntryRowModel::running() const
 {
     const TimeEntry *entry = m_entry.get();

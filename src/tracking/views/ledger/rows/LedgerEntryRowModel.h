@@ -10,6 +10,8 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 class Clock;
 
 /// One time entry as a ledger row: clock times, task, billing mark, live duration, and which of
@@ -51,6 +53,10 @@ class LedgerEntryRowModel : public QObject {
 public:
     LedgerEntryRowModel(TimeEntry *entry, const Clock &clock, QTimeZone zone = QTimeZone::systemTimeZone(),
         QObject *parent = nullptr);
+    /// Makes rows on `clock` with no command offered, for a screen that lists entries as the ledger
+    /// does (the Summary).
+    static std::function<QObject *(TimeEntry *entry, const QTimeZone &zone, QObject *parent)> maker(
+        const Clock &clock);
 
     QString entryId() const { return m_entryId.toString(QUuid::WithoutBraces); }
     bool exists() const { return m_entry.get() != nullptr; }
