@@ -10,9 +10,9 @@
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
-#include "reports/dashboard/DashboardBreakdowns.h"
-#include "reports/dashboard/DashboardFigures.h"
-#include "reports/dashboard/DashboardScopedEntries.h"
+#include "reports/views/dashboard/DashboardBreakdowns.h"
+#include "reports/views/dashboard/DashboardFigures.h"
+#include "reports/views/dashboard/DashboardScopedEntries.h"
 
 #include <QGuiApplication>
 

@@ -46,7 +46,7 @@
 #include "platform/supabase/KeychainSessionStore.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "platform/webauth/BrowserWebAuthenticationSession.h"
-#include "reports/summary/SummaryEnvironment.h"
+#include "reports/views/summary/SummaryEnvironment.h"
 #include "settings/SettingsEnvironment.h"
 #include "settings/SettingsTabs.h"
 #include "sync/SyncScheduler.h"

@@ -20,7 +20,7 @@
 #include "models/TimeEntry.h"
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContext.h"
-#include "reports/summary/SummaryWorkspaceModel.h"
+#include "reports/views/summary/SummaryWorkspaceModel.h"
 #include "timer/TimerEngine.h"
 #include "tracking/views/ledger/rows/LedgerEntryRowModel.h"
 

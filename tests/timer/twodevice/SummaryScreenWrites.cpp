@@ -4,8 +4,8 @@
 #include "TwoDeviceRun.h"
 
 #include "DrawingFrom.h"
-#include "reports/summary/SummarySyncCheck.h"
-#include "reports/summary/SummaryWorkspaceModel.h"
+#include "reports/views/summary/SummarySyncCheck.h"
+#include "reports/views/summary/SummaryWorkspaceModel.h"
 
 #include <QTimeZone>
 
