@@ -37,11 +37,11 @@ struct PeriodTotals {
 QCoro::Task<PeriodTotals> fetchPeriodTotals(QPointer<TimeEntrySyncService> service, QUuid userId,
     QUuid workspaceId, TotalsCalendar calendar, QPointer<const Clock> clock, SessionScope scope)
 {
-    // Every period ends now: time dated later (an entry planned for this afternoon or next week)
-    // has not been tracked yet. The bounds are locals: g++ 12 destroys a throwing co_await's
+    // The periods the ledger and the summary sum: today, the week, and the month up to the end of
+    // today, each a whole calendar span, so an entry dated later today counts as it does there, and
+    // one dated tomorrow is not today's. The bounds are locals: g++ 12 destroys a throwing co_await's
     // temporaries twice.
-    const QDateTime dayEnd = clock->now();
-    const QDateTime dayStart = calendar.startOfDay(dayEnd);
+    const auto [dayStart, dayEnd] = calendar.day(clock->now());
     const std::optional<QDateTime> dayBound = dayEnd;
     PeriodTotals result;
     result.today = co_await service->fetchTotals(userId, workspaceId, dayStart, dayBound);
@@ -50,17 +50,16 @@ QCoro::Task<PeriodTotals> fetchPeriodTotals(QPointer<TimeEntrySyncService> servi
         co_return result;
     if (!service)
         throw std::runtime_error("the sync service is gone");
-    const QDateTime weekEnd = clock->now();
-    const QDateTime weekStart = calendar.week(weekEnd).first;
+    const auto [weekStart, weekEnd] = calendar.week(clock->now());
     const std::optional<QDateTime> weekBound = weekEnd;
     result.week = co_await service->fetchTotals(userId, workspaceId, weekStart, weekBound);
     if (!scope.isCurrent())
         co_return result;
     if (!service)
         throw std::runtime_error("the sync service is gone");
-    const QDateTime monthEnd = clock->now();
-    const QDateTime monthStart = calendar.month(monthEnd).first;
-    const std::optional<QDateTime> monthBound = monthEnd;
+    const QDateTime monthNow = clock->now();
+    const QDateTime monthStart = calendar.month(monthNow).first;
+    const std::optional<QDateTime> monthBound = calendar.day(monthNow).second;
     result.month = co_await service->fetchTotals(userId, workspaceId, monthStart, monthBound);
     co_return result;
 }

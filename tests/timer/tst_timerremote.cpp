@@ -202,8 +202,9 @@ private Q_SLOTS:
         const QUuid workspace = QUuid::createUuid();
         TimeEntrySyncTestBackend::createWorkspace(*m_ann.client, workspace);
         engine().setCurrentWorkspaceId(workspace);
-        // The fixture's day is 4 March, 09:00: an hour ending now, and an hour each later today,
-        // tomorrow and next month, which have not been tracked yet.
+        // The fixture's day is Wednesday 4 March, 09:00: an hour ending now, and an hour each later
+        // today, tomorrow and next month. Later today counts as the ledger's day does; tomorrow is
+        // the week's only, since the month runs to the end of today.
         const QDateTime today = m_f->clock.now().addSecs(-3600);
         for (const QDateTime &start : {today, today.addSecs(7200), today.addDays(1), today.addMonths(1)}) {
             QJsonObject row = TimeEntrySyncTestBackend::rowParameters(
@@ -214,11 +215,11 @@ private Q_SLOTS:
 
         awaitBlocking(engine().refetchServerTotals());
 
-        QCOMPARE(engine().serverTodayTotal(), 3600.0);
-        QCOMPARE(engine().serverTodayEntryCount(), qint64(1));
-        QCOMPARE(engine().serverWeekTotal(), 3600.0);
-        QCOMPARE(engine().serverWeekEntryCount(), qint64(1));
-        QCOMPARE(engine().serverMonthTotal(), 3600.0);
+        QCOMPARE(engine().serverTodayTotal(), 7200.0);
+        QCOMPARE(engine().serverTodayEntryCount(), qint64(2));
+        QCOMPARE(engine().serverWeekTotal(), 10800.0);
+        QCOMPARE(engine().serverWeekEntryCount(), qint64(3));
+        QCOMPARE(engine().serverMonthTotal(), 7200.0);
     }
 
     void networkReturnRefreshesOnceAfterABurst()

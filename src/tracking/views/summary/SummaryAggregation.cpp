@@ -78,10 +78,15 @@ SummaryFigures aggregate(
     const QDateTime local = now.toTimeZone(zone);
     const QDate today = local.date();
     const QDateTime todayStart = QDateTime(today, QTime(0, 0), zone).toUTC();
-    const QDateTime weekStart
-        = QDateTime(::weekStart(today, firstDayOfWeek(inputs.weekStartDay)), QTime(0, 0), zone).toUTC();
+    const QDate weekStartDate = ::weekStart(today, firstDayOfWeek(inputs.weekStartDay));
+    const QDateTime weekStart = QDateTime(weekStartDate, QTime(0, 0), zone).toUTC();
     const QDateTime monthStart = QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0), zone).toUTC();
     const std::array<QDateTime, 3> starts {todayStart, weekStart, monthStart};
+    // Where each period ends, as the server totals and the ledger count: today and the week whole,
+    // the month up to the end of today. An entry dated later is not the period's.
+    const QDateTime tomorrowStart = QDateTime(today.addDays(1), QTime(0, 0), zone).toUTC();
+    const std::array<QDateTime, 3> ends {
+        tomorrowStart, QDateTime(weekStartDate.addDays(7), QTime(0, 0), zone).toUTC(), tomorrowStart};
 
     const auto weekEarlier = [](const QDateTime &at) { return at.addDays(-7); };
     const auto monthEarlier = [](const QDateTime &at) { return at.addMonths(-1); };
@@ -103,7 +108,7 @@ SummaryFigures aggregate(
                 amount = *rate * Decimal::fromJson(QJsonValue(seconds / 3600.0)).value_or(Decimal());
         }
         for (size_t period = 0; period < 3; ++period) {
-            if (entry->startedAt() >= starts[period]) {
+            if (entry->startedAt() >= starts[period] && entry->startedAt() < ends[period]) {
                 totals[period] += seconds;
                 amounts[period] += amount;
             }

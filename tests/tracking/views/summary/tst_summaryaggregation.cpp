@@ -80,6 +80,14 @@ private Q_SLOTS:
                                              << QList<bool> {false, false, false, false, false, false};
         QTest::addRow("today") << qint64(1) << local(3, 4, 10) << local(3, 4, 0, 30)
                                << QList<bool> {true, true, true, false, false, false};
+        // Dated later, as a person may enter it: the periods end as the ledger's days and the
+        // server's totals do.
+        QTest::addRow("later today") << qint64(1) << local(3, 4, 10) << local(3, 4, 14)
+                                     << QList<bool> {true, true, true, false, false, false};
+        QTest::addRow("tomorrow: the week's, not today's or the month's so far") << qint64(
+            1) << local(3, 4, 10) << local(3, 5, 9) << QList<bool> {false, true, false, false, false, false};
+        QTest::addRow("next Monday: none of them") << qint64(1) << local(3, 4, 10) << local(3, 9, 9)
+                                                   << QList<bool> {false, false, false, false, false, false};
     }
 
     void anEntryCountsInEveryPeriodAndWindowHoldingItsStart()
