@@ -43,7 +43,7 @@ AbstractButton {
                 anchors.centerIn: parent
                 width: 72
                 height: 52
-                radius: 7
+                radius: Theme.rowRadius
                 clip: true
                 color: thumbnail.mode === "light" ? Theme.lightPreview.window
                        : thumbnail.mode === "dark" ? Theme.darkPreview.window : Theme.controlBackground
@@ -63,7 +63,7 @@ AbstractButton {
                                 required property string modelData
                                 width: 5
                                 height: 5
-                                radius: 2.5
+                                radius: width / 2
                                 color: modelData
                             }
                         }
@@ -88,7 +88,7 @@ AbstractButton {
             // The outline over the window's edge: the accent when selected.
             Rectangle {
                 anchors.fill: window
-                radius: 7
+                radius: Theme.rowRadius
                 color: "transparent"
                 border.width: thumbnail.selected ? 2 : 1
                 border.color: thumbnail.selected ? Theme.accent : Qt.alpha(Theme.separator, 0.8)

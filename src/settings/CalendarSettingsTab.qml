@@ -203,7 +203,7 @@ Item {
                         Rectangle {
                             Layout.preferredWidth: 10
                             Layout.preferredHeight: 10
-                            radius: 5
+                            radius: width / 2
                             color: HexColor.fromHex(row.modelData.colorHex)
                         }
                         ColumnLayout {

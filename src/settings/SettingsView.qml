@@ -112,7 +112,7 @@ Item {
                         }
 
                         background: Rectangle {
-                            radius: Theme.radius + 1
+                            radius: Theme.radius
                             color: tabButton.current ? Theme.softFillPressed
                                                      : (tabButton.hovered ? Theme.softFill : "transparent")
                             border.width: tabButton.current && strip.activeFocus ? 2 : 0

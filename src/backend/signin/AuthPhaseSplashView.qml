@@ -28,7 +28,7 @@ Item {
             anchors.fill: parent
             anchors.margins: -margin
             color: Qt.alpha(Theme.shadow, 0.2)
-            cornerRadius: 17
+            cornerRadius: Theme.largeRadius
             blur: 12
             offsetY: 5
         }

@@ -25,7 +25,7 @@ TextField {
         color: Qt.alpha(root.primary, 0.06)
         FocusRing {
             visible: root.activeFocus
-            controlRadius: 8
+            controlRadius: Theme.rowRadius
         }
     }
 }

@@ -30,7 +30,7 @@ Item {
         anchors.fill: card
         anchors.margins: -margin
         color: Qt.alpha(Theme.shadow, root.dark ? 0.5 : 0.22)
-        cornerRadius: 22
+        cornerRadius: Theme.windowRadius
         blur: 30
         offsetY: 14
     }
@@ -50,13 +50,13 @@ Item {
         // Translucent in place of the platform material: the beams show through, softened.
         Rectangle {
             anchors.fill: parent
-            radius: 22
+            radius: Theme.windowRadius
             color: Theme.material
         }
         Rectangle {
             objectName: "cardBorder"
             anchors.fill: parent
-            radius: 22
+            radius: Theme.windowRadius
             color: "transparent"
             border.width: 1
             border.color: Qt.alpha(root.primary, root.dark ? 0.14 : 0.08)
@@ -80,7 +80,7 @@ Item {
                     anchors.fill: parent
                     anchors.margins: -margin
                     color: Qt.alpha(Theme.shadow, 0.18)
-                    cornerRadius: 15
+                    cornerRadius: Theme.largeRadius
                     blur: 10
                     offsetY: 4
                 }
@@ -166,7 +166,7 @@ Item {
             objectName: "loadingOverlay"
             anchors.fill: parent
             visible: root.viewModel.isLoading
-            radius: 22
+            radius: Theme.windowRadius
             color: Qt.alpha(Theme.shadow, 0.25)
             // Covers the card so nothing under it takes a click; it disables nothing.
             MouseArea {

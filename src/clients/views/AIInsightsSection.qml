@@ -43,7 +43,7 @@ ColumnLayout {
                 size: 11
                 foreground: Theme.secondary
             }
-            background: FocusRing { visible: parent.visualFocus; controlRadius: 4 }
+            background: FocusRing { visible: parent.visualFocus; controlRadius: Theme.smallRadius }
         }
     }
 
@@ -66,7 +66,7 @@ ColumnLayout {
             color: Theme.cardBackground
             border.width: 1
             border.color: ChartStyle.separator(0.6)
-            FocusRing { visible: card.visualFocus; controlRadius: 8 }
+            FocusRing { visible: card.visualFocus; controlRadius: Theme.rowRadius }
         }
         contentItem: Item {
             implicitHeight: content.implicitHeight

@@ -66,7 +66,7 @@ AbstractButton {
         color: Theme.cardBackground
         border.width: 1
         border.color: ChartStyle.separator(0.35)
-        FocusRing { visible: card.visualFocus; controlRadius: 12 }
+        FocusRing { visible: card.visualFocus; controlRadius: Theme.sheetRadius }
     }
 
     contentItem: Item {
@@ -86,7 +86,7 @@ AbstractButton {
                     Layout.alignment: Qt.AlignTop
                     implicitWidth: 6
                     implicitHeight: 48
-                    radius: 3
+                    radius: width / 2
                     color: card.projectColor
                 }
                 ColumnLayout {

@@ -64,7 +64,7 @@ Button {
                               : Qt.alpha(Theme.secondary, 0.3)
         FocusRing {
             visible: button.visualFocus
-            controlRadius: 6
+            controlRadius: Theme.radius
         }
     }
 }

@@ -71,7 +71,7 @@ AbstractButton {
 
             FocusRing {
                 visible: row.visualFocus
-                controlRadius: 10
+                controlRadius: Theme.cardRadius
             }
 
             ColumnLayout {

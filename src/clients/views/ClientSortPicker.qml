@@ -58,7 +58,7 @@ Rectangle {
                     border.color: Theme.border
                     FocusRing {
                         visible: segment.visualFocus
-                        controlRadius: 4
+                        controlRadius: Theme.smallRadius
                     }
                 }
             }

@@ -41,8 +41,8 @@ ColumnLayout {
                     spacing: 6
                     RowLayout {
                         spacing: 6
-                        Rectangle { implicitWidth: 12; implicitHeight: 12; radius: 3; color: ChartStyle.separator(0.3) }
-                        Rectangle { implicitWidth: 80; implicitHeight: 11; radius: 3; color: ChartStyle.separator(0.3) }
+                        Rectangle { implicitWidth: 12; implicitHeight: 12; radius: Theme.smallRadius; color: ChartStyle.separator(0.3) }
+                        Rectangle { implicitWidth: 80; implicitHeight: 11; radius: Theme.smallRadius; color: ChartStyle.separator(0.3) }
                     }
                     Rectangle { Layout.fillWidth: true; implicitHeight: 20; radius: Theme.smallRadius; color: ChartStyle.separator(0.2) }
                 }

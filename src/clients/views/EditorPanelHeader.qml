@@ -31,7 +31,7 @@ Rectangle {
             objectName: "headerTile"
             implicitWidth: 40
             implicitHeight: 40
-            radius: 9
+            radius: Theme.cardRadius
             color: Qt.alpha(root.tint, 0.16)
             VeltoPhIcon {
                 anchors.centerIn: parent

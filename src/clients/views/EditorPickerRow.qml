@@ -20,7 +20,7 @@ ItemDelegate {
             visible: (row.modelData.colorHex || "").length > 0
             implicitWidth: 10
             implicitHeight: 10
-            radius: 5
+            radius: width / 2
             color: HexColor.fromHex(row.modelData.colorHex || "")
         }
         PlainText {

@@ -84,7 +84,7 @@ Rectangle {
                 }
                 background: Rectangle {
                     color: row.hovered ? Theme.softFill : "transparent"
-                    FocusRing { visible: row.visualFocus; controlRadius: 4 }
+                    FocusRing { visible: row.visualFocus; controlRadius: Theme.smallRadius }
                 }
                 contentItem: RowLayout {
                         id: rowContent
@@ -92,7 +92,7 @@ Rectangle {
                         Rectangle {
                             implicitWidth: 10
                             implicitHeight: 10
-                            radius: 5
+                            radius: width / 2
                             color: HexColor.fromHex(row.modelData.colorHex)
                         }
                         ColumnLayout {

@@ -49,7 +49,7 @@ ColumnLayout {
             background: Rectangle {
                 radius: Theme.radius
                 color: row.hovered ? Theme.softFill : Theme.cardBackground
-                FocusRing { visible: row.visualFocus; controlRadius: 6 }
+                FocusRing { visible: row.visualFocus; controlRadius: Theme.radius }
             }
             contentItem: Item {
                 implicitHeight: rowContent.implicitHeight

@@ -38,7 +38,7 @@ ColumnLayout {
                         objectName: "workloadBar"
                         Layout.fillWidth: true
                         implicitHeight: modelData.barHeight
-                        radius: 3
+                        radius: Theme.smallRadius
                         color: modelData.hours > 0 ? Qt.alpha(sections.projectColor, 0.75) : ChartStyle.separator(0.25)
                         ToolTip.visible: barHover.hovered
                         ToolTip.delay: 500
@@ -74,7 +74,7 @@ ColumnLayout {
                 objectName: "contributorRow"
                 Layout.fillWidth: true
                 implicitHeight: contributorRow.implicitHeight + 16
-                radius: 7
+                radius: Theme.rowRadius
                 color: Theme.cardBackground
                 RowLayout {
                     id: contributorRow

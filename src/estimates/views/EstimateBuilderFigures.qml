@@ -74,7 +74,7 @@ ColumnLayout {
                     Keys.onSpacePressed: clicked()
                     contentItem: Item {}
                     background: Rectangle {
-                        radius: 9
+                        radius: Theme.rowRadius
                         color: preset.modelData.selected ? figures.builderAccent : Theme.controlBackground
                         border.width: 1
                         border.color: preset.modelData.selected ? "transparent" : Qt.alpha(Theme.primary, 0.2)
@@ -103,7 +103,7 @@ ColumnLayout {
             implicitHeight: 10
             Rectangle {
                 anchors.fill: parent
-                radius: 5
+                radius: height / 2
                 color: Theme.softFill
             }
             Row {

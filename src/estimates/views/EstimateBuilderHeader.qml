@@ -115,7 +115,7 @@ ColumnLayout {
                     Keys.onSpacePressed: clicked()
                     contentItem: Item {}
                     background: Rectangle {
-                        radius: 9
+                        radius: Theme.rowRadius
                         color: chip.modelData.selected ? header.builderAccent : Theme.controlBackground
                         border.width: 1
                         border.color: chip.modelData.selected ? "transparent" : Qt.alpha(Theme.primary, 0.2)

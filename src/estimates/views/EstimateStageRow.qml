@@ -67,7 +67,7 @@ ColumnLayout {
             Rectangle {
                 implicitWidth: 7
                 implicitHeight: 7
-                radius: 3.5
+                radius: width / 2
                 color: HexColor.fromHex(row.colorHex)
             }
             PlainText {

@@ -14,7 +14,7 @@ Item {
     property color barColor: Theme.blue
     /// A bar's share of its slot.
     property real barShare: 0.7
-    property real barRadius: 2
+    property real barRadius: Theme.tinyRadius
     property real axisWidth: 30
     property real labelHeight: 16
 

@@ -17,7 +17,7 @@ Rectangle {
     Layout.fillWidth: true
     implicitWidth: column.implicitWidth + 28
     implicitHeight: column.implicitHeight + 28
-    radius: 10
+    radius: Theme.cardRadius
     color: Theme.cardBackground
     border.width: 1
     border.color: ChartStyle.separator(0.5)

@@ -19,7 +19,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         width: parent.width
         height: bar.barHeight
-        radius: 4
+        radius: Theme.smallRadius
         color: ChartStyle.separator(0.18)
     }
     Rectangle {
@@ -28,7 +28,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         width: parent.width * Math.max(0, Math.min(1, bar.fraction))
         height: bar.barHeight
-        radius: 4
+        radius: Theme.smallRadius
         color: Qt.alpha(bar.color, bar.barOpacity)
     }
 }

@@ -15,7 +15,7 @@ Item {
     /// The colour of a row's colour text; by default the text itself.
     property var colorOf: function (hex) { return hex }
     property real axisHeight: 16
-    property real barRadius: 4
+    property real barRadius: Theme.smallRadius
     /// The widest a label column grows, as a share of the chart.
     property real maximumLabelShare: 0.4
     /// Room kept after the longest bar for its annotation.

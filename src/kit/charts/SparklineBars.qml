@@ -34,7 +34,7 @@ Item {
             y: spark.height - height
             width: spark.barWidth
             height: value > 0 ? Math.max(spark.minimumBarHeight, spark.height * fraction) : spark.minimumBarHeight
-            radius: 2
+            radius: Theme.tinyRadius
             color: value > 0 ? Qt.alpha(spark.color, spark.barOpacity) : ChartStyle.separator(0.18)
 
             HoverHandler {

@@ -14,7 +14,7 @@ Item {
     id: chart
 
     required property StackedBarChartModel model
-    property real segmentRadius: 4
+    property real segmentRadius: Theme.smallRadius
     /// A column's share of its slot.
     property real barShare: 0.62
     /// A fixed column width in place of the share (0: use the share).

@@ -10,7 +10,7 @@ Rectangle {
 
     implicitWidth: label.implicitWidth + 16
     implicitHeight: label.implicitHeight + 4
-    radius: 5
+    radius: Theme.smallRadius
     color: Qt.rgba(AppColorScheme.secondary.r, AppColorScheme.secondary.g, AppColorScheme.secondary.b,
                    prominent ? 0.22 : 0.16)
 

@@ -24,7 +24,7 @@ T.CheckBox {
         x: control.text ? (control.mirrored ? control.width - width - control.rightPadding : control.leftPadding)
                         : control.leftPadding + (control.availableWidth - width) / 2
         y: control.topPadding + (control.availableHeight - height) / 2
-        radius: 4
+        radius: Theme.smallRadius
         color: control.checkState !== Qt.Unchecked ? Theme.accent : Theme.controlBackground
         border.width: control.checkState !== Qt.Unchecked ? 0 : 1
         border.color: Theme.border

@@ -77,7 +77,7 @@ T.ComboBox {
             T.ScrollBar.vertical: ScrollBar {}
         }
         background: Rectangle {
-            radius: 8
+            radius: Theme.rowRadius
             color: Theme.popupBackground
             border.width: 1
             border.color: Theme.border

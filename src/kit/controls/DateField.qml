@@ -61,7 +61,7 @@ TextField {
             foreground: Theme.secondary
         }
         background: Rectangle {
-            radius: 4
+            radius: Theme.smallRadius
             color: calendarButton.down ? Theme.softFillPressed : "transparent"
         }
     }
@@ -81,7 +81,7 @@ TextField {
         }
 
         background: Rectangle {
-            radius: 8
+            radius: Theme.rowRadius
             color: Theme.popupBackground
             border.width: 1
             border.color: Theme.border
@@ -140,7 +140,7 @@ TextField {
                                                     && !field.beforeMinimum(model.date)
                     implicitWidth: 28
                     implicitHeight: 24
-                    radius: 5
+                    radius: Theme.smallRadius
                     color: chosen ? Theme.accent : "transparent"
                     opacity: model.month === grid.month ? (allowed ? 1 : 0.35) : 0.35
                     PlainText {

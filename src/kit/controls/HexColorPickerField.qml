@@ -90,7 +90,7 @@ ColumnLayout {
             Accessible.name: qsTr("Custom")
             contentItem: Item {}
             background: Rectangle {
-                radius: 5
+                radius: Theme.smallRadius
                 color: AppColorScheme.controlBackground
                 border.width: 1
                 border.color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.2)
@@ -98,7 +98,7 @@ ColumnLayout {
                     objectName: "customColorSwatch"
                     anchors.fill: parent
                     anchors.margins: 3
-                    radius: 3
+                    radius: Theme.tinyRadius
                     color: HexColor.fromHex(root.selectedHex)
                 }
             }

@@ -29,7 +29,7 @@ T.ItemDelegate {
 
     background: Rectangle {
         implicitHeight: 26
-        radius: 5
+        radius: Theme.smallRadius
         color: control.highlighted || control.down ? Theme.highlightRow
                                                    : control.hovered ? Theme.softFill : "transparent"
     }

@@ -39,7 +39,7 @@ T.Menu {
     background: Rectangle {
         implicitWidth: 180
         implicitHeight: 28
-        radius: 8
+        radius: Theme.rowRadius
         color: Theme.popupBackground
         border.width: 1
         border.color: Theme.border

@@ -30,7 +30,7 @@ T.MenuBarItem {
         anchors.fill: parent
         anchors.topMargin: 2
         anchors.bottomMargin: 2
-        radius: 5
+        radius: Theme.smallRadius
         color: control.highlighted || control.down ? Theme.softFillPressed
                                                    : control.hovered ? Theme.softFill : "transparent"
     }

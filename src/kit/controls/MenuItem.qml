@@ -84,7 +84,7 @@ T.MenuItem {
     background: Rectangle {
         implicitWidth: 160
         implicitHeight: 24
-        radius: 5
+        radius: Theme.smallRadius
         color: control.highlighted ? Theme.accent : "transparent"
     }
 }

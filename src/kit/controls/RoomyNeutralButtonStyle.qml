@@ -33,7 +33,7 @@ Button {
 
     background: Rectangle {
         implicitHeight: 16
-        radius: 9
+        radius: Theme.rowRadius
         color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, control.fillOpacity)
     }
 }

@@ -26,7 +26,7 @@ Rectangle {
 
     implicitWidth: 200
     implicitHeight: row.implicitHeight + 14
-    radius: 8
+    radius: Theme.rowRadius
     color: Qt.rgba(AppColorScheme.controlBackground.r, AppColorScheme.controlBackground.g,
                        AppColorScheme.controlBackground.b, 0.92)
     border.width: 1

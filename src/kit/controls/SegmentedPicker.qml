@@ -37,7 +37,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        radius: Theme.radius + 1
+        radius: Theme.rowRadius
         color: Theme.softFill
         border.width: picker.activeFocus ? 2 : 1
         border.color: picker.activeFocus ? Theme.focusRing : Theme.border
@@ -70,7 +70,7 @@ FocusScope {
                 onClicked: picker.choose(index)
 
                 background: Rectangle {
-                    radius: Theme.radius - 1
+                    radius: Theme.radius
                     color: segment.chosen ? Theme.raisedFill : "transparent"
                     border.width: segment.chosen ? 1 : 0
                     border.color: Theme.border

@@ -18,7 +18,7 @@ T.Slider {
         y: control.topPadding + (control.availableHeight - height) / 2
         implicitWidth: 16
         implicitHeight: 16
-        radius: 8
+        radius: width / 2
         color: Theme.raisedFill
         border.width: control.visualFocus ? 2 : 1
         border.color: control.visualFocus ? Theme.focusRing : Theme.border
@@ -31,13 +31,13 @@ T.Slider {
         implicitHeight: 4
         width: control.availableWidth
         height: 4
-        radius: 2
+        radius: Theme.tinyRadius
         color: Qt.alpha(Theme.primary, Theme.dark ? 0.22 : 0.14)
 
         Rectangle {
             width: control.visualPosition * parent.width
             height: parent.height
-            radius: 2
+            radius: Theme.tinyRadius
             color: Theme.accent
         }
     }

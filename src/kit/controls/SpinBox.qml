@@ -34,7 +34,7 @@ T.SpinBox {
         required property string iconName
         implicitWidth: 24
         implicitHeight: 22
-        radius: Theme.radius - 1
+        radius: Theme.smallRadius
         color: pressed ? Theme.softFillPressed : "transparent"
         opacity: enabledStep ? 1 : 0.35
         VeltoPhIcon {

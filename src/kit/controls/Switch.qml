@@ -33,7 +33,7 @@ T.Switch {
         Rectangle {
             width: 16
             height: 16
-            radius: 8
+            radius: width / 2
             y: 2
             x: control.checked ? parent.width - width - 2 : 2
             color: "white"

@@ -145,7 +145,9 @@ QtObject {
     readonly property int heroSize: 28
     readonly property int clockSize: 38
 
-    // Corner radii, smallest to largest: tags and bars, fields and buttons, rows, cards, sheets, panels.
+    // Corner radii, smallest to largest: tags and bars, fields and buttons, rows, cards, sheets, panels,
+    // and the windows that float without a frame (the sign-in card, the command palette). A dot, a
+    // capsule or a bar is rounded by half its size instead.
     readonly property real tinyRadius: 2
     readonly property real smallRadius: 4
     readonly property real radius: 6
@@ -154,6 +156,7 @@ QtObject {
     readonly property real sheetRadius: 12
     readonly property real panelRadius: 14
     readonly property real largeRadius: 16
+    readonly property real windowRadius: 22
     readonly property real controlHeight: 28
     readonly property real fieldPadding: 8
     // The thinnest line the screen draws: half a point where a point has two pixels, else one

@@ -27,7 +27,7 @@ T.ToolTip {
         color: Theme.primary
     }
     background: Rectangle {
-        radius: 5
+        radius: Theme.smallRadius
         color: Theme.popupBackground
         border.width: 1
         border.color: Theme.border

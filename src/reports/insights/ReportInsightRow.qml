@@ -24,7 +24,7 @@ RowLayout {
         Layout.bottomMargin: 12
         implicitWidth: 7
         implicitHeight: 7
-        radius: 3.5
+        radius: width / 2
         color: row.severityColor
     }
 
@@ -89,7 +89,7 @@ RowLayout {
                 }
             }
             background: Item {
-                FocusRing { visible: actionButton.visualFocus; controlRadius: 3 }
+                FocusRing { visible: actionButton.visualFocus; controlRadius: Theme.smallRadius }
             }
         }
     }

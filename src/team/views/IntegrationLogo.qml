@@ -23,7 +23,7 @@ Item {
     Rectangle {
         visible: logo.mark !== undefined
         anchors.fill: parent
-        radius: 7
+        radius: Theme.rowRadius
         color: logo.mark !== undefined ? logo.mark.color : "transparent"
         PlainText {
             anchors.centerIn: parent

@@ -27,7 +27,7 @@ Item {
         Rectangle {
             implicitWidth: 36
             implicitHeight: 36
-            radius: 18
+            radius: width / 2
             color: row.modelData.isInvite ? Qt.alpha(Theme.orangeLabel, 0.2) : Qt.alpha(Theme.accent, 0.15)
             PlainText {
                 anchors.centerIn: parent

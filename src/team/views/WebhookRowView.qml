@@ -16,7 +16,7 @@ AbstractButton {
     Accessible.name: modelData.title
 
     background: Rectangle {
-        radius: 7
+        radius: Theme.rowRadius
         color: row.hovered ? Theme.softFill : Theme.window
         border.width: row.visualFocus ? 2 : 0
         border.color: Theme.focusRing

@@ -53,7 +53,7 @@ SheetFrame {
                 Layout.preferredWidth: 1
                 Layout.fillHeight: true
                 implicitHeight: tile.implicitHeight + 16
-                radius: 7
+                radius: Theme.rowRadius
                 color: Theme.window
                 border.width: 1
                 border.color: Theme.separator
@@ -137,7 +137,7 @@ SheetFrame {
                     Accessible.checked: modelData.selected
                     onClicked: sheet.integrations.toggleEvent(modelData.eventId)
                     background: Rectangle {
-                        radius: 7
+                        radius: Theme.rowRadius
                         color: Qt.alpha(Theme.primary, option.modelData.selected ? 0.06 : 0.025)
                         border.width: option.visualFocus ? 2 : 0
                         border.color: Theme.focusRing

@@ -21,7 +21,7 @@ RowLayout {
         objectName: "categoryDot"
         implicitWidth: 10
         implicitHeight: 10
-        radius: 5
+        radius: width / 2
         color: HexColor.fromHex(row.colorHex)
     }
     TextField {

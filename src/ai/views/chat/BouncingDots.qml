@@ -27,7 +27,7 @@ Row {
             anchors.verticalCenter: parent.verticalCenter
             width: 5
             height: 5
-            radius: 2.5
+            radius: width / 2
             color: Theme.secondary
             scale: 0.7 + 0.45 * k
             opacity: 0.4 + 0.55 * k

@@ -32,7 +32,7 @@ Item {
             color: Qt.alpha(Theme.accent, root.card.dispatched ? 0.04 : (reportButton.hovered ? 0.12 : 0.08))
             border.width: Theme.hairlineWidth
             border.color: Qt.alpha(Theme.accent, 0.2)
-            FocusRing { visible: reportButton.visualFocus; controlRadius: 10 }
+            FocusRing { visible: reportButton.visualFocus; controlRadius: Theme.cardRadius }
         }
         contentItem: RowLayout {
             spacing: 10

@@ -56,7 +56,7 @@ Item {
                     background: Rectangle {
                         radius: Theme.rowRadius
                         color: Qt.alpha(Theme.primary, suggestionButton.hovered ? 0.10 : 0.06)
-                        FocusRing { visible: suggestionButton.visualFocus; controlRadius: 8 }
+                        FocusRing { visible: suggestionButton.visualFocus; controlRadius: Theme.rowRadius }
                     }
                     contentItem: RowLayout {
                         PlainText {

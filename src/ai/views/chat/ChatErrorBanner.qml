@@ -44,7 +44,7 @@ Rectangle {
             focusPolicy: Qt.StrongFocus
             Accessible.name: qsTr("Dismiss")
             onClicked: root.dismiss()
-            background: FocusRing { visible: dismissButton.visualFocus; controlRadius: 4; anchors.margins: -2 }
+            background: FocusRing { visible: dismissButton.visualFocus; controlRadius: Theme.smallRadius; anchors.margins: -2 }
             contentItem: PlainText {
                 text: qsTr("Dismiss")
                 font.pixelSize: Theme.footnoteSize

@@ -20,9 +20,9 @@ AbstractButton {
     ToolTip.delay: 600
 
     background: Rectangle {
-        radius: 5
+        radius: Theme.radius
         color: button.hovered || button.visualFocus ? Theme.softFill : "transparent"
-        FocusRing { visible: button.visualFocus; controlRadius: 5 }
+        FocusRing { visible: button.visualFocus; controlRadius: Theme.radius }
     }
     contentItem: Item {
         VeltoPhIcon {

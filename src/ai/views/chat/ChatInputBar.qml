@@ -99,7 +99,7 @@ Item {
             focusPolicy: Qt.StrongFocus
             Accessible.name: qsTr("Send")
             onClicked: root.model.send()
-            background: FocusRing { visible: sendButton.visualFocus; controlRadius: 12; anchors.margins: -2 }
+            background: FocusRing { visible: sendButton.visualFocus; controlRadius: Theme.sheetRadius; anchors.margins: -2 }
             contentItem: VeltoPhIcon {
                 icon: "arrow-circle-up"
                 weight: VeltoIconWeight.Fill

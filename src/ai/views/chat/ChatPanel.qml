@@ -42,7 +42,7 @@ Item {
         anchors.fill: parent
         anchors.margins: -margin
         color: Qt.alpha(Theme.shadow, Theme.dark ? 0.5 : 0.18)
-        cornerRadius: 16
+        cornerRadius: Theme.largeRadius
         blur: 24
         offsetY: 10
     }

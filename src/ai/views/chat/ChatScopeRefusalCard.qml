@@ -15,7 +15,7 @@ RowLayout {
         Layout.alignment: Qt.AlignTop
         implicitWidth: 22
         implicitHeight: 22
-        radius: 11
+        radius: width / 2
         color: Qt.alpha(root.orange, 0.18)
         VeltoPhIcon {
             anchors.centerIn: parent

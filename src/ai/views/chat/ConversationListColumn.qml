@@ -31,7 +31,7 @@ Item {
                 color: Qt.alpha(Theme.controlBackground, 0.55)
                 border.width: Theme.dark ? 0 : Theme.hairlineWidth
                 border.color: Theme.separator
-                FocusRing { visible: newChat.visualFocus; controlRadius: 8 }
+                FocusRing { visible: newChat.visualFocus; controlRadius: Theme.rowRadius }
             }
             contentItem: RowLayout {
                 spacing: 6
@@ -101,7 +101,7 @@ Item {
                                                                 : (row.hovered ? Theme.softFill : "transparent")
                                     border.width: row.modelData.active && !Theme.dark ? Theme.hairlineWidth : 0
                                     border.color: Theme.separator
-                                    FocusRing { visible: row.visualFocus; controlRadius: 6 }
+                                    FocusRing { visible: row.visualFocus; controlRadius: Theme.radius }
                                 }
                                 contentItem: PlainText {
                                     text: row.modelData.title

@@ -96,7 +96,7 @@ Item {
                                 y: 12
                                 width: 3
                                 height: parent.height - 24
-                                radius: 1.5
+                                radius: width / 2
                                 color: Theme.accent
                             }
                             Column {

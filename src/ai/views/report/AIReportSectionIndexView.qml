@@ -120,7 +120,7 @@ Rectangle {
                     rotation: row.expanded ? 90 : 0
                     Behavior on rotation { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
                 }
-                background: FocusRing { visible: disclosure.visualFocus; controlRadius: 3 }
+                background: FocusRing { visible: disclosure.visualFocus; controlRadius: Theme.smallRadius }
             }
 
             T.AbstractButton {
@@ -138,7 +138,7 @@ Rectangle {
                     radius: Theme.radius
                     color: row.active ? Qt.alpha(Theme.accent, 0.1)
                                       : (titleButton.hovered ? Qt.alpha(Theme.primary, 0.05) : "transparent")
-                    FocusRing { visible: titleButton.visualFocus; controlRadius: 6 }
+                    FocusRing { visible: titleButton.visualFocus; controlRadius: Theme.radius }
                 }
                 contentItem: Item {
                     implicitHeight: label.implicitHeight
@@ -148,7 +148,7 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         width: 5
                         height: 5
-                        radius: 2.5
+                        radius: width / 2
                         color: row.active ? Theme.accent : Qt.alpha(Theme.secondary, 0.35)
                     }
                     PlainText {

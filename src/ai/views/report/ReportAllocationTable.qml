@@ -78,7 +78,7 @@ Column {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: 7
                                 height: 7
-                                radius: 3.5
+                                radius: width / 2
                                 color: HexColor.fromHex(modelData.colorHex)
                             }
                             PlainText {

@@ -69,7 +69,7 @@ Loader {
                     y: 3
                     width: 3
                     height: 18
-                    radius: 1.5
+                    radius: width / 2
                     color: Qt.alpha(HexColor.fromHex(root.block.colorHex), 0.85)
                 }
                 Column {
@@ -159,7 +159,7 @@ Loader {
                     Rectangle {
                         width: 22
                         height: 22
-                        radius: 11
+                        radius: width / 2
                         color: Qt.alpha(Theme.accent, 0.12)
                         PlainText {
                             anchors.centerIn: parent
@@ -194,7 +194,7 @@ Loader {
                 y: 12
                 width: 3
                 height: parent.height - 24
-                radius: 1.5
+                radius: width / 2
                 color: Theme.accent
             }
             ReportRichText {

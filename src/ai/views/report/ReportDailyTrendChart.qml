@@ -97,7 +97,7 @@ Item {
             x: modelData.slot * root.slotWidth + (root.slotWidth - width) / 2
             height: modelData.fraction * root.plotHeight
             y: root.plotHeight - height
-            radius: Math.min(4, width / 2)
+            radius: Math.min(Theme.smallRadius, width / 2)
             color: HexColor.fromHex(modelData.colorHex)
             HoverHandler { id: barHover }
             ToolTip.visible: barHover.hovered

@@ -108,7 +108,7 @@ Rectangle {
             Layout.fillHeight: true
             Layout.topMargin: 2
             Layout.bottomMargin: 2
-            radius: 1.5
+            radius: width / 2
             color: card.typeColor
         }
         ColumnLayout {

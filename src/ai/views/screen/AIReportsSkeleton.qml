@@ -26,7 +26,7 @@ Item {
                     x: 12
                     y: 11
                     spacing: 10
-                    Rectangle { width: 3; height: 40; radius: 1.5; color: Qt.alpha(Theme.primary, 0.25 * 0.12) }
+                    Rectangle { width: 3; height: 40; radius: width / 2; color: Qt.alpha(Theme.primary, 0.25 * 0.12) }
                     Column {
                         spacing: 8
                         Rectangle { width: 180; height: 14; radius: Theme.smallRadius; color: Qt.alpha(Theme.primary, 0.30 * 0.12) }
@@ -38,7 +38,7 @@ Item {
                                 delegate: Rectangle {
                                     width: 52
                                     height: 18
-                                    radius: 9
+                                    radius: height / 2
                                     color: Qt.alpha(Theme.primary, 0.18 * 0.12)
                                 }
                             }

@@ -33,7 +33,7 @@ T.RadioButton {
             visible: option.checked
             width: 6
             height: 6
-            radius: 3
+            radius: width / 2
             color: Theme.textOnAccent
         }
         FocusRing { visible: option.visualFocus }

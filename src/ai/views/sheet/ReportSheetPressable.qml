@@ -9,7 +9,7 @@ T.AbstractButton {
     id: control
 
     property string help: ""
-    property real ringRadius: 8
+    property real ringRadius: Theme.rowRadius
 
     focusPolicy: Qt.StrongFocus
     activeFocusOnTab: true

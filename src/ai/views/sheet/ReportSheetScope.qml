@@ -44,7 +44,7 @@ ColumnLayout {
         visible: root.model.hasScope
         text: "Clear Filter"
         help: "Clear Filter"
-        ringRadius: 4
+        ringRadius: Theme.smallRadius
         implicitWidth: clearLabel.implicitWidth
         implicitHeight: clearLabel.implicitHeight
         onClicked: root.model.clearScope()

@@ -27,7 +27,7 @@ ColumnLayout {
         Layout.fillWidth: true
         text: root.label
         help: root.caption + ": " + root.label
-        ringRadius: 6
+        ringRadius: Theme.radius
         implicitHeight: boxRow.implicitHeight + 12
         onClicked: menu.popup(box, 0, box.height + 2)
         background: Rectangle {

@@ -120,7 +120,7 @@ ColumnLayout {
                         readonly property bool selected: root.model.datePreset === modelData.raw
                         objectName: "datePresetChip-" + modelData.raw
                         text: modelData.title
-                        ringRadius: 6
+                        ringRadius: Theme.radius
                         help: modelData.title
                         onClicked: root.model.selectDatePreset(modelData.raw)
                         implicitWidth: chipRow.implicitWidth + 20

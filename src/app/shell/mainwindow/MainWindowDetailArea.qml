@@ -89,7 +89,7 @@ Item {
             anchors.fill: parent
             anchors.margins: -margin
             color: Theme.cardShadow
-            cornerRadius: 16
+            cornerRadius: Theme.largeRadius
             blur: 32
             offsetY: 16
         }

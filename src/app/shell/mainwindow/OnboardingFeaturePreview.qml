@@ -52,20 +52,20 @@ Item {
         anchors.fill: parent
         anchors.margins: -margin
         color: Qt.alpha(Theme.shadow, 0.08)
-        cornerRadius: 18
+        cornerRadius: Theme.largeRadius
         blur: 16
         offsetY: 8
     }
     Rectangle {
         anchors.fill: parent
-        radius: 18
+        radius: Theme.largeRadius
         color: Theme.controlBackground
         border.width: 1
         border.color: root.faded(Theme.primary, 0.08)
     }
     Rectangle {
         anchors.fill: parent
-        radius: 18
+        radius: Theme.largeRadius
         gradient: Gradient {
             orientation: Gradient.Horizontal
             GradientStop { position: 0; color: root.faded(root.hasPageColor ? HexColor.fromHex(root.gradient[0]) : "transparent", 0.18) }
@@ -102,7 +102,7 @@ Item {
                     id: dot
                     implicitWidth: 14
                     implicitHeight: 14
-                    radius: 7
+                    radius: width / 2
                     color: root.green
                     scale: 0.85
                     Swing { target: dot; property: "scale"; from: 0.85; to: 1.25; duration: 900 }
@@ -141,7 +141,7 @@ Item {
                         required property var modelData
                         Layout.leftMargin: modelData[2]
                         spacing: 8
-                        Rectangle { implicitWidth: 10; implicitHeight: 10; radius: 5; color: modelData[0] }
+                        Rectangle { implicitWidth: 10; implicitHeight: 10; radius: width / 2; color: modelData[0] }
                         Capsule { implicitWidth: modelData[1]; implicitHeight: 9; color: root.faded(Theme.primary, 0.14) }
                     }
                 }
@@ -270,7 +270,7 @@ Item {
             component Pill: Rectangle {
                 property alias text: pillText.text
                 implicitHeight: 22
-                radius: 11
+                radius: height / 2
                 color: root.faded(Theme.primary, 0.08)
                 PlainText {
                     id: pillText
@@ -294,14 +294,14 @@ Item {
                     Item { Layout.fillWidth: true }
                     // A panel's tray as Linux shows it: other icons, then Velto's chip, whose
                     // running time is its tooltip.
-                    Rectangle { implicitWidth: 14; implicitHeight: 14; radius: 3; color: root.faded(Theme.secondary, 0.22) }
-                    Rectangle { implicitWidth: 14; implicitHeight: 14; radius: 3; color: root.faded(Theme.secondary, 0.22) }
+                    Rectangle { implicitWidth: 14; implicitHeight: 14; radius: Theme.smallRadius; color: root.faded(Theme.secondary, 0.22) }
+                    Rectangle { implicitWidth: 14; implicitHeight: 14; radius: Theme.smallRadius; color: root.faded(Theme.secondary, 0.22) }
                     Rectangle {
                         id: trayChip
                         objectName: "onboardingTrayChip"
                         implicitWidth: 20
                         implicitHeight: 20
-                        radius: 5
+                        radius: Theme.smallRadius
                         color: root.green
                         VeltoPhIcon {
                             anchors.centerIn: parent

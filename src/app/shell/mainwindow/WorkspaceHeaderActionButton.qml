@@ -56,7 +56,7 @@ AbstractButton {
             Rectangle {
                 implicitWidth: pillText.implicitWidth + 10
                 implicitHeight: 16
-                radius: 5
+                radius: Theme.smallRadius
                 color: Qt.alpha(Theme.primary, 0.07)
                 PlainText {
                     id: pillText
@@ -70,7 +70,7 @@ AbstractButton {
         }
     }
     background: Rectangle {
-        radius: 7
+        radius: Theme.radius
         color: root.down ? Qt.alpha(Theme.primary, 0.1)
                          : root.hovered ? Qt.alpha(Theme.primary, 0.06)
                                         : Theme.shellCard

@@ -145,7 +145,7 @@ Rectangle {
                     Layout.preferredWidth: 2
                     Layout.fillHeight: true
                     Layout.minimumHeight: 32
-                    radius: 1
+                    radius: width / 2
                     color: root.taskColor
                 }
                 Item {
@@ -266,7 +266,7 @@ Rectangle {
         Rectangle {
             width: 36
             height: 36
-            radius: 18
+            radius: width / 2
             color: Qt.alpha(Theme.textOnColour, 0.55 * 0.25)
             VeltoPhIcon {
                 anchors.centerIn: parent

@@ -26,7 +26,7 @@ Rectangle {
 
     implicitWidth: 300
     implicitHeight: row.implicitHeight + (running ? 18 : 12)
-    radius: running ? 0 : 8
+    radius: running ? 0 : Theme.rowRadius
     color: tinted ? taskColor : withAlpha(Theme.controlBackground, 0.38)
     border.width: running ? 0 : 1
     border.color: selected ? withAlpha(contrast, 0.22) : withAlpha(Theme.primary, 0.035)
@@ -71,7 +71,7 @@ Rectangle {
                     anchors.centerIn: parent
                     width: 30
                     height: 30
-                    radius: 15
+                    radius: width / 2
                     color: root.tinted ? root.withAlpha(root.contrast, 0.2) : root.taskColor
                     VeltoPhIcon {
                         anchors.centerIn: parent
@@ -131,7 +131,7 @@ Rectangle {
             y: row.centred(height)
             width: Math.ceil(timeLabel.implicitWidth + (root.running ? 14 : 0))
             height: Math.ceil(timeLabel.implicitHeight + (root.running ? 6 : 0))
-            radius: 5
+            radius: Theme.smallRadius
             color: root.running ? root.withAlpha(root.contrast, 0.14) : "transparent"
             PlainText {
                 id: timeLabel

@@ -26,7 +26,7 @@ AbstractButton {
     Keys.onEnterPressed: clicked()
 
     background: Rectangle {
-        radius: 13
+        radius: Theme.sheetRadius
         color: Qt.alpha(row.palette.windowText, row.hovered || row.visualFocus ? 0.09 : 0.055)
         border.width: 1
         border.color: Qt.alpha(row.palette.windowText, 0.11)

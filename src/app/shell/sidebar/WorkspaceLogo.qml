@@ -12,7 +12,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         visible: image.status !== Image.Ready
-        radius: 7
+        radius: Theme.rowRadius
         color: Qt.alpha(logo.palette.highlight, 0.14)
         border.width: 1
         border.color: Qt.alpha(logo.palette.highlight, 0.22)
@@ -37,6 +37,6 @@ Item {
         id: image
         anchors.fill: parent
         source: logo.source
-        radius: 7
+        radius: Theme.rowRadius
     }
 }

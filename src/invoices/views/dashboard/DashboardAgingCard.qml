@@ -60,7 +60,7 @@ DashboardCard {
                         visible: modelData.hasSegment
                         height: bar.height
                         width: modelData.hasSegment ? Math.max(4, modelData.share * bar.width) : 0
-                        radius: 3
+                        radius: Theme.smallRadius
                         color: Theme.tint(modelData.color)
                     }
                 }
@@ -80,7 +80,7 @@ DashboardCard {
                 spacing: 2
                 RowLayout {
                     spacing: 5
-                    Rectangle { width: 7; height: 7; radius: 3.5; color: Theme.tint(modelData.color) }
+                    Rectangle { width: 7; height: 7; radius: width / 2; color: Theme.tint(modelData.color) }
                     PlainText { text: modelData.label; font.pixelSize: Theme.footnoteSize; color: Theme.secondary }
                 }
                 PlainText {

@@ -12,7 +12,7 @@ Item {
     enum Part { Top, Middle, Bottom }
 
     property int part: DashboardCardSlice.Middle
-    readonly property real cornerRadius: 12
+    readonly property real cornerRadius: Theme.sheetRadius
 
     // The rounded rectangle runs past the band's open edge; the clip cuts it there.
     clip: part !== DashboardCardSlice.Middle

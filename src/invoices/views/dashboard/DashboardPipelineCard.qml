@@ -35,7 +35,7 @@ DashboardCard {
                 delegate: RowLayout {
                     required property var modelData
                     spacing: 5
-                    Rectangle { width: 7; height: 7; radius: 3.5; color: modelData.color }
+                    Rectangle { width: 7; height: 7; radius: width / 2; color: modelData.color }
                     PlainText { text: modelData.name; font.pixelSize: Theme.captionSize; color: Theme.secondary }
                 }
             }

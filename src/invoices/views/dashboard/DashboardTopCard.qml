@@ -38,12 +38,12 @@ DashboardCard {
             Item {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 6
-                Rectangle { anchors.fill: parent; radius: 3; color: ChartStyle.separator(0.2) }
+                Rectangle { anchors.fill: parent; radius: height / 2; color: ChartStyle.separator(0.2) }
                 Rectangle {
                     objectName: "revenueBarFill"
                     width: parent.width * row.modelData.fraction
                     height: 6
-                    radius: 3
+                    radius: height / 2
                     color: Qt.alpha(row.tint, 0.7)
                 }
             }

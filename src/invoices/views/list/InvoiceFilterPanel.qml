@@ -53,7 +53,7 @@ ColumnLayout {
                                              : (filterButton.hovered ? Theme.softFill : "transparent")
                 FocusRing {
                     visible: filterButton.activeFocus
-                    controlRadius: 8
+                    controlRadius: Theme.rowRadius
                 }
             }
             contentItem: RowLayout {

@@ -90,7 +90,7 @@ ColumnLayout {
                         Rectangle {
                             implicitWidth: 12
                             implicitHeight: 12
-                            radius: 3
+                            radius: Theme.smallRadius
                             color: HexColor.fromHex(modelData.colorHex)
                         }
                         ColumnLayout {

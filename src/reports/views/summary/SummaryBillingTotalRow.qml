@@ -21,7 +21,7 @@ RowLayout {
     Rectangle {
         Layout.preferredWidth: 6
         Layout.preferredHeight: 6
-        radius: 3
+        radius: width / 2
         color: root.dotColor
         border.width: root.colorName.length === 0 ? 1 : 0
         border.color: Theme.secondary

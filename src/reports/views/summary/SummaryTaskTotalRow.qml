@@ -37,7 +37,7 @@ Button {
         width: parent.width - 8
         radius: Theme.radius
         color: root.isSelected ? root.taskColor : (root.hovered ? Theme.softFill : "transparent")
-        FocusRing { visible: root.visualFocus; controlRadius: 6 }
+        FocusRing { visible: root.visualFocus; controlRadius: Theme.radius }
     }
 
     contentItem: ColumnLayout {

@@ -25,7 +25,7 @@ TextField {
     placeholderTextColor: Theme.secondary
     selectByMouse: true
     background: Rectangle {
-        radius: 5
+        radius: Theme.radius
         color: field.activeFocus ? Theme.controlBackground : "transparent"
         border.width: field.activeFocus ? 1 : 0
         border.color: Qt.alpha(Theme.primary, 0.25)

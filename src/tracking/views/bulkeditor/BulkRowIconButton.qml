@@ -22,7 +22,7 @@ AbstractButton {
     Keys.onReturnPressed: clicked()
 
     background: Rectangle {
-        radius: 5
+        radius: Theme.radius
         color: control.down ? Qt.alpha(Theme.primary, 0.1) : "transparent"
         border.width: control.activeFocus ? 1 : 0
         border.color: Qt.alpha(Theme.primary, 0.25)

@@ -119,7 +119,7 @@ Item {
             Keys.onEnterPressed: clicked()
             onClicked: row.editor.openPopover(row.rowId)
             background: Rectangle {
-                radius: 5
+                radius: Theme.radius
                 color: "transparent"
                 border.width: assignmentButton.activeFocus ? 1 : 0
                 border.color: Qt.alpha(Theme.primary, 0.25)

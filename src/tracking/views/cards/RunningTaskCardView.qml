@@ -208,7 +208,7 @@ Rectangle {
                 Rectangle {
                     Layout.preferredWidth: 2
                     Layout.fillHeight: true
-                    radius: 1
+                    radius: width / 2
                     color: root.isSelected ? Qt.alpha(root.readable, 0.72)
                                            : root.taskColor
                 }

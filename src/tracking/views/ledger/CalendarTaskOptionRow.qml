@@ -34,7 +34,7 @@ AbstractButton {
         Rectangle {
             implicitWidth: 9
             implicitHeight: 9
-            radius: 4.5
+            radius: width / 2
             color: HexColor.fromHex(row.colorHex)
         }
         ColumnLayout {

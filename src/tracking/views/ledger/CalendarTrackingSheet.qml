@@ -99,7 +99,7 @@ FocusScope {
             objectName: "modePicker"
             Layout.fillWidth: true
             implicitHeight: 28
-            radius: 7
+            radius: Theme.rowRadius
             color: Qt.alpha(Theme.primary, 0.07)
             Accessible.name: "Tracking choice"
             RowLayout {
@@ -120,7 +120,7 @@ FocusScope {
                         onClicked: sheet.model.newTaskMode = index === 1
                         Keys.onSpacePressed: clicked()
                         background: Rectangle {
-                            radius: 5
+                            radius: Theme.radius
                             color: segment.chosen ? Theme.controlBackground : "transparent"
                             border.width: segment.activeFocus ? 2 : 0
                             border.color: HexColor.fromHex(AppAccentSetting.appAccentColorHex)

@@ -106,13 +106,13 @@ AbstractButton {
             implicitHeight: 3
             Rectangle {
                 anchors.fill: parent
-                radius: 1.5
+                radius: height / 2
                 color: card.isSelected ? card.tinted(card.readable, 0.22) : card.tinted(card.primary, 0.07)
             }
             Rectangle {
                 width: parent.width * card.fillFraction
                 height: parent.height
-                radius: 1.2
+                radius: height / 2
                 color: card.isSelected ? card.tinted(card.readable, 0.82)
                     : card.isOverTarget ? card.tinted(card.red, 0.85) : card.tinted(card.primary, 0.32)
             }

@@ -17,7 +17,7 @@ Rectangle {
         property alias glyph: glyphText.text
         implicitWidth: glyphText.implicitWidth + 10
         implicitHeight: glyphText.implicitHeight + 4
-        radius: 5
+        radius: Theme.smallRadius
         color: Qt.alpha(Theme.secondary, 0.12)
         PlainText {
             id: glyphText

@@ -49,7 +49,7 @@ Item {
                     anchors.centerIn: parent
                     width: 9
                     height: 9
-                    radius: 4.5
+                    radius: width / 2
                     color: root.taskColor
                     opacity: root.dotBright ? 1 : 0.45
                 }

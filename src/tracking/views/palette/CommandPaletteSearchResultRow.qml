@@ -32,7 +32,7 @@ Rectangle {
         Rectangle {
             Layout.preferredWidth: 26
             Layout.preferredHeight: 26
-            radius: 13
+            radius: width / 2
             color: Qt.alpha(root.tintColor, 0.12)
             VeltoPhIcon {
                 anchors.centerIn: parent

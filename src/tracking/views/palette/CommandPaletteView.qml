@@ -22,7 +22,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: root.roundedCorners ? 22 : 0
+        radius: root.roundedCorners ? Theme.windowRadius : 0
         color: Theme.material
         border.width: 1
         border.color: Theme.separator

@@ -73,7 +73,7 @@ ColumnLayout {
         visible: root.model.hasExternalSource
         Layout.fillWidth: true
         implicitHeight: searchRow.implicitHeight + 14
-        radius: 7
+        radius: Theme.rowRadius
         color: Theme.controlBackground
         border.color: root.separator
         border.width: Theme.hairlineWidth
@@ -148,7 +148,7 @@ ColumnLayout {
                     objectName: "issueRow_" + modelData.id
                     width: issueColumn.width
                     implicitHeight: issueText.implicitHeight + 14
-                    radius: 7
+                    radius: Theme.rowRadius
                     color: modelData.picked ? Qt.alpha(root.accent, 0.1)
                                             : Theme.controlBackground
                     border.width: Theme.hairlineWidth

@@ -135,7 +135,7 @@ Rectangle {
                         objectName: "entryMode_" + modelData.label
                         width: modeLabel.implicitWidth + 20
                         height: 22
-                        radius: 5
+                        radius: Theme.radius
                         color: chosen ? Qt.alpha(root.accent, 0.18) : "transparent"
                         border.color: root.separator
                         border.width: Theme.hairlineWidth

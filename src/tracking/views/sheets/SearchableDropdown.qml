@@ -77,7 +77,7 @@ Item {
                 visible: root.model.triggerIconHex.length > 0
                 Layout.preferredWidth: 10
                 Layout.preferredHeight: 10
-                radius: 5
+                radius: width / 2
                 color: HexColor.fromHex(root.model.triggerIconHex)
             }
             VeltoPhIcon {
@@ -228,7 +228,7 @@ Item {
                                         visible: row.modelData.colorHex.length > 0
                                         Layout.preferredWidth: 10
                                         Layout.preferredHeight: 10
-                                        radius: 5
+                                        radius: width / 2
                                         color: HexColor.fromHex(row.modelData.colorHex)
                                     }
                                     PlainText {

@@ -59,7 +59,7 @@ Item {
                         visible: root.showsLeadingCircle
                         implicitWidth: 22
                         implicitHeight: 22
-                        radius: 11
+                        radius: width / 2
                         color: root.fill
                     }
                     ColumnLayout {
@@ -68,14 +68,14 @@ Item {
                             objectName: "skeletonPrimaryBar"
                             implicitWidth: skeletonRow.barWidth
                             implicitHeight: 11
-                            radius: 5.5
+                            radius: height / 2
                             color: root.fill
                         }
                         Rectangle {
                             objectName: "skeletonSecondaryBar"
                             implicitWidth: skeletonRow.barWidth * 0.55
                             implicitHeight: 9
-                            radius: 4.5
+                            radius: height / 2
                             color: root.fill
                         }
                     }
@@ -83,7 +83,7 @@ Item {
                     Rectangle {
                         implicitWidth: 42
                         implicitHeight: 11
-                        radius: 5.5
+                        radius: height / 2
                         color: root.fill
                     }
                 }

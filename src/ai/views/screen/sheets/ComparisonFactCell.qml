@@ -58,7 +58,7 @@ RowLayout {
                 y: -1
                 width: Math.min(parent.width, parent.contentWidth) + 6
                 height: parent.contentHeight + 2
-                radius: 3
+                radius: Theme.smallRadius
                 color: Qt.alpha(Theme.accent, 0.12)
             }
         }

@@ -124,7 +124,7 @@ Rectangle {
             y: header.centred(height)
             width: 3
             height: 36
-            radius: 1.5
+            radius: width / 2
             color: root.taskColor
         }
 

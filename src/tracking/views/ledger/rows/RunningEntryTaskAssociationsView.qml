@@ -54,7 +54,7 @@ ColumnLayout {
     component ItemRow: Rectangle {
         id: itemRow
         required property var modelData
-        radius: 7
+        radius: Theme.rowRadius
         color: root.withAlpha(Theme.controlBackground, 0.55)
         implicitHeight: itemLayout.implicitHeight + 12
         Layout.fillWidth: true
