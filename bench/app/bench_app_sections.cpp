@@ -20,6 +20,7 @@
 // VELTO_BENCH_ROUNDS sets the launch rounds (3), VELTO_BENCH_SECONDS the seconds at rest (10).
 // VELTO_BENCH_FRAME_TIMES=1 prints when each frame at rest was drawn.
 // VELTO_BENCH_MARKS=1 prints when each visit starts and ends on the monotonic clock.
+// VELTO_BENCH_LOG=1 keeps the program's own log lines.
 // VELTO_BENCH_WRAP="visit=valgrind --tool=callgrind --collect-atstart=no" runs a state under a tool
 // (callgrind then counts only while a section shows; heaptrack works the same way).
 // VELTO_BENCH_SEED_ONLY=1 stops after writing the account; VELTO_BENCH_DIR keeps the account, the store
@@ -374,6 +375,8 @@ int stateLaunch()
     Program program;
     program.start();
     bool shown = false;
+    bool withPassword = false;
+    bool framed = false;
     // Checked after every event, as the frame that follows shows it.
     QTimer poll;
     poll.setInterval(0);
@@ -383,9 +386,16 @@ int stateLaunch()
         shown = true;
         poll.stop();
         QObject::connect(program.mainWindow(), &QQuickWindow::frameSwapped, [&] {
+            if (std::exchange(framed, true))
+                return;
             std::printf("first frame\n");
             result(u"launchBlockMs"_s, blocks.longestMs());
-            std::_Exit(0);
+            result(u"launchWithPassword"_s, withPassword ? 1 : 0);
+            // A session just made is written to the keyring after the sign-in: the next launch
+            // starts from it.
+            if (!withPassword)
+                std::_Exit(0);
+            QTimer::singleShot(3000, [] { std::_Exit(0); });
         });
         program.mainWindow()->update();
     });
@@ -396,8 +406,11 @@ int stateLaunch()
                     && !program.signedIn());
         }))
         qFatal("launch: the program did not start");
-    if (!shown)
+    if (!shown) {
+        withPassword = true;
+        std::printf("launch: no kept session, signed in with the password\n");
         program.signIn();
+    }
     return QCoreApplication::exec();
 }
 
@@ -532,7 +545,8 @@ int runState(const QString &state)
 {
     VeltoApp::configureApplication();
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    QLoggingCategory::setFilterRules(u"com.fernlake.Velto.*=false"_s);
+    if (!qEnvironmentVariableIsSet("VELTO_BENCH_LOG"))
+        QLoggingCategory::setFilterRules(u"com.fernlake.Velto.*=false"_s);
     if (state == u"signIn")
         return stateSignIn();
     if (state == u"fill")
@@ -632,13 +646,14 @@ struct PrivateKeyring {
             environment.insert(name, home + folder);
             QDir().mkpath(home + folder);
         }
-        // In the foreground, as a child of this process: it ends with the run. An empty password
-        // unlocks (and first creates) the login keyring.
+        // In the foreground, as a child of this process: it ends with the run. The password on its
+        // input unlocks (and first creates) the login keyring; an empty one creates none.
         QProcessEnvironment keyringEnvironment = environment;
         keyringEnvironment.remove(u"DISPLAY"_s);
         keyringEnvironment.remove(u"WAYLAND_DISPLAY"_s);
         keyring.setProcessEnvironment(keyringEnvironment);
         keyring.start(daemon, {u"--foreground"_s, u"--unlock"_s, u"--components=secrets"_s});
+        keyring.write("bench");
         keyring.closeWriteChannel();
         QElapsedTimer waited;
         waited.start();
@@ -765,8 +780,11 @@ int serve()
             const StateRun launch = runChild(u"launch"_s, environment);
             launches.push_back(launch.firstFrameMs);
             launchBlocks.push_back(valueOr(launch, u"launchBlockMs"_s));
-            std::printf(
-                "launch round %d: %.0f ms, bare %.0f ms\n", round + 1, launches.back(), bareLaunches.back());
+            std::printf("launch round %d: %.0f ms, bare %.0f ms%s\n", round + 1, launches.back(),
+                bareLaunches.back(),
+                valueOr(launch, u"launchWithPassword"_s) > 0
+                    ? " (no kept session: signed in with the password)"
+                    : "");
         }
     }
     StateRun bare;
