@@ -6,6 +6,8 @@
 #include "DrawingFrom.h"
 #include "platform/store/ModelContext.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using Kind = SyncModel::Kind;
 
@@ -16,13 +18,15 @@ constexpr int killPercent = 4;
 
 } // namespace
 
-/// One kind of write: the request that carries it, what the person does that makes it, and whether
-/// that change is in the first save the operation makes.
+/// One kind of write: the request that carries it, what the person does that makes it, whether
+/// that change is in the first save the operation makes, and what the program reads before the
+/// person can make it (a kill during that read would be a kill before the change, not during it).
 struct TwoDeviceRun::WriteKind {
     QString name;
     QByteArray request;
     std::function<void(TwoDeviceRun &, int)> write;
     bool savedFirst = true;
+    std::function<void(TwoDeviceRun &, int)> readFirst = {};
 };
 
 const std::vector<TwoDeviceRun::WriteKind> &TwoDeviceRun::writeKinds()
@@ -38,9 +42,10 @@ const std::vector<TwoDeviceRun::WriteKind> &TwoDeviceRun::writeKinds()
         {u"invoice"_s, "/rest/v1/invoices", [](TwoDeviceRun &run, int d) { run.editInvoice(d); }},
         {u"invoice line"_s, "/rest/v1/invoice_line_items",
             [](TwoDeviceRun &run, int d) {
-                run.draftInvoice(d);
+                run.draftInvoice(d, false);
                 run.pushInvoice(d);
-            }},
+            },
+            true, [](TwoDeviceRun &run, int d) { run.readTimeToInvoice(d); }},
         {u"payment"_s, "/rest/v1/invoice_payments", [](TwoDeviceRun &run, int d) { run.payInvoice(d); }},
         {u"activity rule"_s, "/rest/v1/activity_rules",
             [](TwoDeviceRun &run, int d) { run.m_activityRules->writeOnce(d); }},
@@ -82,6 +87,8 @@ void TwoDeviceRun::uploadingWrite(int d)
 void TwoDeviceRun::loseAnAnswer(int d)
 {
     const WriteKind &kind = writeKinds()[size_t(pick(int(writeKinds().size())))];
+    if (kind.readFirst)
+        kind.readFirst(*this, d);
     device(d).loseNextAnswerTo(kind.request, true);
     kind.write(*this, d);
     settle();
@@ -98,6 +105,10 @@ void TwoDeviceRun::killDuringAWrite(int d)
     }
     const WriteKind &kind = *kinds[size_t(pick(int(kinds.size())))];
     const QString image = device(d).fixture().dir.filePath(u"killed.sqlite"_s);
+    if (kind.readFirst) {
+        kind.readFirst(*this, d);
+        settle();
+    }
     // Most often the write reaches the server and its answer never reaches the program.
     if (chance(75))
         device(d).loseNextAnswerTo(kind.request);
@@ -106,6 +117,8 @@ void TwoDeviceRun::killDuringAWrite(int d)
     const int atSave = 1 + pick(3);
     int saves = 0;
     bool imaged = false;
+    const std::vector<SyncModel::Record> learned = m_model->records();
+    const QMap<QUuid, QJsonObject> heldBefore = entriesSeen(d);
     const QMetaObject::Connection watch
         = QObject::connect(&device(d).context(), &ModelContext::changed, [&, d] {
               if (imaged || ++saves < atSave)
@@ -121,8 +134,39 @@ void TwoDeviceRun::killDuringAWrite(int d)
     if (!imaged)
         device(d).imageStore(image);
     device(d).killAndRelaunch(image, m_scope);
+    if (imaged)
+        forgetChangesLostWithTheKill(d, learned, heldBefore);
     device(d).setOnline(true);
     log(d,
         u"is killed after save %1 of its %2 write and launched again"_s.arg(std::min(saves, atSave))
             .arg(kind.name));
+}
+
+void TwoDeviceRun::forgetChangesLostWithTheKill(
+    int d, const std::vector<SyncModel::Record> &learned, const QMap<QUuid, QJsonObject> &heldBefore)
+{
+    // Still offline: the store is the image, and nothing saved after it left the computer.
+    const QMap<QUuid, QJsonObject> held = entriesSeen(d);
+    for (SyncModel::Record &record : m_model->records()) {
+        if (record.kind != Kind::Entry)
+            continue;
+        const auto copy = std::find_if(learned.cbegin(), learned.cend(),
+            [&](const SyncModel::Record &r) { return r.kind == Kind::Entry && r.localId == record.localId; });
+        if (copy == learned.cend()
+            || (copy->written[size_t(d)] == record.written[size_t(d)]
+                && copy->deletedBy[size_t(d)] == record.deletedBy[size_t(d)]))
+            continue;
+        const QJsonObject was = heldBefore.value(record.localId);
+        const QJsonObject now = held.value(record.localId);
+        bool kept = held.contains(record.localId) != heldBefore.contains(record.localId);
+        for (auto it = record.written[size_t(d)].cbegin(); it != record.written[size_t(d)].cend(); ++it) {
+            if (copy->written[size_t(d)].value(it.key()) != it.value()
+                && now.value(it.key()) != was.value(it.key()))
+                kept = true;
+        }
+        if (kept)
+            continue;
+        record = *copy;
+        log(d, u"never made its change of %1: the kill came first"_s.arg(record.label));
+    }
 }

@@ -209,7 +209,7 @@ bool TwoDeviceRun::payOnScreen(int d)
     }
     sheet->setAmountText(amount);
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
-    const QList<QUuid> billed = billedBy(*invoice);
+    const QList<QUuid> billed = billedWithServer(*invoice);
     const QUuid invoiceId = invoice->id();
     try {
         awaitBlocking(sheet->recordTask());
@@ -237,7 +237,7 @@ void TwoDeviceRun::markPaidOnScreen(int d)
     const QString name = invoiceLabel(invoice->supabaseId().value_or(invoice->id()));
     InvoiceScreen screen(device(d), invoice->id(), m_scope.workspaceId);
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
-    const QList<QUuid> billed = billedBy(*invoice);
+    const QList<QUuid> billed = billedWithServer(*invoice);
     awaitBlocking(screen.model.changeStatus(InvoiceStatus::Paid));
     learnBilling(d, before);
     if (screen.model.updateError().isEmpty())
@@ -282,7 +282,7 @@ void TwoDeviceRun::deleteOnScreen(int d)
     const QString name = invoiceLabel(row.value_or(invoice->id()));
     InvoiceScreen screen(device(d), invoice->id(), m_scope.workspaceId);
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
-    const QList<QUuid> billed = billedBy(*invoice);
+    const QList<QUuid> billed = billedWithServer(*invoice);
     awaitBlocking(screen.model.performDelete());
     learnBilling(d, before);
     if (!screen.model.deleted())

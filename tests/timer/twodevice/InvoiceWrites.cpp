@@ -89,6 +89,25 @@ QList<QUuid> TwoDeviceRun::billedBy(const Invoice &invoice)
     return ids;
 }
 
+QList<QUuid> TwoDeviceRun::billedWithServer(const Invoice &invoice)
+{
+    QList<QUuid> ids = billedBy(invoice);
+    if (!invoice.supabaseId())
+        return ids;
+    const QJsonArray rows = awaitBlocking(m_observer->from(u"time_entries"_s)
+                                              .select(u"id,billing_status"_s)
+                                              .eq(u"invoice_id"_s, *invoice.supabaseId())
+                                              .executeArray());
+    for (const QJsonValue &value : rows) {
+        const QJsonObject row = value.toObject();
+        const QString status = row.value(u"billing_status"_s).toString();
+        const QUuid id = QUuid::fromString(row.value(u"id"_s).toString());
+        if ((status == u"invoiced"_s || status == u"paid"_s) && !ids.contains(id))
+            ids.append(id);
+    }
+    return ids;
+}
+
 void TwoDeviceRun::learnMarkedPaid(int d, const QList<QUuid> &ids, const QMap<QUuid, QJsonObject> &before)
 {
     // Marking an invoice's time paid writes the mark on the server even where this device showed it
@@ -129,12 +148,18 @@ QMap<QUuid, QJsonObject> TwoDeviceRun::entriesSeen(int d)
     return SyncSnapshot::ofStore(device(d).context()).records(SyncModel::Kind::Entry);
 }
 
-void TwoDeviceRun::draftInvoice(int d)
+void TwoDeviceRun::readTimeToInvoice(int d)
 {
-    ModelContext &context = device(d).context();
     if (device(d).isOnline())
         awaitBlocking(
             device(d).engine().fetchAndUpsertRecentEntries(m_scope.userId, m_scope.workspaceId, 500));
+}
+
+void TwoDeviceRun::draftInvoice(int d, bool readFirst)
+{
+    ModelContext &context = device(d).context();
+    if (readFirst)
+        readTimeToInvoice(d);
     std::vector<TimeEntry *> unbilled;
     for (TimeEntry *entry : ordered<TimeEntry>(d)) {
         if (!entry->isRunning() && entry->isBillable() && entry->billingStatus() == BillingStatus::Unbilled
@@ -233,7 +258,7 @@ void TwoDeviceRun::payInvoice(int d)
     InvoicePayment *payment = device(d).context().insert(InvoicePayment::make(
         {.invoiceId = invoice->id(), .amount = Decimal(10), .paidAt = deviceNow(d), .invoice = invoice}));
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
-    const QList<QUuid> billed = billedBy(*invoice);
+    const QList<QUuid> billed = billedWithServer(*invoice);
     try {
         awaitBlocking(device(d).invoices().recordPayment(*payment, *invoice));
         if (Invoice *paid = device(d).context().find<Invoice>(invoice->id()))
@@ -291,7 +316,7 @@ void TwoDeviceRun::deleteInvoice(int d)
     const std::optional<QUuid> row = invoice->supabaseId();
     const QString name = invoiceLabel(row.value_or(invoice->id()));
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
-    const QList<QUuid> billed = billedBy(*invoice);
+    const QList<QUuid> billed = billedWithServer(*invoice);
     try {
         awaitBlocking(device(d).invoices().deleteInvoice(*invoice));
     } catch (const std::exception &error) {

@@ -151,7 +151,9 @@ private:
     // Invoices drafted from the tracked time, pushed, paid, edited, trimmed and deleted
     // (InvoiceWrites.cpp), drawn from a random stream of their own.
     void invoiceSometimes();
-    void draftInvoice(int d);
+    /// The new-invoice sheet's read of the time on the server, before anything is drafted.
+    void readTimeToInvoice(int d);
+    void draftInvoice(int d, bool readFirst = true);
     void pushInvoice(int d);
     void payInvoice(int d);
     void editInvoice(int d);
@@ -165,6 +167,9 @@ private:
     void learnBilling(int d, const QMap<QUuid, QJsonObject> &before);
     /// The time an invoice's lines bill.
     static QList<QUuid> billedBy(const Invoice &invoice);
+    /// Those and the time the server holds as billed on the invoice's row, which a line pulled from
+    /// another device may bill without naming it (a combined line).
+    QList<QUuid> billedWithServer(const Invoice &invoice);
     /// Time `d` freed now by deleting the invoice or line that billed it.
     void learnFreed(int d, const QList<QUuid> &ids, const QMap<QUuid, QJsonObject> &before);
     /// The marks an invoice's payment wrote on the server for `ids`, as changes of `d` made now.
@@ -199,6 +204,10 @@ private:
     void interruptSometimes();
     void loseAnAnswer(int d);
     void killDuringAWrite(int d);
+    /// After a kill: the entry changes the model learned from saves the disk never got (made after
+    /// the store's image, with the network cut) never happened.
+    void forgetChangesLostWithTheKill(
+        int d, const std::vector<SyncModel::Record> &learned, const QMap<QUuid, QJsonObject> &heldBefore);
     struct WriteKind;
     static const std::vector<WriteKind> &writeKinds();
     /// What the person does that uploads at once: an edit, or a stop.
