@@ -75,8 +75,8 @@ class InvoiceBillingTest : public QObject {
         return invoiceOn(*m_desk, entryIds, prefix, false);
     }
 
-    Invoice *invoiceOn(
-        ProxiedDevice &device, const QList<QUuid> &entryIds, const QString &prefix, bool combine)
+    Invoice *invoiceOn(ProxiedDevice &device, const QList<QUuid> &entryIds, const QString &prefix,
+        bool combine, const QDateTime &savedAt = QDateTime::currentDateTimeUtc())
     {
         NewInvoiceDraft draft;
         draft.combine = combine;
@@ -87,8 +87,7 @@ class InvoiceBillingTest : public QObject {
         draft.issuedAt = draft.dueAt = QDateTime::currentDateTimeUtc();
         draft.currency = u"USD"_s;
         draft.timeEntryIds = entryIds;
-        return NewInvoiceSave::save(
-            device.f.context(), device.f.settings, draft, QDateTime::currentDateTimeUtc());
+        return NewInvoiceSave::save(device.f.context(), device.f.settings, draft, savedAt);
     }
 
     /// A second device of the same person, caught up with the server.
@@ -369,6 +368,70 @@ private Q_SLOTS:
         awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
         QCOMPARE(copy->billingStatus(), BillingStatus::Invoiced);
         QVERIFY(copy->isBillable());
+    }
+
+    // The desk bills two entries on one combined line, whose row names neither; the laptop pulls the
+    // invoice and deletes it offline. Once the delete reaches the server the time is free there and
+    // here, though the desk, which knows the line's entries, never acts again.
+    void anInvoiceDeletedOfflineFreesTimeItsLinesDoNotName()
+    {
+        const QList<QUuid> ids {uploadedEntry(1)->id(), uploadedEntry(3)->id()};
+        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        Invoice *invoice = invoiceOn(*m_desk, ids, {}, true);
+        awaitBlocking(invoices->pushLocalInvoice(*invoice));
+        const QUuid row = *invoice->supabaseId();
+        QCOMPARE(serverRow(ids[0]).value(u"billing_status"_s).toString(), u"invoiced"_s);
+
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        ProxiedDevice &laptop = *laptopDevice;
+        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
+        awaitBlocking(laptopInvoices->fetchInvoices(m_workspace));
+        Invoice *copy = nullptr;
+        for (Invoice *held : laptop.f.context().fetch<Invoice>())
+            copy = held->supabaseId() == row ? held : copy;
+        QVERIFY(copy);
+        laptop.proxy.pause();
+        QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(laptopInvoices->deleteInvoice(*copy)));
+
+        laptop.proxy.resume();
+        awaitBlocking(laptopInvoices->pushPending());
+        QCOMPARE(laptopInvoices->pendingCount(), 0);
+        for (const QUuid &id : ids) {
+            QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"unbilled"_s);
+            QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Unbilled);
+        }
+    }
+
+    // The desk drafts an invoice of the time offline; the laptop, unaware of it, marks the time paid
+    // in an editor, the later change. The time is paid, and on the desk's invoice: its line is
+    // written and nothing is left waiting for a mark of "invoiced" the server can no longer take.
+    void timeMarkedPaidUnawareOfADraftIsPaidOnIt()
+    {
+        TimeEntry *entry = uploadedEntry(1);
+        const QUuid id = entry->id();
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        ProxiedDevice &laptop = *laptopDevice;
+        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        m_desk->proxy.pause();
+        Invoice *invoice = invoiceOn(*m_desk, {id}, {}, false, QDateTime::currentDateTimeUtc().addSecs(-120));
+
+        TimeEntry *copy = laptop.stored(id);
+        copy->setBillingStatus(BillingStatus::Paid);
+        copy->setUpdatedAt(laptop.f.clock.now());
+        copy->setNeedsSync(true);
+        laptop.f.context().save(u"edit"_s);
+        awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+        QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"paid"_s);
+
+        m_desk->proxy.resume();
+        awaitBlocking(invoices->pushPending());
+        QVERIFY(invoice->supabaseId());
+        const QJsonObject row = serverRow(id);
+        QCOMPARE(row.value(u"billing_status"_s).toString(), u"paid"_s);
+        QCOMPARE(QUuid(row.value(u"invoice_id"_s).toString()), *invoice->supabaseId());
+        QCOMPARE(entry->billingStatus(), BillingStatus::Paid);
+        QVERIFY(!invoice->lineItems().at(0)->needsSync());
+        QCOMPARE(invoices->pendingCount(), 0);
     }
 
     // Marks set by the invoice sync carry the program's clock, as the entries' other edits do.

@@ -186,7 +186,7 @@ QCoro::Task<> InvoiceSyncService::confirmDelete(QUuid tombstoneId, QString opera
     if (!tombstone)
         co_return;
     const QString entityType = tombstone->entityType();
-    const QList<QUuid> billed = billedOf(*tombstone);
+    QList<QUuid> billed = billedOf(*tombstone);
     const auto recordFailure = [this, tombstoneId](const QString &text) {
         if (SyncTombstone *kept = m_context.find<SyncTombstone>(tombstoneId)) {
             kept->setAttempts(kept->attempts() + 1);
@@ -206,6 +206,14 @@ QCoro::Task<> InvoiceSyncService::confirmDelete(QUuid tombstoneId, QString opera
     }
     std::exception_ptr failure;
     try {
+        // Deleted offline, the invoice could not ask which time its lines bill without naming it (a
+        // combined line made elsewhere); the backend still knows it by the invoice's id.
+        if (entityType == InvoiceTombstoneType::invoice) {
+            for (const QUuid &id : co_await entriesBilledOnRow(tombstoneId)) {
+                if (!billed.contains(id))
+                    billed.append(id);
+            }
+        }
         // A row already gone counts as deleted.
         co_await m_client.from(tableOf(entityType)).remove().eq(u"id"_s, tombstoneId).execute();
     } catch (...) {

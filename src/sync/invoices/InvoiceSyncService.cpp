@@ -338,7 +338,13 @@ QCoro::Task<QSet<QUuid>> InvoiceSyncService::billTime(
         // of this device's to bill.
         if (!m_context.find<TimeEntry>(id))
             continue;
-        if (!co_await billingHolds(id, status, *invoiceId))
+        if (status == u"invoiced"_s) {
+            const bool paidHere = co_await billPaidTime(id, *invoiceId);
+            if (paidHere || !self)
+                continue;
+        }
+        const bool holds = co_await billingHolds(id, status, *invoiceId);
+        if (!holds)
             missing.insert(id);
     }
     co_return missing;
@@ -360,4 +366,33 @@ QCoro::Task<bool> InvoiceSyncService::billingHolds(QUuid timeEntryId, QString st
     } catch (...) {
         co_return false;
     }
+}
+
+QCoro::Task<bool> InvoiceSyncService::billPaidTime(QUuid timeEntryId, QUuid invoiceId)
+{
+    QPointer<InvoiceSyncService> self(this);
+    const TimeEntry *entry = m_context.find<TimeEntry>(timeEntryId);
+    if (!entry || entry->billingStatus() != BillingStatus::Paid)
+        co_return false;
+    try {
+        const std::optional<QJsonObject> row = co_await m_client.from(u"time_entries"_s)
+                                                   .select(u"billing_status,invoice_id"_s)
+                                                   .eq(u"id"_s, timeEntryId)
+                                                   .maybeSingle()
+                                                   .executeMaybe();
+        if (!self || !row || row->value(u"billing_status"_s).toString() != u"paid"_s)
+            co_return false;
+        // Paid on another invoice that stands is time billed twice, which the lines settle; an
+        // invoice id left from one deleted since bills nothing.
+        const QUuid held = QUuid::fromString(row->value(u"invoice_id"_s).toString());
+        if (!held.isNull() && held != invoiceId) {
+            const QJsonArray standing
+                = co_await m_client.from(u"invoices"_s).select(u"id"_s).eq(u"id"_s, held).executeArray();
+            if (!self || !standing.isEmpty())
+                co_return false;
+        }
+    } catch (...) {
+        co_return false;
+    }
+    co_return co_await updateTimeEntryBillingStatus(timeEntryId, u"paid"_s, invoiceId);
 }

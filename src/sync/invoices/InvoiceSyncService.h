@@ -184,8 +184,15 @@ private:
     QCoro::Task<QSet<QUuid>> billTime(QList<QUuid> entryIds, QString status, std::optional<QUuid> invoiceId);
     /// Whether the server holds the entry billed with `status` (or paid, past invoiced) on the invoice.
     QCoro::Task<bool> billingHolds(QUuid timeEntryId, QString status, QUuid invoiceId);
+    /// Time this invoice bills that this store and the server hold as paid under no invoice that
+    /// stands (marked paid in an editor, unaware of the invoice): it is paid on this invoice. Returns
+    /// whether the server took the invoice id.
+    QCoro::Task<bool> billPaidTime(QUuid timeEntryId, QUuid invoiceId);
     /// The entries the invoice's lines bill, and on the backend the rows naming it.
     QCoro::Task<QList<QUuid>> billedEntries(const Invoice &invoice);
+    /// The entries the backend holds as billed (invoiced or paid) on the invoice row. Throws when the
+    /// server could not be asked.
+    QCoro::Task<QList<QUuid>> entriesBilledOnRow(QUuid invoiceRowId);
     /// Whether the server deleted an invoice with this id: then the invoice held here (a draft from
     /// before its first upload, in a store put back from an older backup) goes too, and its time is
     /// unbilled. Throws when the server could not be asked.

@@ -466,18 +466,32 @@ QCoro::Task<QList<QUuid>> InvoiceSyncService::billedEntries(const Invoice &invoi
     // A line made elsewhere may bill time it does not name (a combined line): the backend knows the
     // entries by their invoice id.
     try {
-        const QJsonArray rows = co_await m_client.from(u"time_entries"_s)
-                                    .select(u"id"_s)
-                                    .eq(u"invoice_id"_s, *rowId)
-                                    .executeArray();
-        for (const QJsonValue &row : rows) {
-            const QUuid id(row.toObject().value(u"id"_s).toString());
-            if (!id.isNull() && !ids.contains(id))
+        for (const QUuid &id : co_await entriesBilledOnRow(*rowId)) {
+            if (!ids.contains(id))
                 ids.append(id);
         }
     } catch (...) {
         invoiceLog() << "⚠️  Could not read the entries billed on invoice " << UuidText::upper(*rowId)
                      << ": " << CarriedError::from(std::current_exception()).description;
+    }
+    co_return ids;
+}
+
+QCoro::Task<QList<QUuid>> InvoiceSyncService::entriesBilledOnRow(QUuid invoiceRowId)
+{
+    // Time freed from the invoice keeps its invoice id (an update to unbilled carries the status
+    // alone): only the status tells whether the invoice still bills it.
+    const QJsonArray rows = co_await m_client.from(u"time_entries"_s)
+                                .select(u"id,billing_status"_s)
+                                .eq(u"invoice_id"_s, invoiceRowId)
+                                .executeArray();
+    QList<QUuid> ids;
+    for (const QJsonValue &value : rows) {
+        const QJsonObject row = value.toObject();
+        const QString status = row.value(u"billing_status"_s).toString();
+        const QUuid id(row.value(u"id"_s).toString());
+        if (!id.isNull() && (status == u"invoiced"_s || status == u"paid"_s))
+            ids.append(id);
     }
     co_return ids;
 }
