@@ -22,7 +22,8 @@ ColumnLayout {
         Item { Layout.fillWidth: true }
         SegmentedPicker {
             objectName: "reviewFilter"
-            Layout.preferredWidth: 290
+            // No narrower than its labels need in our font.
+            Layout.preferredWidth: Math.max(290, implicitWidth)
             model: [qsTr("Needs Review"), qsTr("Unreviewed"), qsTr("All")]
             currentIndex: section.model.reviewFilter
             Accessible.name: qsTr("Filter")

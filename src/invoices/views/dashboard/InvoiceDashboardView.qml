@@ -178,7 +178,7 @@ Item {
         }
     }
 
-    ScrollFadeModifier { target: scroll; visible: scroll.visible; color: Theme.window }
+    ScrollFadeModifier { target: scroll; visible: scroll.visible; color: Theme.shellCard }
 
     DashboardToast {
         anchors.horizontalCenter: parent.horizontalCenter

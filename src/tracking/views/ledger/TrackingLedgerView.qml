@@ -224,7 +224,7 @@ FocusScope {
                     ScrollFadeModifier {
                         target: list
                         length: 24
-                        color: Theme.window
+                        color: Theme.shellCard
                     }
                 }
 

@@ -216,7 +216,7 @@ FocusScope {
             ScrollFadeModifier {
                 target: list
                 length: 24
-                color: Theme.window
+                color: Theme.shellCard
             }
         }
 
