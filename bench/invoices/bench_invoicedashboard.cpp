@@ -1,7 +1,7 @@
 // The invoice dashboard's figures (computeStats) over 1 000 invoices, 300 clients, 1 000 projects and
 // 50 000 entries, paired in every run with a bare loop that sums the same entries and invoices: the
 // least any dashboard must read. Budget: 50 ms.
-#include "invoices/views/dashboard/InvoiceDashboardStatsService.h"
+#include "invoices/InvoiceDashboardStatsService.h"
 #include "models/Client.h"
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"

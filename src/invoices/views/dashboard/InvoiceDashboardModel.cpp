@@ -1,8 +1,8 @@
 #include "invoices/views/dashboard/InvoiceDashboardModel.h"
 
+#include "invoices/InvoiceDashboardStatsService.h"
 #include "invoices/sending/SendInvoiceReminderService.h"
 #include "invoices/views/dashboard/DashboardReminderLog.h"
-#include "invoices/views/dashboard/InvoiceDashboardStatsService.h"
 #include "invoices/views/dashboard/InvoiceDashboardTexts.h"
 #include "invoices/views/dashboard/InvoiceOverdueClientsModel.h"
 #include "kit/charts/StackedBarChartModel.h"

@@ -3,8 +3,8 @@
 // billable time, month over month, overdue clients, and the weekly pipeline and sparklines across
 // a change of clock time.
 #include "InvoiceStatsFixture.h"
-#include "invoices/views/dashboard/InvoiceDashboardStatsService.h"
-#include "invoices/views/dashboard/InvoicePipeline.h"
+#include "invoices/InvoiceDashboardStatsService.h"
+#include "invoices/InvoicePipeline.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "invoices/views/dashboard/InvoicePipeline.h"
+#include "invoices/InvoicePipeline.h"
 
 #include "models/BillingStatus.h"
 #include "models/DateRangePreset.h"

@@ -1,6 +1,6 @@
-#include "invoices/views/dashboard/InvoiceDashboardStatsService.h"
+#include "invoices/InvoiceDashboardStatsService.h"
 
-#include "invoices/views/dashboard/InvoicePipeline.h"
+#include "invoices/InvoicePipeline.h"
 #include "models/BillingStatus.h"
 #include "models/Client.h"
 #include "models/Invoice.h"

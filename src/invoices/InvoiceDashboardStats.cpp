@@ -1,4 +1,4 @@
-#include "invoices/views/dashboard/InvoiceDashboardStats.h"
+#include "invoices/InvoiceDashboardStats.h"
 
 #include "money/CurrencySymbols.h"
 #include "money/MoneyText.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "invoices/views/dashboard/InvoiceDashboardStats.h"
+#include "invoices/InvoiceDashboardStats.h"
 
 #include <QHash>
 #include <QTimeZone>
