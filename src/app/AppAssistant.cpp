@@ -1,6 +1,6 @@
 #include "app/AppAssistant.h"
 
-#include "ai/views/chat/AIChatService.h"
+#include "ai/chat/AIChatService.h"
 #include "ai/views/chat/AssistantEnvironment.h"
 #include "backend/AuthController.h"
 

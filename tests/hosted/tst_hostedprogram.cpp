@@ -6,7 +6,7 @@
 #include "HostedProject.h"
 #include "ai/AIReportIntents.h"
 #include "ai/AIReportService.h"
-#include "ai/views/chat/AIChatService.h"
+#include "ai/chat/AIChatService.h"
 #include "invoices/sending/SendInvoiceService.h"
 #include "models/AIChatMessage.h"
 #include "models/AIReport.h"

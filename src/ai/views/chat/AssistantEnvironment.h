@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ai/views/chat/AIChatService.h"
+#include "ai/chat/AIChatService.h"
 
 #include <QLocale>
 #include <QObject>

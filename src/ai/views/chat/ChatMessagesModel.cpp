@@ -1,6 +1,6 @@
 #include "ai/views/chat/ChatMessagesModel.h"
 
-#include "ai/views/chat/AIChatService.h"
+#include "ai/chat/AIChatService.h"
 #include "ai/views/chat/NeloAppDestination.h"
 #include "ai/views/report/ReportInlineText.h"
 #include "models/AIChatMessage.h"

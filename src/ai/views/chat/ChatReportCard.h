@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ai/AIReportGenerationRequest.h"
-#include "ai/views/chat/NeloToolCall.h"
+#include "ai/chat/NeloToolCall.h"
 
 #include <QDate>
 #include <QLocale>

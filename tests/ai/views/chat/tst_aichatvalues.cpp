@@ -1,14 +1,14 @@
 // The assistant's rules as tables: refusal texts, event lines, argument values, the history a
 // question carries, conversation titles and day groups, the screens an answer mentions, name
 // matching and the report card's days, and the service's error texts.
-#include "ai/views/chat/AIChatError.h"
+#include "ai/chat/AIChatError.h"
+#include "ai/chat/ChatRequest.h"
+#include "ai/chat/ChatStreamEvent.h"
+#include "ai/chat/NeloRefusals.h"
 #include "ai/views/chat/ChatPanelModel.h"
 #include "ai/views/chat/ChatReportCard.h"
-#include "ai/views/chat/ChatRequest.h"
-#include "ai/views/chat/ChatStreamEvent.h"
 #include "ai/views/chat/ConversationSummaries.h"
 #include "ai/views/chat/NeloAppDestination.h"
-#include "ai/views/chat/NeloRefusals.h"
 #include "models/AIChatMessage.h"
 
 #include <QJsonDocument>

@@ -5,7 +5,7 @@
 #include "AppWindowProbe.h"
 #include "DemoBackendApp.h"
 #include "DemoSignIn.h"
-#include "ai/views/chat/AIChatService.h"
+#include "ai/chat/AIChatService.h"
 #include "ai/views/chat/AssistantEnvironment.h"
 #include "ai/views/chat/ChatMessagesModel.h"
 #include "ai/views/chat/ChatPanelModel.h"

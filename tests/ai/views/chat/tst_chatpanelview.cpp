@@ -7,7 +7,7 @@
 #include "KitViewFixture.h"
 #include "ScriptedHttpResponder.h"
 #include "ai/AIReportService.h"
-#include "ai/views/chat/AIChatService.h"
+#include "ai/chat/AIChatService.h"
 #include "ai/views/chat/AssistantEnvironment.h"
 #include "ai/views/chat/ChatMessagesModel.h"
 #include "ai/views/chat/ChatPanelModel.h"

@@ -1,7 +1,7 @@
-#include "ai/views/chat/AIChatService.h"
+#include "ai/chat/AIChatService.h"
 
-#include "ai/views/chat/AIChatError.h"
-#include "ai/views/chat/NeloRefusals.h"
+#include "ai/chat/AIChatError.h"
+#include "ai/chat/NeloRefusals.h"
 #include "models/AIChatMessage.h"
 #include "platform/foundation/Clock.h"
 #include "platform/store/ModelContext.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ai/views/chat/NeloToolCall.h"
+#include "ai/chat/NeloToolCall.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "ai/views/chat/AIChatError.h"
+#include "ai/chat/AIChatError.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "ai/views/chat/NeloToolCall.h"
+#include "ai/chat/NeloToolCall.h"
 
 AnyJSONValue AnyJSONValue::fromJSON(const QJsonValue &value)
 {

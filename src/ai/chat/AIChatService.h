@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ai/views/chat/ChatRequest.h"
-#include "ai/views/chat/NeloToolCall.h"
+#include "ai/chat/ChatRequest.h"
+#include "ai/chat/NeloToolCall.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -12,7 +12,6 @@
 #include <QTimeZone>
 #include <QUuid>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -28,8 +27,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcAIChat)
 /// streamed reply. One send at a time; each belongs to the user signed in when it began.
 class AIChatService : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("The application object makes the chat service")
     Q_PROPERTY(bool isStreaming READ isStreaming NOTIFY isStreamingChanged)
     Q_PROPERTY(bool isBusy READ isBusy NOTIFY isBusyChanged)
     Q_PROPERTY(QString streamingContent READ streamingContent NOTIFY streamingContentChanged)

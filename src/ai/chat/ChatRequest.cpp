@@ -1,4 +1,4 @@
-#include "ai/views/chat/ChatRequest.h"
+#include "ai/chat/ChatRequest.h"
 
 #include "models/AIChatMessage.h"
 

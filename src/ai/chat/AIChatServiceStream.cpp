@@ -1,7 +1,7 @@
 // The exchange of one question with "ai-chat": the request, the status check and the event stream.
-#include "ai/views/chat/AIChatError.h"
-#include "ai/views/chat/AIChatService.h"
-#include "ai/views/chat/ChatStreamEvent.h"
+#include "ai/chat/AIChatError.h"
+#include "ai/chat/AIChatService.h"
+#include "ai/chat/ChatStreamEvent.h"
 #include "models/AIChatMessage.h"
 #include "platform/foundation/Clock.h"
 #include "platform/store/ModelContext.h"

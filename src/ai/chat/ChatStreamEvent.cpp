@@ -1,4 +1,4 @@
-#include "ai/views/chat/ChatStreamEvent.h"
+#include "ai/chat/ChatStreamEvent.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

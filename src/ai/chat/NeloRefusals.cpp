@@ -1,4 +1,4 @@
-#include "ai/views/chat/NeloRefusals.h"
+#include "ai/chat/NeloRefusals.h"
 
 #include <QSet>
 #include <QStringList>

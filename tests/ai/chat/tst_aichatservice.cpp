@@ -6,7 +6,7 @@
 #include "FakeModelServer.h"
 #include "LocalBackendFixture.h"
 #include "ScriptedHttpResponder.h"
-#include "ai/views/chat/AIChatService.h"
+#include "ai/chat/AIChatService.h"
 #include "localbackend/ServerClock.h"
 #include "models/AIChatMessage.h"
 #include "platform/foundation/Clock.h"
