@@ -1,9 +1,9 @@
 // A report's PDF: a report with a 2 000-row appendix and 20 000 entries exported to a file, against
 // drawing the same texts bare with QPainter into a QPdfWriter. Budget: 1.5 s.
-#include "ai/views/report/AIReportExporter.h"
-#include "ai/views/report/export/AIReportExportSnapshot.h"
-#include "ai/views/report/export/AIReportPdfDocument.h"
-#include "ai/views/report/export/ReportPageSurface.h"
+#include "ai/report/AIReportExporter.h"
+#include "ai/report/export/AIReportExportSnapshot.h"
+#include "ai/report/export/AIReportPdfDocument.h"
+#include "ai/report/export/ReportPageSurface.h"
 #include "models/AIReport.h"
 #include "models/Client.h"
 #include "models/Project.h"

@@ -1,9 +1,9 @@
 // Reading a report: parsing a 1 MB report (200 sections, a 5 000-row appendix) against splitting it
 // into lines; the time breakdown of 50 000 entries against a bare loop summing their durations;
 // and that report with those entries to its first frame offscreen. Budgets: 30 ms, 50 ms, 500 ms.
+#include "ai/report/AIReportVisualization.h"
+#include "ai/report/ReportDocument.h"
 #include "ai/views/report/AIReportContentModel.h"
-#include "ai/views/report/AIReportVisualization.h"
-#include "ai/views/report/ReportDocument.h"
 #include "kit/controls/AppAccentSetting.h"
 #include "models/AIReport.h"
 #include "models/Client.h"

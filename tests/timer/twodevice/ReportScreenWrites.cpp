@@ -7,9 +7,9 @@
 #include "AwaitBlocking.h"
 #include "DrawingFrom.h"
 #include "ai/AIReportService.h"
+#include "ai/ReportDeletion.h"
 #include "ai/views/screen/AIReportsRowModel.h"
 #include "ai/views/screen/AIReportsScreenModel.h"
-#include "ai/views/screen/ReportDeletion.h"
 #include "models/AIReport.h"
 #include "platform/foundation/UuidText.h"
 

@@ -1,8 +1,8 @@
 #include "ai/views/chat/ChatMessagesModel.h"
 
 #include "ai/chat/AIChatService.h"
+#include "ai/report/ReportInlineText.h"
 #include "ai/views/chat/NeloAppDestination.h"
-#include "ai/views/report/ReportInlineText.h"
 #include "models/AIChatMessage.h"
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 #include "ai/views/report/ReportBlockLayout.h"
 
-#include "ai/views/report/AIReportVisualization.h"
-#include "ai/views/report/ReportInlineText.h"
+#include "ai/report/AIReportVisualization.h"
+#include "ai/report/ReportInlineText.h"
 #include "ai/views/report/ReportTableModel.h"
 
 using namespace Qt::StringLiterals;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ai/views/report/ReportDocument.h"
+#include "ai/report/ReportDocument.h"
 
 #include <QHash>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "ai/views/report/ReportTableModel.h"
 
+#include "ai/report/ReportInlineText.h"
 #include "ai/views/report/ReportBlockLayout.h"
-#include "ai/views/report/ReportInlineText.h"
 
 #include <QFont>
 #include <QFontMetricsF>

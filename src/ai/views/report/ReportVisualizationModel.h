@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ai/views/report/AIReportVisualization.h"
+#include "ai/report/AIReportVisualization.h"
 
 #include <QObject>
 #include <QVariantList>

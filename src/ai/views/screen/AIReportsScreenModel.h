@@ -2,6 +2,7 @@
 
 #include "ai/AIReportPreferences.h"
 #include "ai/views/screen/ReportListFilter.h"
+#include "models/AIReport.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/ModelRef.h"
 #include "sync/SessionScope.h"
@@ -16,7 +17,6 @@
 #include <functional>
 #include <memory>
 
-class AIReport;
 class AIReportContentModel;
 class AIReportSheetsPresenter;
 class AIReportService;

@@ -3,9 +3,9 @@
 #include "ReportFixture.h"
 
 #include "PdfProbe.h"
+#include "ai/report/AIReportExporter.h"
+#include "ai/report/export/AIReportPrinting.h"
 #include "ai/views/report/AIReportContentModel.h"
-#include "ai/views/report/AIReportExporter.h"
-#include "ai/views/report/export/AIReportPrinting.h"
 
 #include <QApplication>
 #include <QDir>

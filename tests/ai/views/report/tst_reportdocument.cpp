@@ -1,8 +1,8 @@
 // The report text as a document: the line grammar, section ids, kinds, the tree, ancestors and
 // grouping; how the renderer arranges blocks; and the inline text that reaches the screen.
+#include "ai/report/ReportDocument.h"
+#include "ai/report/ReportInlineText.h"
 #include "ai/views/report/ReportBlockLayout.h"
-#include "ai/views/report/ReportDocument.h"
-#include "ai/views/report/ReportInlineText.h"
 
 #include <QGuiApplication>
 #include <QTest>

@@ -1,7 +1,7 @@
 // The "Time Breakdown" of a report: the layout a report takes, the figures the builder makes of
 // its entries, the colours of headings, and the charts' bars and marks.
 #include "ReportFixture.h"
-#include "ai/views/report/AIReportVisualization.h"
+#include "ai/report/AIReportVisualization.h"
 #include "ai/views/report/ReportVisualizationModel.h"
 
 #include <QGuiApplication>

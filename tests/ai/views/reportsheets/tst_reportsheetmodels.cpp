@@ -5,7 +5,7 @@
 #include "ReportSheetsFixture.h"
 #include "ScriptedSavePanel.h"
 #include "ai/AIReportPreferences.h"
-#include "ai/views/report/AIReportExporter.h"
+#include "ai/report/AIReportExporter.h"
 #include "ai/views/screen/sheets/AIReportComparisonModel.h"
 #include "ai/views/screen/sheets/AIReportComparisonPickerModel.h"
 #include "ai/views/screen/sheets/ReportComparison.h"

@@ -4,8 +4,8 @@
 #include "ScreenFixture.h"
 #include "ai/AIReportCacheService.h"
 #include "ai/AIReportCrossAreaIntegration.h"
+#include "ai/ReportDeletion.h"
 #include "ai/views/screen/AIReportsRowModel.h"
-#include "ai/views/screen/ReportDeletion.h"
 #include "ai/views/sheet/ReportGenerationRun.h"
 #include "platform/foundation/AppNotificationName.h"
 

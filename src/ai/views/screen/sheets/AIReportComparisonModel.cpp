@@ -1,6 +1,6 @@
 #include "ai/views/screen/sheets/AIReportComparisonModel.h"
 
-#include "ai/views/report/AIReportExporter.h"
+#include "ai/report/AIReportExporter.h"
 #include "ai/views/screen/sheets/ReportComparison.h"
 #include "models/AIReport.h"
 #include "platform/documents/SavePanel.h"

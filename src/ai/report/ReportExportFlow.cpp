@@ -1,8 +1,8 @@
-#include "ai/views/screen/ReportExportFlow.h"
+#include "ai/report/ReportExportFlow.h"
 
-#include "ai/views/report/AIReportExporter.h"
-#include "ai/views/report/export/AIReportExportSnapshot.h"
-#include "ai/views/report/export/AIReportPrinting.h"
+#include "ai/report/AIReportExporter.h"
+#include "ai/report/export/AIReportExportSnapshot.h"
+#include "ai/report/export/AIReportPrinting.h"
 #include "models/AIReport.h"
 #include "platform/documents/SavePanel.h"
 

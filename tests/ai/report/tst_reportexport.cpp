@@ -1,7 +1,7 @@
 // The Markdown export of a report: its front matter and body, read back by a YAML reader; the
 // suggested file names; and the atomic write, which says why when it fails.
 #include "ReportFixture.h"
-#include "ai/views/report/AIReportExporter.h"
+#include "ai/report/AIReportExporter.h"
 
 #include <QFile>
 #include <QGuiApplication>

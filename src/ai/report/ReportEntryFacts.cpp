@@ -1,4 +1,4 @@
-#include "ai/views/report/ReportEntryFacts.h"
+#include "ai/report/ReportEntryFacts.h"
 
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"

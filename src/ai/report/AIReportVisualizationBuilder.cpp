@@ -1,6 +1,6 @@
-#include "ai/views/report/AIReportVisualization.h"
+#include "ai/report/AIReportVisualization.h"
 
-#include "ai/views/report/ReportEntryFacts.h"
+#include "ai/report/ReportEntryFacts.h"
 
 #include "models/AIReport.h"
 #include "models/Client.h"

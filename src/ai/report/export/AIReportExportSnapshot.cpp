@@ -1,6 +1,6 @@
-#include "ai/views/report/export/AIReportExportSnapshot.h"
+#include "ai/report/export/AIReportExportSnapshot.h"
 
-#include "ai/views/report/AIReportExporter.h"
+#include "ai/report/AIReportExporter.h"
 #include "models/AIReport.h"
 #include "models/TimeEntry.h"
 

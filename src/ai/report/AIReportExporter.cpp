@@ -1,7 +1,7 @@
-#include "ai/views/report/AIReportExporter.h"
+#include "ai/report/AIReportExporter.h"
 
-#include "ai/views/report/export/AIReportExportSnapshot.h"
-#include "ai/views/report/export/AIReportPdfDocument.h"
+#include "ai/report/export/AIReportExportSnapshot.h"
+#include "ai/report/export/AIReportPdfDocument.h"
 #include "models/AIReport.h"
 #include "platform/foundation/DateText.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ai/views/report/AIReportVisualization.h"
-#include "ai/views/report/export/ReportExportFigures.h"
+#include "ai/report/AIReportVisualization.h"
+#include "ai/report/export/ReportExportFigures.h"
 
 #include <QColor>
 #include <QDateTime>

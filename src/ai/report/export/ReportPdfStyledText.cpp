@@ -1,8 +1,8 @@
-#include "ai/views/report/export/ReportPdfStyledText.h"
+#include "ai/report/export/ReportPdfStyledText.h"
 
-#include "ai/views/report/export/AIReportPdfPage.h"
-#include "ai/views/report/export/ReportPageSurface.h"
-#include "ai/views/report/export/ReportPdfDrawing.h"
+#include "ai/report/export/AIReportPdfPage.h"
+#include "ai/report/export/ReportPageSurface.h"
+#include "ai/report/export/ReportPdfDrawing.h"
 #include "platform/pdf/PdfFonts.h"
 
 #include <QTextLayout>

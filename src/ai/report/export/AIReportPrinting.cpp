@@ -1,7 +1,7 @@
-#include "ai/views/report/export/AIReportPrinting.h"
+#include "ai/report/export/AIReportPrinting.h"
 
-#include "ai/views/report/export/AIReportExportSnapshot.h"
-#include "ai/views/report/export/PrintableReportLayout.h"
+#include "ai/report/export/AIReportExportSnapshot.h"
+#include "ai/report/export/PrintableReportLayout.h"
 
 #include <QLoggingCategory>
 #include <QPageLayout>

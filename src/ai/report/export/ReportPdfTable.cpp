@@ -1,7 +1,7 @@
-#include "ai/views/report/export/ReportPdfTable.h"
+#include "ai/report/export/ReportPdfTable.h"
 
-#include "ai/views/report/export/AIReportPdfPage.h"
-#include "ai/views/report/export/ReportPageSurface.h"
+#include "ai/report/export/AIReportPdfPage.h"
+#include "ai/report/export/ReportPageSurface.h"
 #include "platform/pdf/PdfFonts.h"
 
 #include <algorithm>

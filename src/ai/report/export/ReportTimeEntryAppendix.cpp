@@ -1,6 +1,6 @@
-#include "ai/views/report/export/ReportTimeEntryAppendix.h"
+#include "ai/report/export/ReportTimeEntryAppendix.h"
 
-#include "ai/views/report/ReportDocument.h"
+#include "ai/report/ReportDocument.h"
 
 #include <QCollator>
 #include <QLocale>

@@ -1,13 +1,13 @@
-#include "ai/views/report/export/ReportPdfSections.h"
+#include "ai/report/export/ReportPdfSections.h"
 
-#include "ai/views/report/AIReportVisualization.h"
-#include "ai/views/report/ReportDocument.h"
-#include "ai/views/report/export/AIReportExportSnapshot.h"
-#include "ai/views/report/export/AIReportPdfPage.h"
-#include "ai/views/report/export/ReportPageSurface.h"
-#include "ai/views/report/export/ReportPdfDrawing.h"
-#include "ai/views/report/export/ReportPdfStyledText.h"
-#include "ai/views/report/export/ReportPdfTable.h"
+#include "ai/report/AIReportVisualization.h"
+#include "ai/report/ReportDocument.h"
+#include "ai/report/export/AIReportExportSnapshot.h"
+#include "ai/report/export/AIReportPdfPage.h"
+#include "ai/report/export/ReportPageSurface.h"
+#include "ai/report/export/ReportPdfDrawing.h"
+#include "ai/report/export/ReportPdfStyledText.h"
+#include "ai/report/export/ReportPdfTable.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ai/views/report/export/ReportPageSurface.h"
+#include "ai/report/export/ReportPageSurface.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "ai/views/report/ReportDocument.h"
+#include "ai/report/ReportDocument.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "ai/views/report/export/ReportExportFigures.h"
+#include "ai/report/export/ReportExportFigures.h"
 
 #include "models/AIReport.h"
 #include "models/Project.h"

@@ -1,4 +1,4 @@
-#include "ai/views/report/export/ReportPageSurface.h"
+#include "ai/report/export/ReportPageSurface.h"
 
 #include "platform/pdf/PdfCanvas.h"
 #include "platform/pdf/PdfProductMark.h"

@@ -1,8 +1,8 @@
-#include "ai/views/report/export/ReportPdfDrawing.h"
+#include "ai/report/export/ReportPdfDrawing.h"
 
-#include "ai/views/report/AIReportVisualization.h"
-#include "ai/views/report/export/AIReportPdfPage.h"
-#include "ai/views/report/export/ReportPageSurface.h"
+#include "ai/report/AIReportVisualization.h"
+#include "ai/report/export/AIReportPdfPage.h"
+#include "ai/report/export/ReportPageSurface.h"
 
 #include <QTextBoundaryFinder>
 #include <QTextLayout>

@@ -1,4 +1,4 @@
-#include "ai/views/screen/ReportDeletion.h"
+#include "ai/ReportDeletion.h"
 
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Clock.h"

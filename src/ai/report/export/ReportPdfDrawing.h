@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ai/views/report/export/ReportExportFigures.h"
-#include "ai/views/report/export/ReportTimeEntryAppendix.h"
+#include "ai/report/export/ReportExportFigures.h"
+#include "ai/report/export/ReportTimeEntryAppendix.h"
 
 #include <QList>
 #include <QString>

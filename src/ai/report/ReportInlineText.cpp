@@ -1,6 +1,6 @@
-#include "ai/views/report/ReportInlineText.h"
+#include "ai/report/ReportInlineText.h"
 
-#include "ai/views/report/ReportDocument.h"
+#include "ai/report/ReportDocument.h"
 #include "platform/links/WebLink.h"
 
 #include <QTextBlock>
