@@ -1,6 +1,7 @@
 #pragma once
 
 #include "localbackend/HttpRequest.h"
+#include "localbackend/PortReservation.h"
 
 #include <QObject>
 #include <QPointer>
@@ -52,8 +53,11 @@ class HttpServer : public QObject {
 public:
     HttpServer(QWebSocketServer *webSockets, QObject *parent = nullptr);
 
+    /// Serves on 127.0.0.1:`port` (0: a free port). The port stays reserved after close(), so
+    /// listening on it again cannot find it taken by another program meanwhile.
     bool listen(quint16 port);
     void close();
+    /// The port served, or reserved while closed.
     quint16 port() const;
     void setHandler(RequestHandler handler) { m_handler = std::move(handler); }
     void setLimits(const HttpLimits &limits) { m_limits = limits; }
@@ -71,6 +75,7 @@ private:
     void refuse(QTcpSocket *socket, const QByteArray &reason);
 
     QTcpServer m_tcp;
+    PortReservation m_reservation;
     QWebSocketServer *m_webSockets;
     RequestHandler m_handler;
     HttpLimits m_limits;

@@ -1,6 +1,7 @@
 #include "localbackend/ProviderIdTokens.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QMessageAuthenticationCode>
 
 namespace localbackend {

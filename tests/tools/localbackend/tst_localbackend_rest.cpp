@@ -2,6 +2,7 @@
 
 #include "localbackend/TableWriter.h"
 
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,7 +31,7 @@ private Q_SLOTS:
     void badInputLeavesDataUnchanged();
     void embedsRelatedRows();
     void rpcRegistryChecksTheUserParameter();
-    void restartKeepsTheDataFile();
+    void restartKeepsThePortAndTheDataFile();
 
 private:
     std::unique_ptr<LocalBackendFixture> f;
@@ -518,7 +519,7 @@ void LocalBackendRestTest::rpcRegistryChecksTheUserParameter()
         u"PGRST202"_s);
 }
 
-void LocalBackendRestTest::restartKeepsTheDataFile()
+void LocalBackendRestTest::restartKeepsThePortAndTheDataFile()
 {
     QTemporaryDir dir;
     LocalBackendSettings settings = LocalBackendFixture::defaultSettings();
@@ -530,7 +531,18 @@ void LocalBackendRestTest::restartKeepsTheDataFile()
 
     const quint16 port = fileBacked.backend().port();
     fileBacked.backend().stop();
-    QVERIFY(fileBacked.backend().listen(port));
+    // Stopped, it refuses connections as a server that is down, yet keeps its port: a server of
+    // another test given it meanwhile would answer this one's clients.
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(!probe.waitForConnected(10000));
+    QCOMPARE(probe.error(), QAbstractSocket::ConnectionRefusedError);
+    QTcpSocket other;
+    QVERIFY2(!other.bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress),
+        "the stopped backend's port was free to take");
+    QCOMPARE(fileBacked.backend().port(), port);
+
+    QVERIFY2(fileBacked.backend().listen(port), qPrintable(fileBacked.backend().errorString()));
     QCOMPARE(fileBacked.backend().port(), port);
     const Reply after = fileBacked.get(u"/rest/v1/notes"_s, session);
     QCOMPARE(after.status, 200);
