@@ -1,9 +1,11 @@
 #include "AuthTestHarness.h"
 
 #include "localbackend/PasswordHasher.h"
+#include "platform/foundation/Logging.h"
 #include "platform/supabase/AwaitBlocking.h"
 
 #include <QJsonDocument>
+#include <QMetaEnum>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -114,6 +116,39 @@ QByteArray AuthTestHarness::identityToken(const QString &email, const QString &h
 int AuthTestHarness::count(const QString &sql, const QVariantList &params)
 {
     return m_backend->database().query(sql, params).rows.first().first().toInt();
+}
+
+QString AuthTestHarness::describe(const LogCapture *log) const
+{
+    const AuthState state = m_controller->authState();
+    QString text = QString::fromLatin1(QMetaEnum::fromType<AuthState::Kind>().valueToKey(int(state.kind())));
+    if (state.isSignedIn())
+        text += u" as "_s + state.userIdText();
+    if (!state.message().isEmpty())
+        text += u" (\"%1\")"_s.arg(state.message());
+    if (m_controller->workspaceId())
+        text += u"; workspace %1 \"%2\""_s.arg(
+            m_controller->workspaceIdText(), m_controller->workspaceDisplayName());
+    else
+        text += u"; no workspace"_s;
+    text += u", %1 listed"_s.arg(m_controller->workspaceOptions().size());
+    if (const std::optional<QString> error = m_controller->workspaceSetupError())
+        text += u"; setup error \"%1\""_s.arg(*error);
+    if (m_controller->isRetryScheduled())
+        text += u"; a retry waits"_s;
+    text += u"; the client asks port %1"_s.arg(m_client->url().port());
+    if (m_backend->isListening())
+        text += u", the backend listens on %1"_s.arg(m_backend->port());
+    else if (m_backend->port() != 0)
+        text += u", the backend is stopped and keeps port %1"_s.arg(m_backend->port());
+    else
+        text += u", the backend is stopped and let its port go"_s;
+    if (log) {
+        const QStringList messages = log->messages();
+        text += u"; last lines logged:\n    "_s
+            + messages.mid(std::max<qsizetype>(0, messages.size() - 8)).join(u"\n    "_s);
+    }
+    return text;
 }
 
 void AuthTestHarness::signIn(const QString &email, const QString &password)

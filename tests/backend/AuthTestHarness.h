@@ -9,6 +9,8 @@
 
 #include <QTemporaryDir>
 
+class LogCapture;
+
 #include <memory>
 
 /// A local backend on a free port, and one launch of the program against it: a backend client
@@ -42,6 +44,9 @@ public:
     /// An identity token as the stand-in provider signs it, carrying the hash of a nonce.
     QByteArray identityToken(const QString &email, const QString &hashedNonce) const;
     int count(const QString &sql, const QVariantList &params = {});
+    /// What a failed check reports: the session's state, the backend's, and the last lines of
+    /// `log`, so that the failure line alone tells what the program did.
+    QString describe(const LogCapture *log = nullptr) const;
 
     /// Signs in through the controller and waits for the whole post-sign-in sequence.
     void signIn(const QString &email, const QString &password = QStringLiteral("password1"));

@@ -11,6 +11,10 @@
 
 using namespace Qt::StringLiterals;
 
+// Fails with the session's state, the backend's and the last lines of `log` (a LogCapture
+// pointer, or nullptr): the failure line alone tells what the program did.
+#define VERIFY_SESSION(condition, log) QVERIFY2(condition, qPrintable(h.describe(log)))
+
 /// The launch-time restore of the kept session, and how the session follows the backend
 /// client's events afterwards (token refresh, revocation).
 class AuthRestoreTest : public QObject {
@@ -23,32 +27,33 @@ private Q_SLOTS:
         LogCapture log;
         QSignalSpy changes(&h.controller(), &AuthController::authStateChanged);
         awaitBlocking(h.controller().restoreSession());
-        QCOMPARE(h.controller().authState().kind(), AuthState::Kind::SignedOut);
-        QCOMPARE(changes.count(), 2); // authenticating, then signed out
-        QVERIFY(log.contains(u"[AuthController] No stored session: Auth session missing"_s));
+        VERIFY_SESSION(h.controller().authState().kind() == AuthState::Kind::SignedOut, &log);
+        VERIFY_SESSION(changes.count() == 2, &log); // authenticating, then signed out
+        VERIFY_SESSION(log.contains(u"[AuthController] No stored session: Auth session missing"_s), &log);
         // The watchdog later finds the restore finished.
         h.clock().advance(12000);
         EventLoopWaits::runDueEvents();
-        QCOMPARE(changes.count(), 2);
+        VERIFY_SESSION(changes.count() == 2, &log);
     }
 
     void keptSessionIsRestoredWithItsWorkspace()
     {
         AuthTestHarness h;
+        LogCapture log;
         const QString userId = h.createUser(u"ann@example.com"_s);
         h.signIn(u"ann@example.com"_s);
         const std::optional<QUuid> workspace = h.controller().workspaceId();
-        QVERIFY(workspace);
+        VERIFY_SESSION(workspace, &log);
 
         h.relaunch();
         awaitBlocking(h.controller().restoreSession());
-        QCOMPARE(h.controller().authState().userIdText(), userId);
-        QCOMPARE(h.controller().workspaceId(), workspace);
-        QCOMPARE(h.controller().lastSignedInUserId(), h.controller().authState().userId());
+        VERIFY_SESSION(h.controller().authState().userIdText() == userId, &log);
+        VERIFY_SESSION(h.controller().workspaceId() == workspace, &log);
+        VERIFY_SESSION(h.controller().lastSignedInUserId() == h.controller().authState().userId(), &log);
         // Already signed in: a second restore does nothing.
         QSignalSpy generations(&h.controller(), &AuthController::authOperationGenerationChanged);
         awaitBlocking(h.controller().restoreSession());
-        QCOMPARE(generations.count(), 0);
+        VERIFY_SESSION(generations.count() == 0, &log);
     }
 
     // A launch that cannot reach the backend opens as the stored user in the workspace last
@@ -77,9 +82,9 @@ private Q_SLOTS:
         WorkspaceOption chosen;
         chosen.id = QUuid(second);
         awaitBlocking(h.controller().switchWorkspace(chosen));
-        QCOMPARE(h.controller().workspaceIdText(), second);
+        VERIFY_SESSION(h.controller().workspaceIdText() == second, nullptr);
         const QList<WorkspaceOption> options = h.controller().workspaceOptions();
-        QCOMPARE(options.size(), 3);
+        VERIFY_SESSION(options.size() == 3, nullptr);
         const quint16 port = h.backend().port();
 
         h.relaunch();
@@ -88,31 +93,33 @@ private Q_SLOTS:
         h.backend().stop();
         LogCapture log;
         awaitBlocking(h.controller().restoreSession());
-        QCOMPARE(h.controller().authState().kind(), AuthState::Kind::SignedIn);
-        QCOMPARE(h.controller().authState().userIdText(), userId);
-        QCOMPARE(h.controller().workspaceIdText(), second);
-        QCOMPARE(h.controller().workspaceDisplayName(), u"Second Studio"_s);
-        QCOMPARE(h.controller().userRole(), UserRole::Owner);
-        QVERIFY(h.controller().workspaceOptions().first().id != QUuid(second));
-        QCOMPARE(h.controller().workspaceOptions(), options);
-        QCOMPARE(h.controller().workspaceSetupError(), std::nullopt);
-        QVERIFY(h.controller().isRetryScheduled());
+        VERIFY_SESSION(h.controller().authState().kind() == AuthState::Kind::SignedIn, &log);
+        VERIFY_SESSION(h.controller().authState().userIdText() == userId, &log);
+        VERIFY_SESSION(h.controller().workspaceIdText() == second, &log);
+        VERIFY_SESSION(h.controller().workspaceDisplayName() == u"Second Studio"_s, &log);
+        VERIFY_SESSION(h.controller().userRole() == UserRole::Owner, &log);
+        VERIFY_SESSION(h.controller().workspaceOptions().first().id != QUuid(second), &log);
+        VERIFY_SESSION(h.controller().workspaceOptions() == options, &log);
+        VERIFY_SESSION(!h.controller().workspaceSetupError(), &log);
+        VERIFY_SESSION(h.controller().isRetryScheduled(), &log);
 
-        QVERIFY(h.backend().listen(port));
+        QVERIFY2(h.backend().listen(port), qPrintable(h.backend().errorString()));
         if (revokedMeanwhile)
             h.backend().auth().store().endSessions(userId, QString(), u"global"_s);
         h.backend().database().query(
             u"UPDATE workspaces SET name = 'Second Studio Ltd' WHERE id = ?"_s, {second});
         h.clock().advance(10000);
         if (revokedMeanwhile) {
-            QTRY_COMPARE_WITH_TIMEOUT(h.controller().authState().kind(), AuthState::Kind::SignedOut, 5000);
+            QTRY_VERIFY2_WITH_TIMEOUT(h.controller().authState().kind() == AuthState::Kind::SignedOut,
+                qPrintable(h.describe(&log)), 5000);
             return;
         }
         // Back: the memberships are read again, and the workspace stays the one in use.
-        QTRY_COMPARE_WITH_TIMEOUT(h.controller().workspaceDisplayName(), u"Second Studio Ltd"_s, 5000);
-        QTRY_VERIFY(!h.controller().isRetryScheduled());
-        QCOMPARE(h.controller().workspaceIdText(), second);
-        QCOMPARE(h.controller().authState().userIdText(), userId);
+        QTRY_VERIFY2_WITH_TIMEOUT(h.controller().workspaceDisplayName() == u"Second Studio Ltd"_s,
+            qPrintable(h.describe(&log)), 5000);
+        QTRY_VERIFY2(!h.controller().isRetryScheduled(), qPrintable(h.describe(&log)));
+        VERIFY_SESSION(h.controller().workspaceIdText() == second, &log);
+        VERIFY_SESSION(h.controller().authState().userIdText() == userId, &log);
     }
 
     // Out of reach on each try: the wait doubles to its limit; the network coming back ends it.
@@ -140,29 +147,31 @@ private Q_SLOTS:
         LogCapture log;
         awaitBlocking(h.controller().restoreSession());
         const auto attempts = [&] { return log.messages().join(u'\n').count(attemptLine); };
-        QCOMPARE(attempts(), 1);
+        VERIFY_SESSION(attempts() == 1, &log);
         int tried = 1;
         for (const int seconds : {10, 20, 40, 60, 60}) {
             // Not a moment early: an attempt started now would have failed and said so.
             h.clock().advance(seconds * 1000 - 1);
             QVERIFY(EventLoopWaits::settleNetwork(*h.client().network()));
-            QCOMPARE(attempts(), tried);
+            VERIFY_SESSION(attempts() == tried, &log);
             h.clock().advance(1);
             ++tried;
-            QTRY_COMPARE(attempts(), tried);
+            QTRY_VERIFY2(attempts() == tried, qPrintable(h.describe(&log)));
         }
-        QVERIFY(!connection.isReachable());
-        QVERIFY(h.backend().listen(port));
+        VERIFY_SESSION(!connection.isReachable(), &log);
+        QVERIFY2(h.backend().listen(port), qPrintable(h.backend().errorString()));
         connection.noteNetworkPath(true);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            connection.isReachable() && log.messages().join(u'\n').contains(u"✅ Role: owner"_s), 5000);
-        QVERIFY(!h.controller().isRetryScheduled());
-        QVERIFY(h.controller().workspaceId());
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            connection.isReachable() && log.messages().join(u'\n').contains(u"✅ Role: owner"_s),
+            qPrintable(h.describe(&log)), 5000);
+        VERIFY_SESSION(!h.controller().isRetryScheduled(), &log);
+        VERIFY_SESSION(h.controller().workspaceId(), &log);
     }
 
     void restoredSessionTheBackendRefusesSignsOut()
     {
         AuthTestHarness h;
+        LogCapture log;
         const QString userId = h.createUser(u"ann@example.com"_s);
         h.signIn(u"ann@example.com"_s);
 
@@ -170,18 +179,20 @@ private Q_SLOTS:
         h.relaunch();
         h.backend().auth().store().endSessions(userId, QString(), u"global"_s);
         awaitBlocking(h.controller().restoreSession());
-        QTRY_COMPARE(h.controller().authState().kind(), AuthState::Kind::SignedOut);
+        QTRY_VERIFY2(
+            h.controller().authState().kind() == AuthState::Kind::SignedOut, qPrintable(h.describe(&log)));
         // What the refused sequence still had running changes nothing.
         QVERIFY(EventLoopWaits::settleNetwork(*h.client().network()));
-        QCOMPARE(h.controller().authState().kind(), AuthState::Kind::SignedOut);
-        QCOMPARE(h.controller().workspaceId(), std::nullopt);
-        QCOMPARE(h.controller().workspaceSetupError(), std::nullopt);
-        QVERIFY(!h.sessionStore().contains(u"supabase.auth.token"_s));
+        VERIFY_SESSION(h.controller().authState().kind() == AuthState::Kind::SignedOut, &log);
+        VERIFY_SESSION(!h.controller().workspaceId(), &log);
+        VERIFY_SESSION(!h.controller().workspaceSetupError(), &log);
+        VERIFY_SESSION(!h.sessionStore().contains(u"supabase.auth.token"_s), &log);
     }
 
     void tokenRefreshCarriesTheNewUserRecord()
     {
         AuthTestHarness h;
+        LogCapture log;
         const QString userId = h.createUser(u"ann@example.com"_s);
         h.signIn(u"ann@example.com"_s);
         QCOMPARE(h.controller().userDisplayName(), u"ann"_s);
@@ -198,25 +209,27 @@ private Q_SLOTS:
         same.user = *h.controller().authState().user();
         Q_EMIT h.client().auth().authStateChanged(AuthEvent::TokenRefreshed, same);
         EventLoopWaits::runDueEvents();
-        QCOMPARE(changes.count(), 0);
+        VERIFY_SESSION(changes.count() == 0, &log);
     }
 
     void revokedSessionSignsOutWithoutTheBackend()
     {
         AuthTestHarness h;
+        LogCapture log;
         const QString userId = h.createUser(u"ann@example.com"_s);
         h.signIn(u"ann@example.com"_s);
-        QVERIFY(h.settings().contains(AuthController::selectedWorkspaceDefaultsKey));
+        VERIFY_SESSION(h.settings().contains(AuthController::selectedWorkspaceDefaultsKey), &log);
 
         h.backend().auth().store().endSessions(userId, QString(), u"global"_s);
         try {
             awaitBlocking(h.client().auth().refreshSession());
         } catch (const std::exception &) {
         }
-        QTRY_COMPARE(h.controller().authState().kind(), AuthState::Kind::SignedOut);
-        QCOMPARE(h.controller().workspaceId(), std::nullopt);
-        QVERIFY(h.controller().workspaceOptions().isEmpty());
-        QVERIFY(!h.settings().contains(AuthController::selectedWorkspaceDefaultsKey));
+        QTRY_VERIFY2(
+            h.controller().authState().kind() == AuthState::Kind::SignedOut, qPrintable(h.describe(&log)));
+        VERIFY_SESSION(!h.controller().workspaceId(), &log);
+        VERIFY_SESSION(h.controller().workspaceOptions().isEmpty(), &log);
+        VERIFY_SESSION(!h.settings().contains(AuthController::selectedWorkspaceDefaultsKey), &log);
     }
 
     void userRefreshFailureKeepsTheUser()
@@ -227,8 +240,9 @@ private Q_SLOTS:
         h.backend().stop();
         LogCapture log;
         awaitBlocking(h.controller().refreshCurrentUser());
-        QVERIFY(h.controller().isSignedIn());
-        QVERIFY(log.messages().join(u'\n').contains(u"[AuthController] refreshCurrentUser failed: "_s));
+        VERIFY_SESSION(h.controller().isSignedIn(), &log);
+        VERIFY_SESSION(
+            log.messages().join(u'\n').contains(u"[AuthController] refreshCurrentUser failed: "_s), &log);
     }
 };
 
