@@ -41,6 +41,7 @@ const Entity &AIReport::entity()
                                      .attribute(u"actualModelUsed"_s, &AIReport::m_actualModelUsed)
                                      .attribute(u"wasModelFallback"_s, &AIReport::m_wasModelFallback)
                                      .attribute(u"serverBase"_s, &AIReport::m_serverBase)
+                                     .attribute(u"fieldChangeTimes"_s, &AIReport::m_fieldChangeTimes)
                                      .build();
     return entity;
 }

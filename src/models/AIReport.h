@@ -107,6 +107,10 @@ public:
     /// The row's values last agreed with the server (ServerBase text); empty before the first.
     const QString &serverBase() const { return m_serverBase; }
     void setServerBase(const QString &base) { assign(m_serverBase, base); }
+    /// When this device last changed each synced field, kept by the sync layer (FieldChangeTimes);
+    /// empty when nothing waits.
+    const QString &fieldChangeTimes() const { return m_fieldChangeTimes; }
+    void setFieldChangeTimes(const QString &times) { assign(m_fieldChangeTimes, times); }
 
     /// "3 Mar 2025 – 9 Mar 2025", in the user's locale and time zone.
     QString formattedDateRange() const;
@@ -159,4 +163,5 @@ private:
     std::optional<QString> m_actualModelUsed;
     bool m_wasModelFallback = false;
     QString m_serverBase;
+    QString m_fieldChangeTimes;
 };

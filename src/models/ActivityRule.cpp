@@ -45,6 +45,7 @@ const Entity &ActivityRule::entity()
               .attribute(u"updatedAt"_s, &ActivityRule::m_updatedAt)
               .attribute(u"needsSync"_s, &ActivityRule::m_needsSync, {.defaultValue = false})
               .attribute(u"serverBase"_s, &ActivityRule::m_serverBase)
+              .attribute(u"fieldChangeTimes"_s, &ActivityRule::m_fieldChangeTimes)
               .toOne(u"task"_s, &ActivityRule::m_task)
               .toOne(u"category"_s, &ActivityRule::m_category)
               .build();

@@ -77,6 +77,10 @@ public:
     /// The server values last agreed on, as ServerBase text; empty for a rule never synced.
     const QString &serverBase() const { return m_serverBase; }
     void setServerBase(const QString &base) { assign(m_serverBase, base); }
+    /// When this device last changed each synced field, kept by the sync layer (FieldChangeTimes);
+    /// empty when nothing waits.
+    const QString &fieldChangeTimes() const { return m_fieldChangeTimes; }
+    void setFieldChangeTimes(const QString &times) { assign(m_fieldChangeTimes, times); }
 
     /// `windowTitle` for any raw text that is none of the three.
     ActivityRuleMatchKind matchKind() const;
@@ -99,6 +103,7 @@ private:
     QDateTime m_updatedAt;
     bool m_needsSync = false;
     QString m_serverBase;
+    QString m_fieldChangeTimes;
     ToOne<TaskItem> m_task;
     ToOne<ActivityCategory> m_category;
 };

@@ -60,6 +60,7 @@ const Entity &ActivitySession::entity()
               .toOne(u"category"_s, &ActivitySession::m_category)
               .attribute(u"deviceId"_s, &ActivitySession::m_deviceId)
               .attribute(u"serverBase"_s, &ActivitySession::m_serverBase)
+              .attribute(u"fieldChangeTimes"_s, &ActivitySession::m_fieldChangeTimes)
               // Sessions from before it was kept were sent by a since-mark: each is written (or
               // found to be there) once more.
               .attribute(u"needsSync"_s, &ActivitySession::m_needsSync, {.defaultValue = true})

@@ -97,6 +97,10 @@ public:
     /// The row's values last agreed with the server (ServerBase text); empty before the first.
     const QString &serverBase() const { return m_serverBase; }
     void setServerBase(const QString &base) { assign(m_serverBase, base); }
+    /// When this device last changed each synced field, kept by the sync layer (FieldChangeTimes);
+    /// empty when nothing waits.
+    const QString &fieldChangeTimes() const { return m_fieldChangeTimes; }
+    void setFieldChangeTimes(const QString &times) { assign(m_fieldChangeTimes, times); }
     /// Something the server keeps changed here since the last agreement.
     bool needsSync() const { return m_needsSync; }
     void setNeedsSync(bool pending) { assign(m_needsSync, pending); }
@@ -166,5 +170,6 @@ private:
     ToOne<ActivityCategory> m_category;
     std::optional<QUuid> m_deviceId;
     QString m_serverBase;
+    QString m_fieldChangeTimes;
     bool m_needsSync = true;
 };

@@ -20,6 +20,7 @@ const Entity &InvoiceLineItem::entity()
               .attribute(u"coveredTimeEntryIds"_s, &InvoiceLineItem::m_coveredTimeEntryIds)
               .attribute(u"updatedAt"_s, &InvoiceLineItem::m_updatedAt)
               .attribute(u"serverBase"_s, &InvoiceLineItem::m_serverBase)
+              .attribute(u"fieldChangeTimes"_s, &InvoiceLineItem::m_fieldChangeTimes)
               .attribute(u"needsSync"_s, &InvoiceLineItem::m_needsSync, {.defaultValue = false})
               .toOne(u"invoice"_s, &InvoiceLineItem::m_invoice)
               .build();

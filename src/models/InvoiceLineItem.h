@@ -61,6 +61,10 @@ public:
     void setUpdatedAt(const QDateTime &at) { assign(m_updatedAt, at); }
     const QString &serverBase() const { return m_serverBase; }
     void setServerBase(const QString &base) { assign(m_serverBase, base); }
+    /// When this device last changed each synced field, kept by the sync layer (FieldChangeTimes);
+    /// empty when nothing waits.
+    const QString &fieldChangeTimes() const { return m_fieldChangeTimes; }
+    void setFieldChangeTimes(const QString &times) { assign(m_fieldChangeTimes, times); }
     bool needsSync() const { return m_needsSync; }
     void setNeedsSync(bool needsSync) { assign(m_needsSync, needsSync); }
 
@@ -79,6 +83,7 @@ private:
     QString m_coveredTimeEntryIds;
     QDateTime m_updatedAt;
     QString m_serverBase;
+    QString m_fieldChangeTimes;
     bool m_needsSync = false;
     ToOne<Invoice> m_invoice;
 };

@@ -28,6 +28,7 @@ const Entity &WorkspaceInvoiceSettings::entity()
               .attribute(u"showCompanyName"_s, &S::m_showCompanyName, {.defaultValue = true})
               .attribute(u"updatedAt"_s, &S::m_updatedAt)
               .attribute(u"serverBase"_s, &S::m_serverBase)
+              .attribute(u"fieldChangeTimes"_s, &S::m_fieldChangeTimes)
               .attribute(u"needsSync"_s, &S::m_needsSync, {.defaultValue = false})
               .build();
     return entity;

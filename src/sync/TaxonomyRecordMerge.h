@@ -180,11 +180,10 @@ RecordMergeOutcome mergeRecord(Local &local, const Row &row, const TaxonomyField
     return RecordMergeOutcome::Merged;
 }
 
-/// A write's body dated by when its changes were made, on the server's clock: `changed_at` the record's
-/// last change, and `field_changed_at` each field this device changed and still holds, also one whose
-/// value the server holds already (its change time is owed). Empty when nothing is to be sent.
+/// The body with `field_changed_at`: when this device changed each field it still holds, on the
+/// server's clock, also a field whose value the server holds already (its change time is owed).
 template <typename Local, typename Row>
-QJsonObject datedChanges(
+QJsonObject withFieldChangeTimes(
     QJsonObject body, const Local &local, const TaxonomyFieldList<Local, Row> &fields, qint64 serverOffsetMs)
 {
     if constexpr (DatesFields<Local>) {
@@ -193,6 +192,17 @@ QJsonObject datedChanges(
         if (!times.isEmpty())
             body.insert(QStringLiteral("field_changed_at"), times);
     }
+    return body;
+}
+
+/// A write's body dated by when its changes were made, on the server's clock: `changed_at` the record's
+/// last change, and `field_changed_at` each field this device changed and still holds, also one whose
+/// value the server holds already (its change time is owed). Empty when nothing is to be sent.
+template <typename Local, typename Row>
+QJsonObject datedChanges(
+    QJsonObject body, const Local &local, const TaxonomyFieldList<Local, Row> &fields, qint64 serverOffsetMs)
+{
+    body = withFieldChangeTimes(std::move(body), local, fields, serverOffsetMs);
     return ConditionalRowWrite::dated(std::move(body), local.updatedAt(), serverOffsetMs);
 }
 

@@ -157,6 +157,101 @@ private Q_SLOTS:
         cleanRules();
     }
 
+    void eachFieldKeepsItsOwnLaterChange_data()
+    {
+        QTest::addColumn<bool>("onASession");
+        QTest::addColumn<bool>("laptopFirst");
+        QTest::newRow("rule, laptop back first") << false << true;
+        QTest::newRow("rule, desk back first") << false << false;
+        QTest::newRow("session, laptop back first") << true << true;
+        QTest::newRow("session, desk back first") << true << false;
+    }
+    void eachFieldKeepsItsOwnLaterChange()
+    {
+        // The laptop changes the rule's pattern (the session's title) three minutes ago, the desk two
+        // minutes ago, and the laptop the note (the review) a minute ago. The desk's later pattern and
+        // the laptop's later note both stand: the laptop's latest edit does not date its older one.
+        QFETCH(bool, onASession);
+        QFETCH(bool, laptopFirst);
+        cleanRules();
+        Device laptop(*m_backend, m_annId, m_workspaceId, u"ann@example.com"_s);
+        Device desk(*m_backend, m_annId, m_workspaceId, u"ann@example.com"_s);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (Device *d : {&laptop, &desk}) {
+            d->share(true);
+            d->f.clock.setNow(now);
+        }
+        QUuid id;
+        if (onASession) {
+            // Captured ten minutes ago.
+            laptop.f.clock.setNow(now.addSecs(-600));
+            id = laptop.addSession(600, 300)->id();
+            laptop.f.clock.setNow(now);
+            laptop.syncSessions();
+            desk.syncSessions();
+        } else {
+            id = laptop.f
+                     .addRule(ActivityRuleMatchKind::WindowTitle, u"report"_s,
+                         {.createdAt = now.addSecs(-600), .updatedAt = now.addSecs(-600)})
+                     ->id();
+            laptop.syncRules();
+            desk.syncRules();
+        }
+        const auto edit = [&](Device &on, qint64 agoSeconds, const QString &value, bool other) {
+            const QDateTime at = on.f.clock.now().addSecs(-agoSeconds);
+            if (onASession) {
+                ActivitySession *session = on.session(id);
+                if (other)
+                    session->setReviewStateRaw(value);
+                else
+                    session->setWindowTitle(value);
+                session->setUpdatedAt(at);
+            } else {
+                ActivityRule *rule = on.rule(id);
+                if (other)
+                    rule->setNote(value);
+                else
+                    rule->setPattern(value);
+                rule->setUpdatedAt(at);
+                rule->setNeedsSync(true);
+            }
+            on.f.context().save(u"edit"_s);
+        };
+        QVERIFY(onASession ? desk.session(id) != nullptr : desk.rule(id) != nullptr);
+        edit(laptop, 180, u"weekly report"_s, false);
+        edit(desk, 120, u"monthly report"_s, false);
+        edit(laptop, 60, u"accepted"_s, true);
+
+        Device &first = laptopFirst ? laptop : desk;
+        Device &second = laptopFirst ? desk : laptop;
+        for (Device *d : {&first, &second, &first}) {
+            if (onASession)
+                d->syncSessions();
+            else
+                d->syncRules();
+        }
+        if (onASession) {
+            QCOMPARE(sessionRow(id).value(u"window_title"_s).toString(), u"monthly report"_s);
+            QCOMPARE(sessionRow(id).value(u"review_state"_s).toString(), u"accepted"_s);
+            for (Device *d : {&laptop, &desk}) {
+                QCOMPARE(d->session(id)->windowTitle(), std::optional(u"monthly report"_s));
+                QCOMPARE(d->session(id)->reviewStateRaw(), u"accepted"_s);
+                QVERIFY(!d->session(id)->needsSync());
+            }
+        } else {
+            QCOMPARE(serverRule(id).value(u"pattern"_s).toString(), u"monthly report"_s);
+            QCOMPARE(serverRule(id).value(u"note"_s).toString(), u"accepted"_s);
+            for (Device *d : {&laptop, &desk}) {
+                QCOMPARE(d->rule(id)->pattern(), u"monthly report"_s);
+                QCOMPARE(d->rule(id)->note(), std::optional(u"accepted"_s));
+                QVERIFY(!d->rule(id)->needsSync());
+            }
+        }
+        cleanRules();
+        m_backend->send("DELETE", u"/rest/v1/activity_sessions?user_id=eq."_s + UuidText::lower(m_annId), {},
+            {}, LocalBackendFixture::accessToken(m_ann));
+    }
+
     void manyRulesArePushedAndPulledInPages()
     {
         Device a(*m_backend, m_annId, m_workspaceId, u"ann@example.com"_s);

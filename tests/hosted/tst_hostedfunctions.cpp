@@ -433,15 +433,15 @@ const ContractCase generateReportCases[] = {
     {"a personal week, deep, at the person's own rate", "owner", Form::Header, "POST", "generate-ai-report",
         R"({"workspace_id":"{WUPPER}","report_type":"user","deep_analysis":true,"default_hourly_rate":50,)"
         R"("locale":"en_US","model":"gpt-test",)" REPORT_DAYS "}",
-        200, "=id,created_at,updated_at,changed_at,generation_ms"},
+        200, "=id,created_at,updated_at,changed_at,field_changed_at,generation_ms"},
     {"the team's month for a client, privately", "owner", Form::Header, "POST", "generate-ai-report",
         R"({"workspace_id":"{W}","report_type":"workspace","client_id":"{cA}","template_version":2,"privacy_mode":true,)"
         R"("deep_analysis":true,"timezone":"America/New_York","date_start":"{D-14}","date_end":"{D-0}"})",
-        200, "=id,created_at,updated_at,changed_at,generation_ms"},
+        200, "=id,created_at,updated_at,changed_at,field_changed_at,generation_ms"},
     {"a project by name, money hidden", "member", Form::Header, "POST", "generate-ai-report",
         R"({"workspace_id":"{W}","report_type":"user","project_name":" website ","template_version":3,)"
         R"("hide_financials":true,)" REPORT_DAYS "}",
-        200, "=id,created_at,updated_at,changed_at,generation_ms"},
+        200, "=id,created_at,updated_at,changed_at,field_changed_at,generation_ms"},
 };
 
 const ContractCase reportJobCases[] = {

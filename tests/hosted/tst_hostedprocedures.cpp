@@ -27,6 +27,7 @@ private Q_SLOTS:
     void aGuessedEndIsMarkedAndKeptWithTheLastValues();
     void anEntryChangeIsDatedWithinWhatTheServerKnows();
     void eachFieldKeepsTheDateOfItsOwnChange();
+    void invoiceAndActivityRowsDateEachField();
     void totalsCountTheCallersEntriesInTheRange();
     void activityRulesAreWrittenOnlyForTheCaller();
     void weeklySharesOfTwoComputersAddUp();
@@ -348,6 +349,107 @@ void HostedProceduresTest::eachFieldKeepsTheDateOfItsOwnChange()
     QCOMPARE(
         m_db->as(ana, u"UPDATE public.clients SET field_changed_at = '[]' WHERE id = ?"_s, {client}).sqlState,
         u"22023"_s);
+}
+
+// Invoices, their lines, the invoice settings, activity sessions, AI reports and (through their
+// procedure) activity rules keep per field the later date of its change, and a field written without
+// a date of its own dates from changed_at again.
+void HostedProceduresTest::invoiceAndActivityRowsDateEachField()
+{
+    const QUuid ana = newUser(u"ana@rowdates.test"_s);
+    const QString user = uuidText(ana);
+    const QString workspace = uuidText(workspaceOf(ana));
+    const QString invoice = uuidText(QUuid::createUuid());
+    const auto made = [&](const QString &sql, const QVariantList &params) {
+        const SqlOutcome done = m_db->asSuperuser(sql, params);
+        if (!done.ok)
+            qFatal("insert failed: %s", qPrintable(done.message));
+    };
+    made(u"INSERT INTO public.invoices (id, workspace_id, client_id) VALUES (?, ?, ?)"_s,
+        {invoice, workspace, uuidText(QUuid::createUuid())});
+    const QString line = uuidText(QUuid::createUuid());
+    made(u"INSERT INTO public.invoice_line_items (id, invoice_id, description, quantity, rate, amount)"
+         u" VALUES (?, ?, 'Work', 1, 100, 100)"_s,
+        {line, invoice});
+    made(u"INSERT INTO public.workspace_invoice_settings (workspace_id) VALUES (?) ON CONFLICT DO NOTHING"_s,
+        {workspace});
+    const QString session = uuidText(QUuid::createUuid());
+    made(u"INSERT INTO public.activity_sessions (id, user_id, workspace_id, started_at, app_name,"
+         u" bundle_identifier) VALUES (?, ?, ?, now(), 'Editor', 'org.example.editor')"_s,
+        {session, user, workspace});
+    const QString report = uuidText(QUuid::createUuid());
+    made(u"INSERT INTO public.ai_reports (id, workspace_id, user_id, report_type, title, content, date_start,"
+         u" date_end, model_used) VALUES (?, ?, ?, 'user', 'March', 'Text', '2026-03-02', '2026-03-08',"
+         u" 'default')"_s,
+        {report, workspace, user});
+
+    const QDateTime today = QDateTime::currentDateTimeUtc();
+    const auto day = [&](int daysAgo) { return today.addDays(-daysAgo).toString(Qt::ISODate); };
+    const struct {
+        const char *table;
+        QString key;
+        QString id;
+        QString column;
+    } rows[] {
+        {"invoices", u"id"_s, invoice, u"notes"_s},
+        {"invoice_line_items", u"id"_s, line, u"description"_s},
+        {"workspace_invoice_settings", u"workspace_id"_s, workspace, u"company_name"_s},
+        {"activity_sessions", u"id"_s, session, u"window_title"_s},
+        {"ai_reports", u"id"_s, report, u"client_name"_s},
+    };
+    for (const auto &row : rows) {
+        const QString table = u"public."_s + QString::fromLatin1(row.table);
+        const auto dated = [&] {
+            return m_db
+                ->asSuperuser(
+                    u"SELECT coalesce(to_char((field_changed_at ->> '%1')::timestamptz AT TIME ZONE"
+                    u" 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), 'none') FROM %2 WHERE %3 = ?"_s.arg(
+                        row.column, table, row.key),
+                    {row.id})
+                .rows.value(0)
+                .value(0)
+                .toString();
+        };
+        const auto write = [&](const QString &value, const QString &at) {
+            const QString times = at.isEmpty()
+                ? QString()
+                : u", field_changed_at = jsonb_build_object('%1', ?::text)"_s.arg(row.column);
+            QVariantList params {value};
+            if (!at.isEmpty())
+                params.append(at);
+            params.append(row.id);
+            const SqlOutcome done = m_db->as(ana,
+                u"UPDATE %1 SET %2 = ?%3 WHERE %4 = ?"_s.arg(table, row.column, times, row.key), params,
+                true);
+            QVERIFY2(done.ok, qPrintable(QString::fromLatin1(row.table) + u": "_s + done.message));
+        };
+        write(u"first"_s, day(5));
+        QCOMPARE(dated(), day(5));
+        write(u"older, arriving late"_s, day(8));
+        QCOMPARE(dated(), day(5));
+        write(u"by an older writer"_s, {});
+        QCOMPARE(dated(), u"none"_s);
+    }
+
+    // Rules go through their procedure, which takes the times with the rule.
+    const QString rule = uuidText(QUuid::createUuid());
+    const auto upsert = [&](const QString &note, const QString &at, const QString &base) {
+        const QString body = u"[{\"id\":\"%1\",\"user_id\":\"%2\",\"workspace_id\":\"%3\","
+                             u"\"match_kind\":\"domain\",\"pattern\":\"example.com\",\"note\":\"%4\","
+                             u"\"field_changed_at\":{\"note\":\"%5\"}%6}]"_s.arg(rule, user, workspace, note,
+                                 at, base.isEmpty() ? QString() : u",\"base_updated_at\":\"%1\""_s.arg(base));
+        const SqlOutcome done = m_db->as(ana,
+            u"SELECT to_char(updated_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"'),"
+            u" to_char((field_changed_at ->> 'note')::timestamptz AT TIME ZONE 'UTC',"
+            u" 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"') FROM public.upsert_activity_rules(?::jsonb)"_s,
+            {body}, true);
+        if (!done.ok || done.rows.isEmpty())
+            qFatal("upsert_activity_rules failed: %s", qPrintable(done.message));
+        return std::pair(done.rows.first().at(0).toString(), done.rows.first().at(1).toString());
+    };
+    const auto [stamp, first] = upsert(u"first"_s, day(5), {});
+    QCOMPARE(first, day(5));
+    QCOMPARE(upsert(u"older, arriving late"_s, day(8), stamp).second, day(5));
 }
 
 void HostedProceduresTest::totalsCountTheCallersEntriesInTheRange()

@@ -77,8 +77,8 @@ private Q_SLOTS:
         const RemoteAIReport report = RemoteAIReport::fromJson(row);
         QCOMPARE(report.content, u"# Body"_s);
         QVERIFY(!report.summary);
-        QCOMPARE(RemoteAIReport::columns().split(u',').size(), 25);
-        QCOMPARE(RemoteAIReportMetadata::columns().split(u',').size(), 23);
+        QCOMPARE(RemoteAIReport::columns().split(u',').size(), 26);
+        QCOMPARE(RemoteAIReportMetadata::columns().split(u',').size(), 24);
         QVERIFY(!RemoteAIReportMetadata::columns().contains(u"content"_s));
     }
 

@@ -225,6 +225,8 @@ private Q_SLOTS:
         auto ann = device(m_ann);
         // Pushed, but the answer was lost: the row is there, the report still pending.
         const auto lost = pendingReport(m_annId, m_workspace);
+        // Made a minute before its write reached the server.
+        lost->setUpdatedAt(QDateTime::currentDateTimeUtc().addSecs(-60));
         QJsonObject row = rowOf(m_workspace, m_annId);
         row.insert(u"id"_s, UuidText::lower(lost->id()));
         insert(m_ann, row);

@@ -97,8 +97,10 @@ class InvoiceSyncTest : public QObject {
         return made;
     }
 
-    /// A draft as the new-invoice sheet leaves it: its lines attached, nothing on the server.
-    Invoice *draft(InvoiceDevice &d, const QList<std::pair<QString, Decimal>> &lines, Decimal taxRate = {})
+    /// A draft as the new-invoice sheet leaves it: its lines attached, nothing on the server; made now
+    /// unless `madeAt` says when.
+    Invoice *draft(InvoiceDevice &d, const QList<std::pair<QString, Decimal>> &lines, Decimal taxRate = {},
+        std::optional<QDateTime> madeAt = std::nullopt)
     {
         Decimal subtotal;
         for (const auto &line : lines)
@@ -110,14 +112,16 @@ class InvoiceSyncTest : public QObject {
             .taxRate = taxRate,
             .taxAmount = subtotal * taxRate,
             .total = subtotal + subtotal * taxRate,
-            .clientSupabaseId = m_client}));
+            .clientSupabaseId = m_client,
+            .updatedAt = madeAt}));
         for (const auto &line : lines) {
             d.context().insert(InvoiceLineItem::make({.invoiceId = invoice->id(),
                 .lineItemDescription = line.first,
                 .quantity = Decimal(1),
                 .rate = line.second,
                 .amount = line.second,
-                .invoice = invoice}));
+                .invoice = invoice,
+                .updatedAt = madeAt}));
         }
         d.context().save(u"test draft"_s);
         return invoice;
@@ -570,8 +574,7 @@ private Q_SLOTS:
         auto ann = device(m_ann);
         auto bob = device(m_bob);
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        Invoice *mine = draft(*ann, {{u"Work"_s, Decimal(100)}});
-        mine->setUpdatedAt(now.addSecs(-60));
+        Invoice *mine = draft(*ann, {{u"Work"_s, Decimal(100)}}, {}, now.addSecs(-60));
         awaitBlocking(ann->sync->pushLocalInvoice(*mine));
         const QUuid row = *mine->supabaseId();
         awaitBlocking(bob->sync->fetchInvoices(m_workspace));
@@ -601,6 +604,93 @@ private Q_SLOTS:
         QCOMPARE(mine->notes(), std::optional(u"Later"_s));
         QCOMPARE(theirs->notes(), std::optional(u"Later"_s));
         QVERIFY(!mine->needsSync() && !theirs->needsSync());
+    }
+
+    void eachFieldKeepsItsOwnLaterChange_data()
+    {
+        QTest::addColumn<bool>("onALine");
+        QTest::addColumn<bool>("annBackFirst");
+        QTest::addRow("invoice, Ann back first") << false << true;
+        QTest::addRow("invoice, Bob back first") << false << false;
+        QTest::addRow("line, Ann back first") << true << true;
+        QTest::addRow("line, Bob back first") << true << false;
+    }
+    void eachFieldKeepsItsOwnLaterChange()
+    {
+        // Offline on both devices: Ann moves the due date (or the line's rate) three minutes ago, Bob
+        // two minutes ago, and Ann changes the notes (the line's text) a minute ago. Bob's later date
+        // and Ann's later text both stand, whoever is back first: Ann's latest edit does not date her
+        // older change of the other field.
+        QFETCH(bool, onALine);
+        QFETCH(bool, annBackFirst);
+        auto ann = device(m_ann);
+        auto bob = device(m_bob);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        Invoice *mine = draft(*ann, {{u"Work"_s, Decimal(100)}}, {}, now.addSecs(-600));
+        awaitBlocking(ann->sync->pushLocalInvoice(*mine));
+        const QUuid row = *mine->supabaseId();
+        awaitBlocking(bob->sync->fetchInvoices(m_workspace));
+        Invoice *theirs = bob->bySupabaseId(row);
+        QVERIFY(theirs && theirs->lineItems().size() == 1);
+        ann->proxy.setOnline(false);
+        bob->proxy.setOnline(false);
+
+        const QDateTime annDue = now.addDays(14);
+        const QDateTime bobDue = now.addDays(21);
+        const auto edit = [&](InvoiceDevice &d, Invoice &invoice, qint64 agoSeconds, int which) {
+            InvoiceLineItem &line = *invoice.lineItems().at(0);
+            if (!onALine && which == 0)
+                invoice.setDueAt(annDue);
+            else if (!onALine && which == 1)
+                invoice.setDueAt(bobDue);
+            else if (!onALine)
+                invoice.setNotes(u"Thanks, Ann"_s);
+            else if (which == 0)
+                line.setRate(Decimal(120));
+            else if (which == 1)
+                line.setRate(Decimal(110));
+            else
+                line.setLineItemDescription(u"Work, second round"_s);
+            const auto dated = [&](auto &record) {
+                record.setNeedsSync(true);
+                record.setUpdatedAt(now.addSecs(-agoSeconds));
+            };
+            if (onALine)
+                dated(line);
+            else
+                dated(invoice);
+            d.context().save(u"offline edit"_s);
+        };
+        edit(*ann, *mine, 180, 0);
+        edit(*bob, *theirs, 120, 1);
+        edit(*ann, *mine, 60, 2);
+
+        InvoiceDevice &first = annBackFirst ? *ann : *bob;
+        InvoiceDevice &second = annBackFirst ? *bob : *ann;
+        first.proxy.setOnline(true);
+        awaitBlocking(first.sync->pushPending());
+        second.proxy.setOnline(true);
+        awaitBlocking(second.sync->pushPending());
+        awaitBlocking(first.sync->fetchInvoices(m_workspace));
+        awaitBlocking(second.sync->fetchInvoices(m_workspace));
+
+        for (Invoice *invoice : {mine, theirs}) {
+            if (onALine) {
+                const InvoiceLineItem *line = invoice->lineItems().at(0);
+                QCOMPARE(line->rate(), Decimal(110));
+                QCOMPARE(line->lineItemDescription(), u"Work, second round"_s);
+                QVERIFY(!line->needsSync());
+            } else {
+                QCOMPARE(invoice->dueAt().toMSecsSinceEpoch(), bobDue.toMSecsSinceEpoch());
+                QCOMPARE(invoice->notes(), std::optional(u"Thanks, Ann"_s));
+            }
+            QVERIFY(!invoice->needsSync());
+        }
+        const QString where = onALine
+            ? u"invoice_id = ? AND rate = 110 AND description = 'Work, second round'"_s
+            : u"id = ? AND notes = 'Thanks, Ann'"_s;
+        QCOMPARE(
+            serverCount(onALine ? u"invoice_line_items"_s : u"invoices"_s, where, {UuidText::lower(row)}), 1);
     }
 
     void lineChangesOfAnUploadedInvoiceReachTheBackend()
@@ -818,6 +908,56 @@ private Q_SLOTS:
         QCOMPARE(theirs->invoicePrefix(), u"BOB-"_s);
         QCOMPARE(theirs->companyName(), u"Studio Ltd"_s);
         QVERIFY(!mine->needsSync() && !theirs->needsSync());
+    }
+
+    void settingsKeepEachFieldsOwnLaterChange_data()
+    {
+        QTest::addColumn<bool>("annBackFirst");
+        QTest::newRow("Ann back first") << true;
+        QTest::newRow("Bob back first") << false;
+    }
+    void settingsKeepEachFieldsOwnLaterChange()
+    {
+        // Offline: Ann changes the prefix three minutes ago, Bob two minutes ago, and Ann the company
+        // name a minute ago. Bob's prefix and Ann's name both stand, whoever writes first.
+        QFETCH(bool, annBackFirst);
+        auto ann = device(m_ann);
+        auto bob = device(m_bob);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        WorkspaceInvoiceSettings *mine = awaitBlocking(ann->settings->fetchSettings(m_workspace));
+        mine->setCompanyName(u"Studio"_s);
+        mine->setNeedsSync(true);
+        mine->setUpdatedAt(now.addSecs(-600));
+        awaitBlocking(ann->settings->updateSettings(*mine));
+        WorkspaceInvoiceSettings *theirs = awaitBlocking(bob->settings->fetchSettings(m_workspace));
+        ann->proxy.setOnline(false);
+        bob->proxy.setOnline(false);
+        const auto edit = [&](InvoiceDevice &d, WorkspaceInvoiceSettings &settings, qint64 agoSeconds,
+                              const std::function<void(WorkspaceInvoiceSettings &)> &change) {
+            change(settings);
+            settings.setNeedsSync(true);
+            settings.setUpdatedAt(now.addSecs(-agoSeconds));
+            d.context().save(u"offline"_s);
+        };
+        edit(*ann, *mine, 180, [](WorkspaceInvoiceSettings &s) { s.setInvoicePrefix(u"ANN-"_s); });
+        edit(*bob, *theirs, 120, [](WorkspaceInvoiceSettings &s) { s.setInvoicePrefix(u"BOB-"_s); });
+        edit(*ann, *mine, 60, [](WorkspaceInvoiceSettings &s) { s.setCompanyName(u"Studio Ltd"_s); });
+
+        InvoiceDevice &first = annBackFirst ? *ann : *bob;
+        InvoiceDevice &second = annBackFirst ? *bob : *ann;
+        for (InvoiceDevice *d : {&first, &second}) {
+            d->proxy.setOnline(true);
+            awaitBlocking(d->settings->pushPending());
+        }
+        awaitBlocking(first.settings->fetchSettings(m_workspace));
+        QCOMPARE(serverCount(u"workspace_invoice_settings"_s,
+                     u"invoice_prefix = 'BOB-' AND company_name = 'Studio Ltd'"_s, {}),
+            1);
+        for (const WorkspaceInvoiceSettings *settings : {mine, theirs}) {
+            QCOMPARE(settings->invoicePrefix(), u"BOB-"_s);
+            QCOMPARE(settings->companyName(), u"Studio Ltd"_s);
+            QVERIFY(!settings->needsSync());
+        }
     }
 
     void aFollowerOfflineAtItsHandOverReadsTheSettingsOnceItsRealtimeJoins()

@@ -10,7 +10,9 @@
 #include "platform/supabase/SupabaseError.h"
 #include "sync/RemoteJson.h"
 #include "sync/ServerClockOffset.h"
+#include "sync/TaxonomyRecordMerge.h"
 #include "sync/activity/ActivityCaptureSettings.h"
+#include "sync/activity/ActivityRuleFields.h"
 #include "sync/activity/ActivityRuleSyncLogging.h"
 #include "sync/activity/RemoteActivityRule.h"
 
@@ -38,6 +40,13 @@ QString ruleSyncErrorText(const std::exception_ptr &error)
     }
 }
 
+/// The fields as far as their local values go: what dating a change needs, without lookups.
+const TaxonomyFieldList<ActivityRule, RemoteActivityRule> &ruleValueFields()
+{
+    static const auto fields = ActivityRuleFields::fields({});
+    return fields;
+}
+
 } // namespace
 
 ActivityRuleSyncService::ActivityRuleSyncService(SupabaseClient &client, ModelContext &context,
@@ -50,6 +59,10 @@ ActivityRuleSyncService::ActivityRuleSyncService(SupabaseClient &client, ModelCo
 {
     // Measured from the first answer on: a change is put on the server's clock through it.
     ServerClockOffset::of(m_client, &m_clock);
+    // Every save dates the fields it changed, whichever screen or pass made the change.
+    m_context.setBeforeSave(ActivityRule::entity(), [](ModelObject &object) {
+        dateFieldChanges(static_cast<ActivityRule &>(object), ruleValueFields());
+    });
 }
 
 qint64 ActivityRuleSyncService::serverOffsetMs() const
@@ -267,7 +280,9 @@ QCoro::Task<bool> ActivityRuleSyncService::sendPendingOnce(SessionScope scope)
     QList<QUuid> sent;
     QList<QPair<QJsonArray, QList<QUuid>>> batches;
     for (const ActivityRule *rule : pending) {
-        batch.append(activityRulePayload(*rule, *scope.userId(), *scope.workspaceId(), serverOffsetMs()));
+        batch.append(withFieldChangeTimes(
+            activityRulePayload(*rule, *scope.userId(), *scope.workspaceId(), serverOffsetMs()), *rule,
+            ruleValueFields(), serverOffsetMs()));
         sent << rule->id();
         if (batch.size() == pushBatchSize) {
             batches.append({batch, sent});

@@ -140,6 +140,9 @@ QJsonObject changes(const ActivitySession &session, const QJsonObject &payload,
             payload.value(field.column).isUndefined() ? QJsonValue(QJsonValue::Null)
                                                       : payload.value(field.column));
     }
+    // A change whose value the server holds already still owes its time.
+    if (payload.contains(u"field_changed_at"_s))
+        changed.insert(u"field_changed_at"_s, payload.value(u"field_changed_at"_s));
     if (!changed.isEmpty() && payload.contains(u"changed_at"_s))
         changed.insert(u"changed_at"_s, payload.value(u"changed_at"_s));
     return changed;

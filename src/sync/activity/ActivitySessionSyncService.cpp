@@ -73,6 +73,13 @@ QMap<QString, QString> singleFailureTags(const QUuid &sessionId, const QUuid &wo
         {u"workspace_id"_s, upperUuid(workspaceId)}};
 }
 
+/// The fields as far as their local values go: what dating a change needs, without lookups.
+const TaxonomyFieldList<ActivitySession, RemoteActivitySessionRow> &valueFields()
+{
+    static const auto fields = ActivitySessionFields::fields({}, {});
+    return fields;
+}
+
 ActivitySessionFields::EntryLookup entriesIn(ModelContext &context)
 {
     return [&context](const QUuid &id) { return context.find<TimeEntry>(id); };
@@ -104,6 +111,9 @@ ActivitySessionSyncService::ActivitySessionSyncService(
 {
     // Measured from the first answer on: a change is put on the server's clock through it.
     ServerClockOffset::of(m_client, &m_clock);
+    // Every save dates the fields it changed, whichever screen or pass made the change.
+    m_context.setBeforeSave(ActivitySession::entity(),
+        [](ModelObject &object) { dateFieldChanges(static_cast<ActivitySession &>(object), valueFields()); });
 }
 
 QUuid ActivitySessionSyncService::deviceId() const
@@ -203,11 +213,14 @@ QJsonObject ActivitySessionSyncService::payloadOf(ActivitySession &session, cons
         if (task)
             taskIds.insert(task->id());
     }
-    // Dated by when the change was made, on the server's clock: the later of two changes stays.
+    // Dated by when each change was made, on the server's clock: the later of two changes stays.
+    const qint64 offsetMs = ServerClockOffset::of(m_client, &m_clock).offsetMs();
+    const std::optional<QJsonObject> payload = RemoteActivitySession::makePayload(
+        session, identity.userId, identity.workspaceId, entryIds, taskIds);
+    if (!payload)
+        return {};
     return ConditionalRowWrite::dated(
-        RemoteActivitySession::makePayload(session, identity.userId, identity.workspaceId, entryIds, taskIds)
-            .value_or(QJsonObject()),
-        session.updatedAt(), ServerClockOffset::of(m_client, &m_clock).offsetMs());
+        withFieldChangeTimes(*payload, session, valueFields(), offsetMs), session.updatedAt(), offsetMs);
 }
 
 TaxonomyFieldList<ActivitySession, RemoteActivitySessionRow> ActivitySessionSyncService::sessionFields() const

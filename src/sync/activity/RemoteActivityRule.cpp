@@ -24,6 +24,7 @@ RemoteActivityRule RemoteActivityRule::fromJson(const QJsonValue &json)
     rule.createdAt = row.timestamp(u"created_at"_s);
     rule.updatedAt = row.timestamp(u"updated_at"_s);
     rule.changedAt = row.optionalTimestamp(u"changed_at"_s);
+    rule.fieldChangedAt = row.timestampsByKey(u"field_changed_at"_s);
     return rule;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QUuid>
 
@@ -23,6 +24,8 @@ struct RemoteActivityRule {
     QDateTime updatedAt;
     /// When the latest change the row holds was made, on the server's clock.
     std::optional<QDateTime> changedAt;
+    /// When each field last changed, where the row's writers dated it.
+    QHash<QString, QDateTime> fieldChangedAt;
 
     /// Throws RemoteDecodingError.
     static RemoteActivityRule fromJson(const QJsonValue &json);

@@ -74,6 +74,7 @@ RemoteActivitySessionRow RemoteActivitySessionRow::fromJson(const QJsonValue &js
     session.createdAt = row.timestamp(u"created_at"_s);
     session.updatedAt = row.timestamp(u"updated_at"_s);
     session.changedAt = row.optionalTimestamp(u"changed_at"_s);
+    session.fieldChangedAt = row.timestampsByKey(u"field_changed_at"_s);
     return session;
 }
 

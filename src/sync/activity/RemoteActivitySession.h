@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QSet>
 #include <QUuid>
@@ -46,6 +47,8 @@ struct RemoteActivitySessionRow {
     QDateTime updatedAt;
     /// When the change the row holds was made, on the server's clock.
     std::optional<QDateTime> changedAt;
+    /// When each field last changed, where the row's writers dated it.
+    QHash<QString, QDateTime> fieldChangedAt;
 
     /// Throws RemoteDecodingError.
     static RemoteActivitySessionRow fromJson(const QJsonValue &json);

@@ -63,13 +63,24 @@ void AIReportRecord::setNeedsSync(bool pending)
     report.setSyncPending(pending);
 }
 
+const QString &AIReportRecord::fieldChangeTimes() const
+{
+    return report.fieldChangeTimes();
+}
+
+void AIReportRecord::setFieldChangeTimes(const QString &times)
+{
+    report.setFieldChangeTimes(times);
+}
+
 std::optional<AIReportRow> AIReportRow::of(const RemoteAIReportMetadata &metadata)
 {
     const std::optional<QDateTime> at = AIReportRemoteDates::parse(metadata.updatedAt);
     if (!at)
         return std::nullopt;
-    return AIReportRow {
-        metadata, *at, metadata.changedAt ? AIReportRemoteDates::parse(*metadata.changedAt) : std::nullopt};
+    return AIReportRow {metadata, *at,
+        metadata.changedAt ? AIReportRemoteDates::parse(*metadata.changedAt) : std::nullopt,
+        metadata.fieldChangedAt};
 }
 
 namespace AIReportFields {
@@ -129,6 +140,12 @@ QJsonObject changes(AIReport &report)
             changed.insert(field.column, mine);
     }
     return changed;
+}
+
+QJsonObject dated(QJsonObject body, AIReport &report, qint64 serverOffsetMs)
+{
+    const AIReportRecord record {report};
+    return datedChanges(std::move(body), record, fields(), serverOffsetMs);
 }
 
 namespace {

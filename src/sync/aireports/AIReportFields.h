@@ -18,6 +18,8 @@ struct AIReportRecord {
     void setUpdatedAt(const QDateTime &at);
     bool needsSync() const;
     void setNeedsSync(bool pending);
+    const QString &fieldChangeTimes() const;
+    void setFieldChangeTimes(const QString &times);
 };
 
 /// A row of `ai_reports` with its stamp read.
@@ -25,6 +27,7 @@ struct AIReportRow {
     const RemoteAIReportMetadata &metadata;
     QDateTime updatedAt;
     std::optional<QDateTime> changedAt;
+    QHash<QString, QDateTime> fieldChangedAt;
 
     /// Nothing when the row's updated_at does not read.
     static std::optional<AIReportRow> of(const RemoteAIReportMetadata &metadata);
@@ -37,6 +40,9 @@ const TaxonomyFieldList<AIReportRecord, AIReportRow> &fields();
 
 /// The fields changed here since the base, in the form the row keeps them; empty when none.
 QJsonObject changes(AIReport &report);
+/// A write's body dated by when the report's changes were made, on the server's clock: `changed_at`
+/// its last change and `field_changed_at` each field changed here (ChangeTime.h).
+QJsonObject dated(QJsonObject body, AIReport &report, qint64 serverOffsetMs);
 
 /// Merges the row into the report field by field against its base, and names the report again from
 /// what it then holds. Throws RemoteDecodingError for a row whose updated_at does not read.

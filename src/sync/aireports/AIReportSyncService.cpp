@@ -47,6 +47,11 @@ AIReportSyncService::AIReportSyncService(SupabaseClient &client, ModelContext &c
     // Measured from the first answer on: a report's write is dated on the server's clock through it.
     , m_clock(client)
 {
+    // Every save dates the fields it changed, whichever screen or pass made the change.
+    m_context.setBeforeSave(AIReport::entity(), [](ModelObject &object) {
+        AIReportRecord record {static_cast<AIReport &>(object)};
+        dateFieldChanges(record, AIReportFields::fields());
+    });
 }
 
 AIReportSyncService::~AIReportSyncService() = default;
@@ -164,8 +169,7 @@ QCoro::Task<> AIReportSyncService::pushReport(QUuid id, SessionScope scope)
     try {
         if (!report->supabaseId()) {
             const QJsonObject row = co_await ConditionalRowWrite::insertOrFind(m_client, u"ai_reports"_s,
-                ConditionalRowWrite::dated(
-                    RemoteAIReportInsertPayload::fromReport(*report), report->updatedAt(), offsetMs),
+                AIReportFields::dated(RemoteAIReportInsertPayload::fromReport(*report), *report, offsetMs),
                 id);
             AIReport &inserted = held();
             inserted.setSupabaseId(inserted.id());
@@ -173,7 +177,7 @@ QCoro::Task<> AIReportSyncService::pushReport(QUuid id, SessionScope scope)
             // A row found under the report's id (an earlier insert whose answer was lost) is merged: what
             // this device holds over it goes in a write over that row.
             AIReportFields::merge(
-                inserted, RemoteAIReportMetadata::fromJson(row), TaxonomyRowSource::Acknowledged);
+                inserted, RemoteAIReportMetadata::fromJson(row), TaxonomyRowSource::Acknowledged, offsetMs);
         }
         if (held().syncPending()) {
             ConditionalRowWrite::RecordWrite write {
@@ -181,8 +185,7 @@ QCoro::Task<> AIReportSyncService::pushReport(QUuid id, SessionScope scope)
                 .id = id,
                 .changes =
                     [&held, offsetMs] {
-                        return ConditionalRowWrite::dated(
-                            AIReportFields::changes(held()), held().updatedAt(), offsetMs);
+                        return AIReportFields::dated(AIReportFields::changes(held()), held(), offsetMs);
                     },
                 .agreedAt = [&held] { return ServerBase::fromText(held().serverBase()).updatedAt(); },
                 .merge =

@@ -13,7 +13,7 @@ const QStringList metadataColumns {u"id"_s, u"workspace_id"_s, u"user_id"_s, u"r
     u"date_start"_s, u"date_end"_s, u"client_id"_s, u"client_name"_s, u"project_id"_s, u"project_name"_s,
     u"model_used"_s, u"generation_ms"_s, u"input_tokens"_s, u"output_tokens"_s, u"estimated_cost"_s,
     u"is_deep_analysis"_s, u"privacy_mode"_s, u"template_version"_s, u"is_archived"_s, u"created_at"_s,
-    u"updated_at"_s, u"changed_at"_s};
+    u"updated_at"_s, u"changed_at"_s, u"field_changed_at"_s};
 
 } // namespace
 
@@ -49,6 +49,7 @@ RemoteAIReportMetadata RemoteAIReportMetadata::fromJson(const QJsonValue &json)
     m.createdAt = row.text(u"created_at"_s);
     m.updatedAt = row.text(u"updated_at"_s);
     m.changedAt = row.optionalText(u"changed_at"_s);
+    m.fieldChangedAt = row.timestampsByKey(u"field_changed_at"_s);
     return m;
 }
 

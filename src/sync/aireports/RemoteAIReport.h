@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -37,6 +39,8 @@ struct RemoteAIReportMetadata {
     QString updatedAt;
     /// When the change the row holds was made, on the server's clock; none from a row without it.
     std::optional<QString> changedAt;
+    /// When each field last changed, where the row's writers dated it.
+    QHash<QString, QDateTime> fieldChangedAt;
 
     /// The 23 columns the pull asks for, comma-joined in field order.
     static QString columns();

@@ -9,7 +9,9 @@
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "platform/supabase/SupabaseError.h"
+#include "sync/TaxonomyRecordMerge.h"
 #include "sync/invoices/InvoiceBilling.h"
+#include "sync/invoices/InvoiceFields.h"
 #include "sync/invoices/InvoiceMerge.h"
 #include "sync/invoices/InvoiceSyncLogging.h"
 #include "sync/invoices/RemoteInvoice.h"
@@ -42,6 +44,13 @@ InvoiceSyncService::InvoiceSyncService(SupabaseClient &client, ModelContext &con
     , m_context(context)
     , m_clock(client)
 {
+    // Every save dates the fields it changed, whichever screen or pass made the change.
+    m_context.setBeforeSave(Invoice::entity(), [](ModelObject &object) {
+        dateFieldChanges(static_cast<Invoice &>(object), InvoiceFields::invoices());
+    });
+    m_context.setBeforeSave(InvoiceLineItem::entity(), [](ModelObject &object) {
+        dateFieldChanges(static_cast<InvoiceLineItem &>(object), InvoiceFields::lineItems());
+    });
 }
 
 InvoiceSyncService::~InvoiceSyncService() = default;

@@ -11,6 +11,7 @@
 #include "platform/supabase/SupabaseClient.h"
 #include "sync/ConditionalRowWrite.h"
 #include "sync/ServerBase.h"
+#include "sync/TaxonomyRecordMerge.h"
 #include "sync/TaxonomyWriteSupport.h"
 #include "sync/invoices/InvoiceBilling.h"
 #include "sync/invoices/InvoiceFields.h"
@@ -34,11 +35,14 @@ RemoteInvoiceLineItemInsertPayload linePayload(
 }
 
 /// The changes to write over the record's agreed row: the columns it changed since its server base,
-/// with the date of the change; empty when nothing the server keeps changed.
+/// with the dates of the changes; empty when nothing the server keeps changed and no change time is
+/// owed.
 template <typename Local, typename Row>
-QJsonObject invoiceChanges(QJsonObject body, const Local &record, const TaxonomyFieldList<Local, Row> &fields)
+QJsonObject invoiceChanges(
+    QJsonObject body, const Local &record, const TaxonomyFieldList<Local, Row> &fields, qint64 serverOffsetMs)
 {
-    body = TaxonomyWriteSupport::changedOnly(std::move(body), record, fields);
+    body = withFieldChangeTimes(
+        TaxonomyWriteSupport::changedOnly(std::move(body), record, fields), record, fields, serverOffsetMs);
     if (body.size() == 1 && body.contains(u"changed_at"_s))
         return {};
     return body;
@@ -146,8 +150,9 @@ QCoro::Task<> InvoiceSyncService::createInvoice(Invoice &invoice, QUuid workspac
             // changes made elsewhere since, and a change made here during the call stays.
             const QString sentBase
                 = ServerBase(TaxonomyFields::localValues(*current, InvoiceFields::invoices())).toText();
-            const RemoteInvoice row
-                = RemoteInvoice::fromJson(co_await insertOwnRow(u"invoices"_s, payload.toJson(), invoiceId));
+            const RemoteInvoice row = RemoteInvoice::fromJson(co_await insertOwnRow(u"invoices"_s,
+                withFieldChangeTimes(payload.toJson(), *current, InvoiceFields::invoices(), serverOffsetMs()),
+                invoiceId));
             if (!self)
                 co_return;
             current = m_context.find<Invoice>(invoiceId);
@@ -221,9 +226,11 @@ QCoro::Task<InvoiceSyncService::LinesWritten> InvoiceSyncService::writeLines(
             continue;
         }
         line->setInvoiceId(invoiceRowId);
-        const RemoteInvoiceLineItem row
-            = RemoteInvoiceLineItem::fromJson(co_await insertOwnRow(u"invoice_line_items"_s,
-                linePayload(*line, invoiceRowId, madeOnServer(line->updatedAt())).toJson(), lineId));
+        const RemoteInvoiceLineItem row = RemoteInvoiceLineItem::fromJson(co_await insertOwnRow(
+            u"invoice_line_items"_s,
+            withFieldChangeTimes(linePayload(*line, invoiceRowId, madeOnServer(line->updatedAt())).toJson(),
+                *line, InvoiceFields::lineItems(), serverOffsetMs()),
+            lineId));
         if (!self || !keepsScope(scope, u"createInvoice"_s))
             co_return {};
         line = m_context.find<InvoiceLineItem>(lineId);
@@ -280,7 +287,7 @@ ConditionalRowWrite::RecordWrite InvoiceSyncService::recordWrite(QString table, 
                 if (body.isEmpty())
                     return body;
                 *sentBase = ServerBase(TaxonomyFields::localValues(*current, fields)).toText();
-                return invoiceChanges(body, *current, fields);
+                return invoiceChanges(body, *current, fields, serverOffsetMs());
             },
         .agreedAt =
             [this, self, localId] {

@@ -38,6 +38,7 @@ RemoteInvoice RemoteInvoice::fromJson(const QJsonValue &json)
     invoice.createdAt = row.timestamp(u"created_at"_s);
     invoice.updatedAt = row.timestamp(u"updated_at"_s);
     invoice.changedAt = row.optionalTimestamp(u"changed_at"_s);
+    invoice.fieldChangedAt = row.timestampsByKey(u"field_changed_at"_s);
     return invoice;
 }
 
@@ -96,6 +97,7 @@ RemoteInvoiceLineItem RemoteInvoiceLineItem::fromJson(const QJsonValue &json)
     line.createdAt = row.timestamp(u"created_at"_s);
     line.updatedAt = row.optionalTimestamp(u"updated_at"_s).value_or(line.createdAt);
     line.changedAt = row.optionalTimestamp(u"changed_at"_s);
+    line.fieldChangedAt = row.timestampsByKey(u"field_changed_at"_s);
     return line;
 }
 

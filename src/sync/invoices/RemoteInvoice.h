@@ -3,6 +3,7 @@
 #include "platform/foundation/Decimal.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QUuid>
 
@@ -29,6 +30,8 @@ struct RemoteInvoice {
     /// When the latest change the row holds was made, on the server's clock; none on rows from
     /// before the server kept it.
     std::optional<QDateTime> changedAt;
+    /// When each field last changed, where the row's writers dated it.
+    QHash<QString, QDateTime> fieldChangedAt;
 
     /// Throws RemoteDecodingError.
     static RemoteInvoice fromJson(const QJsonValue &json);
@@ -91,6 +94,8 @@ struct RemoteInvoiceLineItem {
     /// The row's updated_at, or its created_at where the table keeps none.
     QDateTime updatedAt;
     std::optional<QDateTime> changedAt;
+    /// When each field last changed, where the row's writers dated it.
+    QHash<QString, QDateTime> fieldChangedAt;
 
     static RemoteInvoiceLineItem fromJson(const QJsonValue &json);
 };

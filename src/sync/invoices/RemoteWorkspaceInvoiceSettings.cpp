@@ -25,6 +25,7 @@ RemoteWorkspaceInvoiceSettings RemoteWorkspaceInvoiceSettings::fromJson(const QJ
     settings.createdAt = row.timestamp(u"created_at"_s);
     settings.updatedAt = row.timestamp(u"updated_at"_s);
     settings.changedAt = row.optionalTimestamp(u"changed_at"_s);
+    settings.fieldChangedAt = row.timestampsByKey(u"field_changed_at"_s);
     return settings;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/foundation/Decimal.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QUuid>
 
@@ -25,6 +26,8 @@ struct RemoteWorkspaceInvoiceSettings {
     QDateTime updatedAt;
     /// When the latest change the row holds was made, on the server's clock.
     std::optional<QDateTime> changedAt;
+    /// When each field last changed, where the row's writers dated it.
+    QHash<QString, QDateTime> fieldChangedAt;
 
     /// Throws RemoteDecodingError.
     static RemoteWorkspaceInvoiceSettings fromJson(const QJsonValue &json);

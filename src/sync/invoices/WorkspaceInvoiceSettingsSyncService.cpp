@@ -38,7 +38,9 @@ QJsonObject changedSettings(const WorkspaceInvoiceSettings &settings, qint64 ser
 {
     QJsonObject body = settingsPayload(settings, serverOffsetMs).toJson();
     body.remove(u"workspace_id"_s);
-    body = TaxonomyWriteSupport::changedOnly(std::move(body), settings, InvoiceFields::settings());
+    body = withFieldChangeTimes(
+        TaxonomyWriteSupport::changedOnly(std::move(body), settings, InvoiceFields::settings()), settings,
+        InvoiceFields::settings(), serverOffsetMs);
     if (body.size() == 1 && body.contains(u"changed_at"_s))
         return {};
     return body;
@@ -64,6 +66,10 @@ WorkspaceInvoiceSettingsSyncService::WorkspaceInvoiceSettingsSyncService(
     , m_context(context)
     , m_clock(client)
 {
+    // Every save dates the settings it changed, whichever screen or pass made the change.
+    m_context.setBeforeSave(WorkspaceInvoiceSettings::entity(), [](ModelObject &object) {
+        dateFieldChanges(static_cast<WorkspaceInvoiceSettings &>(object), InvoiceFields::settings());
+    });
 }
 
 WorkspaceInvoiceSettingsSyncService::~WorkspaceInvoiceSettingsSyncService() = default;
@@ -331,11 +337,13 @@ QCoro::Task<> WorkspaceInvoiceSettingsSyncService::write(QUuid settingsId)
             // The first write is an insert only if the workspace has no row yet.
             std::exception_ptr insertFailure;
             try {
-                answer = co_await m_client.from(u"workspace_invoice_settings"_s)
-                             .insert(settingsPayload(*settings, serverOffsetMs()).toJson())
-                             .select(u"*"_s)
-                             .single()
-                             .executeObject();
+                answer
+                    = co_await m_client.from(u"workspace_invoice_settings"_s)
+                          .insert(withFieldChangeTimes(settingsPayload(*settings, serverOffsetMs()).toJson(),
+                              *settings, InvoiceFields::settings(), serverOffsetMs()))
+                          .select(u"*"_s)
+                          .single()
+                          .executeObject();
             } catch (...) {
                 insertFailure = std::current_exception();
             }

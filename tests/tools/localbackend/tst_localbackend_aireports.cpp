@@ -152,7 +152,7 @@ private Q_SLOTS:
         QCOMPARE(reply.status, 200);
         const QJsonObject body = reply.object();
         const QJsonObject report = body.value(u"report"_s).toObject();
-        QCOMPARE(report.keys().size(), 25);
+        QCOMPARE(report.keys().size(), 26);
         QCOMPARE(report.value(u"title"_s).toString(), u"Full Portfolio - All - 24 Mar 2025 - 30 Mar 2025"_s);
         QCOMPARE(report.value(u"date_start"_s).toString(), u"2025-03-24"_s);
         QCOMPARE(report.value(u"model_used"_s).toString(), u"openai/gpt-4o-mini"_s);

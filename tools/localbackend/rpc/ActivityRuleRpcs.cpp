@@ -21,7 +21,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QStringList activityRuleColumns {u"id"_s, u"user_id"_s, u"workspace_id"_s, u"task_id"_s,
-    u"match_kind"_s, u"pattern"_s, u"note"_s, u"learned_work_type"_s, u"is_enabled"_s, u"changed_at"_s};
+    u"match_kind"_s, u"pattern"_s, u"note"_s, u"learned_work_type"_s, u"is_enabled"_s, u"changed_at"_s,
+    u"field_changed_at"_s};
 constexpr int maximumActivityRules = 1000;
 
 [[noreturn]] void refuseActivityRules(const QString &message)
@@ -81,6 +82,9 @@ QJsonValue upsertActivityRules(RpcCall &call)
             // The server's clock stamps created_at and updated_at; changed_at stays within what it knows.
             if (row.value(u"changed_at"_s).isNull())
                 row.remove(u"changed_at"_s);
+            // Fields sent without a time of their own date from changed_at (TableWriter).
+            if (row.value(u"field_changed_at"_s).isNull())
+                row.remove(u"field_changed_at"_s);
             writer.insert(table, {row}, TableWriter::Conflict::Merge, {u"id"_s});
         }
         const SqlRows current = call.db.query(u"SELECT * FROM activity_rules WHERE id = ?"_s, {id});

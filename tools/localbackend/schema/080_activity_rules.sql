@@ -15,6 +15,8 @@ CREATE TABLE activity_rules (
     is_enabled boolean NOT NULL DEFAULT true,
     created_at timestamptz NOT NULL DEFAULT (now()),
     updated_at timestamptz NOT NULL DEFAULT (now()),
-    changed_at timestamptz
+    changed_at timestamptz,
+    -- When each field last changed, where its writer dated it (column -> time; TableWriter keeps it).
+    field_changed_at jsonb
 );
 CREATE INDEX idx_activity_rules_user_workspace ON activity_rules (user_id, workspace_id);

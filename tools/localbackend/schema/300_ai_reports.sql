@@ -27,7 +27,9 @@ CREATE TABLE ai_reports (
     created_at timestamptz NOT NULL DEFAULT (now()),
     updated_at timestamptz NOT NULL DEFAULT (now()),
     -- When the latest change the row holds was made, dated by its writer (TableWriter keeps it).
-    changed_at timestamptz
+    changed_at timestamptz,
+    -- When each field last changed, where its writer dated it (column -> time; TableWriter keeps it).
+    field_changed_at jsonb
 );
 CREATE INDEX idx_ai_reports_workspace_created ON ai_reports (workspace_id, created_at);
 CREATE TRIGGER ai_reports_touch AFTER UPDATE ON ai_reports WHEN new.updated_at = old.updated_at

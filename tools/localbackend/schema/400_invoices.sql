@@ -19,7 +19,9 @@ CREATE TABLE invoices (
     created_at timestamptz NOT NULL DEFAULT (now()),
     updated_at timestamptz NOT NULL DEFAULT (now()),
     -- When the latest change the row holds was made, dated by its writer (TableWriter keeps it).
-    changed_at timestamptz
+    changed_at timestamptz,
+    -- When each field last changed, where its writer dated it (column -> time; TableWriter keeps it).
+    field_changed_at jsonb
 );
 CREATE INDEX idx_invoices_workspace ON invoices (workspace_id);
 -- A number is given once per workspace and prefix: two devices numbering at once cannot both

@@ -12,6 +12,8 @@ CREATE TABLE invoice_line_items (
     created_at timestamptz NOT NULL DEFAULT (now()),
     updated_at timestamptz NOT NULL DEFAULT (now()),
     -- When the latest change the row holds was made, dated by its writer (TableWriter keeps it).
-    changed_at timestamptz
+    changed_at timestamptz,
+    -- When each field last changed, where its writer dated it (column -> time; TableWriter keeps it).
+    field_changed_at jsonb
 );
 CREATE INDEX idx_invoice_line_items_invoice ON invoice_line_items (invoice_id);

@@ -17,6 +17,8 @@ CREATE TABLE workspace_invoice_settings (
     created_at timestamptz NOT NULL DEFAULT (now()),
     updated_at timestamptz NOT NULL DEFAULT (now()),
     -- When the latest change the row holds was made, dated by its writer (TableWriter keeps it).
-    changed_at timestamptz
+    changed_at timestamptz,
+    -- When each field last changed, where its writer dated it (column -> time; TableWriter keeps it).
+    field_changed_at jsonb
 );
 CREATE UNIQUE INDEX workspace_invoice_settings_workspace_id_key ON workspace_invoice_settings (workspace_id);
