@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -73,6 +74,35 @@ public:
         m_atTheCut = {};
     }
 
+    /// The answer to the next write whose request line holds `fragment` is kept back, after the server
+    /// wrote, until releaseHeldAnswers(); `atTheHold` runs once it is held.
+    void holdNextAnswerTo(const QByteArray &fragment, std::function<void()> atTheHold = {})
+    {
+        m_holdAnswerTo = fragment;
+        m_atTheHold = std::move(atTheHold);
+    }
+    /// Whether an answer is kept back now.
+    bool holdsAnAnswer() const
+    {
+        return std::any_of(m_links.cbegin(), m_links.cend(),
+            [](const std::shared_ptr<Link> &link) { return link->holdAnswer && !link->held.isEmpty(); });
+    }
+    /// Hands on every answer kept back, and closes what closed meanwhile.
+    void releaseHeldAnswers()
+    {
+        m_holdAnswerTo.clear();
+        const QList<std::shared_ptr<Link>> links = m_links;
+        for (const auto &link : links) {
+            if (!link->holdAnswer)
+                continue;
+            touch();
+            link->holdAnswer = false;
+            link->program->write(std::exchange(link->held, {}));
+            if (link->closeWhenReleased)
+                close(link);
+        }
+    }
+
     /// Counts every relayed read and every connection opened or closed.
     quint64 activity() const { return m_activity; }
 
@@ -84,6 +114,9 @@ private:
         bool websocket = false;
         bool sniffed = false;
         bool loseAnswer = false;
+        bool holdAnswer = false;
+        QByteArray held; ///< from the server, kept back until released
+        bool closeWhenReleased = false;
     };
 
     void touch() { ++m_activity; }
@@ -118,6 +151,14 @@ private:
                     touch();
                     if (l->loseAnswer)
                         return loseAnswer(l);
+                    if (l->holdAnswer) {
+                        const bool first = l->held.isEmpty();
+                        l->held += l->server->readAll();
+                        if (const std::function<void()> then
+                            = first ? std::exchange(m_atTheHold, {}) : nullptr)
+                            then();
+                        return;
+                    }
                     l->program->write(l->server->readAll());
                 }
             });
@@ -143,6 +184,11 @@ private:
             link.loseAnswer = true;
             m_loseAnswerTo.clear();
         }
+        if (!link.websocket && !m_holdAnswerTo.isEmpty() && !requestLine.startsWith("GET ")
+            && requestLine.contains(m_holdAnswerTo)) {
+            link.holdAnswer = true;
+            m_holdAnswerTo.clear();
+        }
         if (link.server->state() == QAbstractSocket::ConnectedState)
             link.server->write(bytes);
         else
@@ -157,6 +203,10 @@ private:
             return;
         if (link->loseAnswer)
             return loseAnswer(link);
+        if (link->holdAnswer) {
+            link->closeWhenReleased = true;
+            return;
+        }
         touch();
         m_links.removeOne(link);
         if (link->server->bytesAvailable() > 0)
@@ -192,6 +242,8 @@ private:
     bool m_online = true;
     QByteArray m_loseAnswerTo;
     std::function<void()> m_atTheCut;
+    QByteArray m_holdAnswerTo;
+    std::function<void()> m_atTheHold;
     QList<std::shared_ptr<Link>> m_links;
     quint64 m_activity = 0;
 };

@@ -960,6 +960,35 @@ private Q_SLOTS:
         }
     }
 
+    // A read asked for while a write is out (a realtime notice of another device's change) is made
+    // once the write ends: the write's own answer predates that change.
+    void aReadAskedForDuringAWriteIsMadeWhenItEnds()
+    {
+        auto ann = device(m_ann);
+        auto bob = device(m_bob);
+        WorkspaceInvoiceSettings *mine = awaitBlocking(ann->settings->fetchSettings(m_workspace));
+        mine->setCompanyName(u"Studio"_s);
+        awaitBlocking(ann->settings->updateSettings(*mine));
+        WorkspaceInvoiceSettings *theirs = awaitBlocking(bob->settings->fetchSettings(m_workspace));
+
+        ann->proxy.holdNextAnswerTo("workspace_invoice_settings");
+        mine->setInvoicePrefix(u"F-"_s);
+        auto writing = ann->settings->updateSettings(*mine);
+        QTRY_VERIFY(ann->proxy.holdsAnAnswer());
+        theirs->setBankDetails(u"IBAN 2"_s);
+        awaitBlocking(bob->settings->updateSettings(*theirs));
+        QCOMPARE(serverCount(u"workspace_invoice_settings"_s,
+                     u"invoice_prefix = 'F-' AND bank_details = 'IBAN 2'"_s, {}),
+            1);
+        awaitBlocking(ann->settings->fetchSettings(m_workspace));
+        ann->proxy.releaseHeldAnswers();
+        awaitBlocking(std::move(writing));
+
+        QCOMPARE(mine->bankDetails(), u"IBAN 2"_s);
+        QCOMPARE(mine->invoicePrefix(), u"F-"_s);
+        QVERIFY(!mine->needsSync());
+    }
+
     void aFollowerOfflineAtItsHandOverReadsTheSettingsOnceItsRealtimeJoins()
     {
         auto ann = device(m_ann);

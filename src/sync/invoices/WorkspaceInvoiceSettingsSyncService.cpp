@@ -139,6 +139,9 @@ QCoro::Task<WorkspaceInvoiceSettings *> WorkspaceInvoiceSettingsSyncService::fet
 {
     if (m_pass.isSyncing()) {
         invoiceSettingsLog() << "⚠️  Sync already in progress — skipping";
+        // The run's own answer may predate a change this read was asked for (a realtime notice that
+        // came while a write was out): read once it ends.
+        m_readAfterRun = workspaceId;
         co_return WorkspaceInvoiceSettings::forWorkspace(m_context, workspaceId);
     }
     QPointer<WorkspaceInvoiceSettingsSyncService> self(this);
@@ -199,7 +202,22 @@ QCoro::Task<WorkspaceInvoiceSettings *> WorkspaceInvoiceSettingsSyncService::fet
     m_pass.setSyncing(false);
     const QUuid settingsId = settings->id();
     co_await writeFollowUp(workspaceId);
+    if (self)
+        co_await readAgainIfAsked();
     co_return self ? m_context.find<WorkspaceInvoiceSettings>(settingsId) : nullptr;
+}
+
+QCoro::Task<> WorkspaceInvoiceSettingsSyncService::readAgainIfAsked()
+{
+    if (!m_readAfterRun || m_pass.isSyncing())
+        co_return;
+    const QUuid workspaceId = *std::exchange(m_readAfterRun, std::nullopt);
+    invoiceSettingsLog() << "🔄 Reading the settings asked for during the last run";
+    try {
+        co_await fetchSettings(workspaceId);
+    } catch (const InvoiceSyncError &) {
+        // Recorded in lastError; the next trigger reads again.
+    }
 }
 
 QCoro::Task<> WorkspaceInvoiceSettingsSyncService::updateSettings(WorkspaceInvoiceSettings &settings)
@@ -384,4 +402,5 @@ QCoro::Task<> WorkspaceInvoiceSettingsSyncService::write(QUuid settingsId)
     }
     m_pass.setSyncedAt(now());
     invoiceSettingsLog() << "✅ Settings updated for workspace " << UuidText::upper(workspaceId);
+    co_await readAgainIfAsked();
 }

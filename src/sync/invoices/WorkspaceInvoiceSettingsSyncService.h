@@ -45,7 +45,8 @@ public:
     void setClock(const Clock *clock);
 
     /// Pulls the workspace's row into its local settings (made with the defaults when neither side has
-    /// any) and returns them. While a run is in progress it returns the local settings at once, or none.
+    /// any) and returns them. While a run is in progress it returns the local settings at once, or none,
+    /// and reads once that run has ended well: what changed on the server meanwhile is not missed.
     /// Throws notAuthenticated, fetchFailed or persistFailed.
     QCoro::Task<WorkspaceInvoiceSettings *> fetchSettings(QUuid workspaceId);
     /// Writes the settings' changed fields (the whole row the first time, inserted only if absent).
@@ -76,11 +77,15 @@ private:
     /// Writes the workspace's settings when they are still pending after a run.
     QCoro::Task<> writeFollowUp(QUuid workspaceId);
     WorkspaceInvoiceSettings *apply(const RemoteWorkspaceInvoiceSettings &row, bool acknowledged);
+    /// The read asked for during the run that just ended; a failure stays in lastError.
+    QCoro::Task<> readAgainIfAsked();
 
     SupabaseClient &m_client;
     ModelContext &m_context;
     SessionScope m_scope;
     SyncClock m_clock;
+    /// A read asked for while a run was in progress, for this workspace.
+    std::optional<QUuid> m_readAfterRun;
     SyncPassState<WorkspaceInvoiceSettingsSyncService, InvoiceSyncError> m_pass {this,
         &WorkspaceInvoiceSettingsSyncService::isSyncingChanged,
         &WorkspaceInvoiceSettingsSyncService::lastErrorChanged,
