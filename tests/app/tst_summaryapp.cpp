@@ -103,9 +103,12 @@ private Q_SLOTS:
         for (const StackedBar &bar : screen->chart()->bars())
             twoColoured += bar.segments.size() == 2 ? 1 : 0;
         QCOMPARE(twoColoured, 1);
-        // The ledger lays its days out after the totals.
-        QTRY_VERIFY(findItem(main->contentItem(), u"dayHeader"_s));
         save(main, u"app-summary-week.png"_s);
+        // Below the chart, the insights and the breakdowns, scrolled to: the ledger's days.
+        QQuickItem *column = findItem(main->contentItem(), u"summaryMainColumn"_s);
+        QVERIFY(column);
+        QMetaObject::invokeMethod(column, "positionViewAtIndex", Q_ARG(int, 0), Q_ARG(int, 0));
+        QTRY_VERIFY(findItem(main->contentItem(), u"dayHeader"_s));
 
         // A running timer: under "Now", ticking; after the stop, the totals follow.
         const double before = screen->periodData().totalHours;

@@ -2,6 +2,7 @@
 // search field, the scroll fade, the colour field, the status colours and the stock controls the kit
 // styles, light and dark, with the stored accent.
 #include "KitViewFixture.h"
+#include "kit/controls/AfterFirstFrame.h"
 #include "kit/controls/HexColor.h"
 
 #include <QRegularExpression>
@@ -423,6 +424,41 @@ private Q_SLOTS:
                 QByteArray(kitBar->metaObject()->className()));
             KitViewFixture::save(*view, u"kit-stock-controls-%1.png"_s.arg(dark ? u"dark"_s : u"light"_s));
         }
+    }
+
+    // A screen's costly work waits for the first frame that shows it, once; without a window to
+    // draw it, it still starts.
+    void afterFirstFrameWaitsForTheFrameThatShowsIt()
+    {
+        KitViewFixture f;
+        auto view = f.show("Item { Loader { objectName: \"loader\"; active: false\n"
+                           "sourceComponent: AfterFirstFrame {} } }",
+            QSize(200, 100));
+        QVERIFY(view);
+        int frames = 0;
+        connect(view.get(), &QQuickWindow::frameSwapped, this, [&frames] { ++frames; });
+        QObject *loader = view->rootObject()->findChild<QObject *>(u"loader"_s);
+        loader->setProperty("active", true);
+        auto *after = qobject_cast<AfterFirstFrame *>(loader->property("item").value<QObject *>());
+        QVERIFY(after);
+        const int made = frames;
+        QList<int> drawnAt;
+        connect(after, &AfterFirstFrame::drawn, this, [&] { drawnAt.append(frames); });
+        QTRY_COMPARE(drawnAt.size(), 1);
+        QVERIFY(drawnAt.first() > made);
+        const int seen = frames;
+        view->update();
+        QTRY_VERIFY(frames > seen);
+        QCOMPARE(drawnAt.size(), 1);
+
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        QQmlComponent component(&engine);
+        component.setData("import Velto.Controls\nAfterFirstFrame {}", QUrl(u"file:///kit/Hidden.qml"_s));
+        std::unique_ptr<QObject> alone(component.create());
+        QVERIFY(qobject_cast<AfterFirstFrame *>(alone.get()));
+        QSignalSpy drawn(qobject_cast<AfterFirstFrame *>(alone.get()), &AfterFirstFrame::drawn);
+        QVERIFY(drawn.wait(5000));
     }
 };
 

@@ -12,7 +12,17 @@ Item {
 
     required property InvoiceDashboardModel model
 
-    Component.onCompleted: model.load()
+    // Whether this visit's first frame was drawn: it shows the spinner, the figures are worked out
+    // (or kept) after it.
+    property bool drawn: false
+
+    AfterFirstFrame {
+        visible: false
+        onDrawn: {
+            view.model.load();
+            view.drawn = true;
+        }
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -61,7 +71,7 @@ Item {
 
         ColumnLayout {
             objectName: "dashboardLoading"
-            visible: view.model.isLoading
+            visible: view.model.isLoading || !view.drawn
             Layout.fillWidth: true
             Layout.fillHeight: true
             Item { Layout.fillHeight: true }
@@ -72,7 +82,7 @@ Item {
 
         ColumnLayout {
             objectName: "dashboardEmpty"
-            visible: !view.model.isLoading && !view.model.hasStats
+            visible: view.drawn && !view.model.isLoading && !view.model.hasStats
             Layout.fillWidth: true
             Layout.fillHeight: true
             spacing: 16
@@ -83,102 +93,108 @@ Item {
             Item { Layout.fillHeight: true }
         }
 
-        // One list: the cards above the overdue clients as its header, each overdue client a row
-        // (made only near the screen: a firm may have hundreds), the cards below as its footer.
-        ListView {
-            id: scroll
-            objectName: "dashboardContent"
+        // Made after each visit's first frame (the spinner until then), so that frame never waits
+        // for the cards and rows. One list: the cards above the overdue clients as its header, each
+        // overdue client a row (made only near the screen: a firm may have hundreds), the cards
+        // below as its footer.
+        Loader {
+            id: content
+            active: view.drawn
             visible: !view.model.isLoading && view.model.hasStats
             Layout.fillWidth: true
             Layout.fillHeight: true
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            // Rows just past either edge are made ahead, so a scroll finds them drawn.
-            cacheBuffer: Math.max(0, height)
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-            model: view.model.overdueClientRows
+            sourceComponent: ListView {
+                id: scroll
+                objectName: "dashboardContent"
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                // Rows just past either edge are made ahead, so a scroll finds them drawn.
+                cacheBuffer: Math.max(0, height)
+                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                model: view.model.overdueClientRows
 
-            header: Item {
-                width: scroll.width
-                implicitHeight: above.implicitHeight
-                ColumnLayout {
-                    id: above
-                    x: 20
-                    width: scroll.width - 40
-                    spacing: 24
-                    Item { Layout.preferredHeight: -4 }
-                    PlainText {
-                        objectName: "leftOutLine"
-                        visible: text.length > 0
-                        Layout.fillWidth: true
-                        text: view.model.leftOutText
-                        font.pixelSize: Theme.captionSize
-                        color: Theme.secondary
-                        wrapMode: Text.WordWrap
-                    }
-                    GridLayout {
-                        Layout.fillWidth: true
-                        columns: view.width < 640 ? 1 : 3
-                        columnSpacing: 14
-                        rowSpacing: 14
-                        Repeater {
-                            model: view.model.kpiCards
-                            delegate: DashboardKpiCard {
-                                required property var modelData
-                                Layout.fillWidth: true
-                                Layout.preferredWidth: 10
-                                card: modelData
+                header: Item {
+                    width: scroll.width
+                    implicitHeight: above.implicitHeight
+                    ColumnLayout {
+                        id: above
+                        x: 20
+                        width: scroll.width - 40
+                        spacing: 24
+                        Item { Layout.preferredHeight: -4 }
+                        PlainText {
+                            objectName: "leftOutLine"
+                            visible: text.length > 0
+                            Layout.fillWidth: true
+                            text: view.model.leftOutText
+                            font.pixelSize: Theme.captionSize
+                            color: Theme.secondary
+                            wrapMode: Text.WordWrap
+                        }
+                        GridLayout {
+                            Layout.fillWidth: true
+                            columns: view.width < 640 ? 1 : 3
+                            columnSpacing: 14
+                            rowSpacing: 14
+                            Repeater {
+                                model: view.model.kpiCards
+                                delegate: DashboardKpiCard {
+                                    required property var modelData
+                                    Layout.fillWidth: true
+                                    Layout.preferredWidth: 10
+                                    card: modelData
+                                }
                             }
                         }
+                        DashboardPipelineCard { model: view.model }
+                        DashboardAgingCard { aging: view.model.aging }
+                        DashboardOverdueHeader { model: view.model }
                     }
-                    DashboardPipelineCard { model: view.model }
-                    DashboardAgingCard { aging: view.model.aging }
-                    DashboardOverdueHeader { model: view.model }
                 }
-            }
-            delegate: DashboardOverdueClientRow {
-                x: 20
-                width: scroll.width - 40
-                dashboard: view.model
-            }
-            footer: Item {
-                width: scroll.width
-                implicitHeight: below.implicitHeight
-                ColumnLayout {
-                    id: below
+                delegate: DashboardOverdueClientRow {
                     x: 20
                     width: scroll.width - 40
-                    spacing: 24
-                    DashboardOverdueFooter {}
-                    GridLayout {
-                        Layout.fillWidth: true
-                        columns: view.width < 640 ? 1 : 2
-                        columnSpacing: 16
-                        rowSpacing: 16
-                        DashboardTopCard {
-                            Layout.alignment: Qt.AlignTop
-                            Layout.preferredWidth: 10
-                            title: "Top clients"
-                            emptyText: "No client data yet"
-                            rows: view.model.topClients
+                    dashboard: view.model
+                }
+                footer: Item {
+                    width: scroll.width
+                    implicitHeight: below.implicitHeight
+                    ColumnLayout {
+                        id: below
+                        x: 20
+                        width: scroll.width - 40
+                        spacing: 24
+                        DashboardOverdueFooter {}
+                        GridLayout {
+                            Layout.fillWidth: true
+                            columns: view.width < 640 ? 1 : 2
+                            columnSpacing: 16
+                            rowSpacing: 16
+                            DashboardTopCard {
+                                Layout.alignment: Qt.AlignTop
+                                Layout.preferredWidth: 10
+                                title: "Top clients"
+                                emptyText: "No client data yet"
+                                rows: view.model.topClients
+                            }
+                            DashboardTopCard {
+                                Layout.alignment: Qt.AlignTop
+                                Layout.preferredWidth: 10
+                                title: "Top projects"
+                                emptyText: "No project data yet"
+                                rows: view.model.topProjects
+                                showsDots: true
+                            }
                         }
-                        DashboardTopCard {
-                            Layout.alignment: Qt.AlignTop
-                            Layout.preferredWidth: 10
-                            title: "Top projects"
-                            emptyText: "No project data yet"
-                            rows: view.model.topProjects
-                            showsDots: true
-                        }
+                        DashboardRecentCard { rows: view.model.recentInvoices }
+                        Item { Layout.preferredHeight: 4 }
                     }
-                    DashboardRecentCard { rows: view.model.recentInvoices }
-                    Item { Layout.preferredHeight: 4 }
                 }
             }
         }
     }
 
-    ScrollFadeModifier { target: scroll; visible: scroll.visible; color: Theme.shellCard }
+    ScrollFadeModifier { target: content; visible: content.visible && content.item !== null; color: Theme.shellCard }
 
     DashboardToast {
         anchors.horizontalCenter: parent.horizontalCenter

@@ -38,7 +38,6 @@ PersonalDashboardModel::PersonalDashboardModel(
     const qint64 retention = m_services.settings->integer(u"activityRetentionDays"_s).value_or(30);
     m_sessionCutoff = ActivitySession::retentionCutoff(retention, now());
     observe();
-    recompute();
 }
 
 PersonalDashboardModel::~PersonalDashboardModel() = default;

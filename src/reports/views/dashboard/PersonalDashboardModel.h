@@ -65,8 +65,8 @@ public:
     PersonalDashboardPresentation presentation() const { return m_presentation; }
     bool showsHeadlines() const { return m_presentation == PersonalDashboardPresentation::HeadlineTotals; }
 
-    /// The view came on screen: recomputes, rebuilding the scoped entries only when they are out of
-    /// date.
+    /// The view came on screen (after its first frame): recomputes, rebuilding the scoped entries only
+    /// when they are out of date. Until then the rows are empty.
     Q_INVOKABLE void shown();
 
     // Figures at the clock's now

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Velto.Controls
 import Velto.Reports.Dashboard
 
 // The personal dashboard: the signed-in user's own time. With the headline presentation, three
@@ -12,7 +13,11 @@ ColumnLayout {
     objectName: "personalDashboardView"
     spacing: 0
 
-    Component.onCompleted: model.shown()
+    // Worked out after the first frame, with the rest of the screen.
+    AfterFirstFrame {
+        visible: false
+        onDrawn: root.model.shown()
+    }
 
     Repeater {
         model: root.model.showsHeadlines ? root.model.headlineRows : []

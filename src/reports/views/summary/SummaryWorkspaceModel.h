@@ -156,7 +156,8 @@ public:
     QString currencyCode() const;
 
     // Loads
-    /// The screen came on screen: starts a period load.
+    /// The screen came on screen (after its first frame, which shows the placeholders): starts a
+    /// period load.
     Q_INVOKABLE void screenShown();
     /// Coalesces every call of one turn of the event loop into one load.
     void schedulePeriodRefresh();

@@ -15,7 +15,11 @@ FocusScope {
 
     objectName: "summaryWorkspaceView"
 
-    Component.onCompleted: screen.screenShown()
+    // The first frame shows the placeholders; the period's figures are worked out after it.
+    AfterFirstFrame {
+        visible: false
+        onDrawn: root.screen.screenShown()
+    }
 
     Rectangle {
         anchors.fill: parent
