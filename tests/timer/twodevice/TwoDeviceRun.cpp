@@ -399,9 +399,14 @@ QJsonValue TwoDeviceRun::stopEnd(int d, const QUuid &id)
     return after.value(u"ended_at"_s);
 }
 
-void TwoDeviceRun::editEntry(int d)
+void TwoDeviceRun::editEntry(int d, const QSet<QUuid> &among)
 {
-    const std::vector<TimeEntry *> entries = ordered<TimeEntry>(d);
+    std::vector<TimeEntry *> entries = ordered<TimeEntry>(d);
+    if (std::vector<TimeEntry *> held = entries; !among.isEmpty()) {
+        std::erase_if(held, [&](const TimeEntry *entry) { return !among.contains(entry->id()); });
+        if (!held.empty())
+            entries = std::move(held);
+    }
     if (entries.empty())
         return start(d, false);
     TimeEntry *entry = entries[pick(int(entries.size()))];

@@ -52,7 +52,8 @@ private:
     // What the person does
     void start(int d, bool switching);
     void stop(int d);
-    void editEntry(int d);
+    /// Edits one of the entries of `among` that `d` holds, else any of its entries.
+    void editEntry(int d, const QSet<QUuid> &among = {});
     void discardIdleTime(int d);
     void deleteEntry(int d);
     void createTaxonomy(int d, SyncModel::Kind kind);

@@ -1,6 +1,7 @@
 // What the person writes through the program's screens rather than the timer: the ledger's delete,
-// an external task put on the running entry, a hand-added entry, a day saved in the bulk editor and
-// a timer started from the command palette. Each goes through the screen's own model.
+// an external task put on the running entry, a hand-added entry, a day saved in the bulk editor
+// (sometimes while the other device changes it) and a timer started from the command palette. Each
+// goes through the screen's own model.
 #include "TwoDeviceRun.h"
 
 #include "AwaitBlocking.h"
@@ -29,6 +30,8 @@ using Kind = SyncModel::Kind;
 namespace {
 
 constexpr int writePercent = 30;
+/// Of the day editor's saves, those the other device races while the editor is open.
+constexpr int racePercent = 40;
 /// Of the steps, those after which a device spends a day offline.
 constexpr int offlineDayPercent = 1;
 const QStringList entryFields {u"started_at"_s, u"ended_at"_s, u"note"_s, u"task_id"_s, u"is_billable"_s,
@@ -270,14 +273,19 @@ void TwoDeviceRun::editDay(int d)
     BulkTimeEntryEditorModel editor({&engine, [this] { return session(); }, QTimeZone::utc()});
     const QDateTime now = deviceNow(d);
     const QDate today = now.toUTC().date();
-    std::vector<TimeEntry *> entries = ordered<TimeEntry>(d);
-    std::erase_if(
-        entries, [&](const TimeEntry *entry) { return entry->startedAt().toUTC().date() != today; });
-    std::stable_sort(entries.begin(), entries.end(),
-        [](const TimeEntry *a, const TimeEntry *b) { return a->startedAt() < b->startedAt(); });
-    std::map<QUuid, QJsonObject> seen;
-    for (const TimeEntry *entry : entries)
-        seen[entry->id()] = entryFacts(d, entry->id());
+    // The day's entries as the ledger hands them over, again whenever the store changed.
+    const auto dayEntries = [&](const QSet<QUuid> &among) {
+        std::vector<TimeEntry *> entries = ordered<TimeEntry>(d);
+        std::erase_if(entries, [&](const TimeEntry *entry) {
+            return entry->startedAt().toUTC().date() != today
+                || (!among.isEmpty() && !among.contains(entry->id()));
+        });
+        std::stable_sort(entries.begin(), entries.end(),
+            [](const TimeEntry *a, const TimeEntry *b) { return a->startedAt() < b->startedAt(); });
+        return entries;
+    };
+    const std::vector<TimeEntry *> entries = dayEntries({});
+    const QSet<QUuid> shown = idsOf(entries);
     editor.setDay(now, entries);
     editor.setCatalogueSources(ordered<TaskItem>(d), ordered<Client>(d), ordered<Project>(d));
     std::vector<TaskItem *> tasks;
@@ -327,12 +335,30 @@ void TwoDeviceRun::editDay(int d)
             did.append(u"deletes the row at %1"_s.arg(editor.timeText(row.start)));
         }
     }
+    log(d, u"edits the day in its editor: %1"_s.arg(did.join(u"; "_s)));
+
+    // While the editor is open the other device changes one of the day's entries, or its timer, and
+    // sometimes hears of it before the save; the editor follows the store in the fields the person
+    // left alone, and the later change of each field stands.
+    if (const int other = SyncModel::devices - 1 - d; chance(racePercent) && device(other).isLaunched()) {
+        advance(1 + pick(3));
+        if (chance(30))
+            stop(other);
+        else
+            editEntry(other, shown);
+        if (chance(50))
+            settle();
+        editor.setEntries(dayEntries(shown));
+    }
+
+    // What the save finds: a change that reached this device meanwhile is not the save's.
+    std::map<QUuid, QJsonObject> seen;
+    for (const TimeEntry *entry : dayEntries(shown))
+        seen[entry->id()] = entryFacts(d, entry->id());
     const QSet<QUuid> before = idsOf(device(d).context().fetch<TimeEntry>());
     editor.saveChanges();
     if (!editor.didSave())
-        return log(d,
-            u"edits the day (%1) but cannot save: %2"_s.arg(
-                did.join(u"; "_s), editor.validationMessage().value_or(QString())));
+        return log(d, u"cannot save the day: %1"_s.arg(editor.validationMessage().value_or(QString())));
 
     QStringList changed;
     for (const auto &[id, facts] : seen) {
@@ -355,7 +381,7 @@ void TwoDeviceRun::editDay(int d)
         changed.append(m_model->add(Kind::Entry, d, entry->id(), entry->id(), madeEntryFacts(d, entry->id()))
             + u" added"_s);
     }
-    log(d, u"edits the day: %1 (%2)"_s.arg(did.join(u"; "_s), changed.join(u", "_s)));
+    log(d, u"saves the day (%1)"_s.arg(changed.join(u", "_s)));
 }
 
 void TwoDeviceRun::startFromPalette(int d)

@@ -14,6 +14,7 @@
 #include <vector>
 
 class ReleaseFlagService;
+struct EntryEdit;
 class TimeEntry;
 class TimerEngine;
 
@@ -111,14 +112,8 @@ private:
     bool failRow(int number, const BulkTimeEntryDraft &draft, const QString &message);
     QDate localDay(const QDateTime &at) const;
     QHash<QUuid, TimeEntry *> storedEntriesOfDay() const;
-    struct Span {
-        QDateTime start;
-        QDateTime end;
-    };
-    /// The start and end a save writes for a stopped entry: the person's changes over the store's.
-    Span storedSpan(const BulkTimeEntryDraft &draft, const TimeEntry &entry) const;
-    double roundedDuration(const QDateTime &start, const QDateTime &end) const;
-    int roundingMinutes() const;
+    /// The fields of a stored row's entry the person changed, `task` being the row's.
+    EntryEdit editOf(const BulkTimeEntryDraft &draft, TaskItem &task) const;
     void resetBaseline();
     void followStore();
     void setSaveState(std::optional<QString> message, bool didSave);

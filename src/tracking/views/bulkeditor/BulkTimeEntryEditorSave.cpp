@@ -1,15 +1,13 @@
-// Checking and saving the day: only rows that differ from their baseline are checked and written,
-// everything the save needs is looked up before its first change, and a store that refuses the
-// save gets back exactly what the editor wrote, nothing else.
+// Checking and saving the day: only rows that differ from their baseline are checked and handed to
+// the entry writer, with only the fields the person changed; everything the save needs is looked up
+// before its first change, so a save that stops has changed nothing.
 #include "tracking/views/bulkeditor/BulkTimeEntryEditorModel.h"
 
 #include "models/TimeEntry.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/store/ModelContext.h"
-#include "platform/store/StoreError.h"
 #include "timer/TimeEntryWriter.h"
 #include "timer/TimerEngine.h"
-#include "timer/TimerRounding.h"
 
 #include <algorithm>
 
@@ -19,34 +17,25 @@ namespace {
 
 const QString taskUnavailableMessage = u"Its task is no longer available. Choose another task."_s;
 
-/// A row about to be written: its entry (none for a new row) and its task.
-struct PlannedWrite {
-    size_t rowIndex;
-    TimeEntry *entry;
-    TaskItem *task;
-};
-
-void applyBillingStatus(BillingStatus status, TimeEntry &entry)
-{
-    // A billed entry keeps its state: the editor cannot take an invoice back.
-    if (status == BillingStatus::Invoiced || status == BillingStatus::Paid)
-        return;
-    entry.setBillingStatus(status);
-    entry.setBillable(status == BillingStatus::Unbilled);
-}
-
 } // namespace
 
-BulkTimeEntryEditorModel::Span BulkTimeEntryEditorModel::storedSpan(
-    const BulkTimeEntryDraft &draft, const TimeEntry &entry) const
+EntryEdit BulkTimeEntryEditorModel::editOf(const BulkTimeEntryDraft &draft, TaskItem &task) const
 {
     const BulkTimeEntryRowSnapshot baseline
         = m_baselineByRow.value(draft.id, BulkTimeEntryRowSnapshot(draft));
-    const QDateTime start = draft.start != baseline.start ? draft.start : entry.startedAt();
+    EntryEdit edit;
+    if (draft.taskId != baseline.taskId)
+        edit.task = &task;
+    if (draft.start != baseline.start)
+        edit.startedAt = draft.start;
     // A row loaded as running only knows the moment of loading; a stop made elsewhere wins.
-    const bool endChanged = !baseline.isRunning && draft.end != baseline.end;
-    const QDateTime end = endChanged || !entry.endedAt() ? draft.end : *entry.endedAt();
-    return {start, end};
+    if (!baseline.isRunning && draft.end != baseline.end)
+        edit.endedAt = draft.end;
+    if (draft.note != baseline.note)
+        edit.note = draft.note;
+    if (draft.billingStatus != baseline.billingStatus)
+        edit.billingStatus = draft.billingStatus;
+    return edit;
 }
 
 bool BulkTimeEntryEditorModel::validateRows()
@@ -106,16 +95,6 @@ QHash<QUuid, TimeEntry *> BulkTimeEntryEditorModel::storedEntriesOfDay() const
     return byId;
 }
 
-int BulkTimeEntryEditorModel::roundingMinutes() const
-{
-    return int(std::max<qint64>(0, m_services.engine->settings().timeRoundingMinutes()));
-}
-
-double BulkTimeEntryEditorModel::roundedDuration(const QDateTime &start, const QDateTime &end) const
-{
-    return TimerRounding::finalizedDuration(double(start.msecsTo(end)) / 1000.0, roundingMinutes());
-}
-
 void BulkTimeEntryEditorModel::saveChanges()
 {
     setSaveState(std::nullopt, false);
@@ -131,7 +110,8 @@ void BulkTimeEntryEditorModel::saveChanges()
             tasksById.insert(task->id(), task);
     }
     const QHash<QUuid, TimeEntry *> entriesById = storedEntriesOfDay();
-    std::vector<PlannedWrite> plan;
+    std::vector<EntryWrite> plan;
+    std::vector<size_t> plannedRows;
     int number = 0;
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const BulkTimeEntryDraft &draft = m_rows[i];
@@ -154,15 +134,28 @@ void BulkTimeEntryEditorModel::saveChanges()
             task = entry->task();
         if (!task)
             return setSaveState(rowPrefix(number, draft) + taskUnavailableMessage, false);
+        if (!entry) {
+            plan.push_back({.request = {.origin = NewEntryOrigin::DayEditor,
+                                .task = task,
+                                .startedAt = draft.start,
+                                .endedAt = draft.end,
+                                .note = draft.note,
+                                .billableChoice = draft.billingStatus != BillingStatus::NonBillable,
+                                .userId = session.userId}});
+            plannedRows.push_back(i);
+            continue;
+        }
+        const EntryEdit edit = editOf(draft, *task);
         // The times as they would be stored: a stop made since loading ends a row loaded as running.
-        if (entry && !entry->isRunning()) {
-            const Span span = storedSpan(draft, *entry);
+        if (!entry->isRunning()) {
+            const EntrySpan span = TimeEntryWriter::spanAfter(*entry, edit);
             if (span.start >= span.end) {
                 failRow(number, draft, u"End time must be after the start time."_s);
                 return;
             }
         }
-        plan.push_back({i, entry, task});
+        plan.push_back({.entry = entry, .edit = edit});
+        plannedRows.push_back(i);
     }
     std::vector<TimeEntry *> deletions;
     for (const QUuid &id : std::as_const(m_deletedEntryIds)) {
@@ -172,70 +165,9 @@ void BulkTimeEntryEditorModel::saveChanges()
         deletions.push_back(entry);
     }
 
-    ModelContext &context = engine.modelContext();
-    const QDateTime now = engine.now();
-    std::vector<ModelObject *> written;
-    std::vector<std::pair<size_t, QUuid>> created;
-    for (const PlannedWrite &write : plan) {
-        const BulkTimeEntryDraft &draft = m_rows[write.rowIndex];
-        TaskItem &task = *write.task;
-        if (!write.entry) {
-            TimeEntry *entry = TimeEntryWriter(engine).create({.origin = NewEntryOrigin::DayEditor,
-                .task = &task,
-                .startedAt = draft.start,
-                .endedAt = draft.end,
-                .note = draft.note,
-                .billableChoice = draft.billingStatus != BillingStatus::NonBillable,
-                .userId = session.userId});
-            written.push_back(entry);
-            created.emplace_back(write.rowIndex, entry->id());
-            continue;
-        }
-        TimeEntry &entry = *write.entry;
-        const BulkTimeEntryRowSnapshot baseline
-            = m_baselineByRow.value(draft.id, BulkTimeEntryRowSnapshot(draft));
-        written.push_back(&entry);
-        if (draft.taskId != baseline.taskId) {
-            entry.setTask(&task);
-            entry.setHourlyRate(engine.hourlyRateForNewEntry(task));
-            entry.setTaskSupabaseId(task.supabaseId());
-        }
-        // Only the fields the person changed: the others keep what the store holds now.
-        if (draft.start != baseline.start)
-            entry.setStartedAt(draft.start);
-        if (draft.note != baseline.note)
-            entry.setNote(draft.note);
-        if (draft.billingStatus != baseline.billingStatus)
-            applyBillingStatus(draft.billingStatus, entry);
-        if (!entry.isRunning()) {
-            const bool timesChanged
-                = draft.start != baseline.start || (!baseline.isRunning && draft.end != baseline.end);
-            if (timesChanged) {
-                const Span span = storedSpan(draft, entry);
-                entry.setEndedAt(span.end);
-                entry.setDurationSeconds(roundedDuration(span.start, span.end));
-                entry.setRoundingMinutes(roundingMinutes());
-            }
-            if (!entry.workspaceId()) {
-                std::optional<QUuid> workspaceId = engine.currentWorkspaceId();
-                if (!workspaceId && task.project())
-                    workspaceId = task.project()->workspaceId();
-                entry.setWorkspaceId(workspaceId);
-            }
-        }
-        entry.setUpdatedAt(now);
-        entry.setNeedsSync(true);
-    }
-
-    if (!written.empty()) {
-        try {
-            context.save(QString());
-        } catch (const StoreError &) {
-            // Only the editor's own writes go: the timer's unsaved changes stay for its next save.
-            context.rollback(written);
-            return setSaveState(localSaveFailedMessage, false);
-        }
-    }
+    const std::optional<std::vector<QUuid>> written = TimeEntryWriter(engine).save(plan);
+    if (!written)
+        return setSaveState(localSaveFailedMessage, false);
 
     QSet<QUuid> failedDeletions;
     for (TimeEntry *entry : deletions) {
@@ -245,8 +177,8 @@ void BulkTimeEntryEditorModel::saveChanges()
     }
     engine.postTimeEntriesChanged(m_day);
 
-    for (const auto &[rowIndex, entryId] : created)
-        m_rows[rowIndex].entryId = entryId;
+    for (size_t i = 0; i < plannedRows.size(); ++i)
+        m_rows[plannedRows[i]].entryId = (*written)[i];
     std::erase_if(m_rows, [&failedDeletions](const BulkTimeEntryDraft &draft) {
         return draft.isDeleted && !(draft.entryId && failedDeletions.contains(*draft.entryId));
     });
