@@ -4,7 +4,6 @@
 #include "money/WorkspaceCurrency.h"
 
 #include "backend/AuthController.h"
-#include "clients/EditorSaveSupport.h"
 #include "clients/TaxonomyEditWriter.h"
 #include "clients/views/EditorEnvironment.h"
 #include "clients/views/EditorInput.h"
@@ -14,11 +13,9 @@
 #include "models/Project.h"
 #include "models/TaskItem.h"
 #include "platform/foundation/AppNotificationName.h"
-#include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContext.h"
-#include "sync/TaxonomySyncService.h"
 
 using namespace Qt::StringLiterals;
 
@@ -321,36 +318,21 @@ QCoro::Task<> ProjectEditorModel::archiveProject()
         closeBecauseDeleted(projectDeletedMessage);
         co_return;
     }
-    ModelContext &context = environment->context();
-    const bool wasArchived = project->isArchived();
-    const QDateTime wasUpdatedAt = project->updatedAt();
-    const bool neededSync = project->needsSync();
+    const QUuid projectId = project->id();
     setDeleting(true);
     setSyncErrorMessage({});
-    project->setArchived(true);
-    project->setUpdatedAt(environment->clock().now());
-    project->setNeedsSync(true);
-    std::exception_ptr failure;
-    if (environment->isSignedIn()) {
-        failure = (co_await EditorSaveSupport::outcomeOf(environment->syncService().updateProject(*project)))
-                      .failure;
-        if (!environment || !ref) {
-            if (self) {
-                self->setDeleting(false);
-                self->closeBecauseDeleted(projectDeletedMessage);
-            }
-            co_return;
+    TaxonomyEditWriter::ProjectEdit edit;
+    edit.archived = true;
+    const TaxonomyEditWriter::Result result
+        = co_await environment->writer().updateProject(ref, std::move(edit));
+    if (result.gone || !environment || !ref) {
+        if (self) {
+            self->setDeleting(false);
+            self->closeBecauseDeleted(projectDeletedMessage);
         }
+        co_return;
     }
-    if (!failure)
-        failure = EditorSaveSupport::trySave(context, u"project editor: archive"_s);
-    if (failure) {
-        project->setArchived(wasArchived);
-        project->setUpdatedAt(wasUpdatedAt);
-        project->setNeedsSync(neededSync);
-        EditorSaveSupport::trySave(context, u"project editor: undo archive"_s);
-    }
-    const QUuid projectId = project->id();
+    const std::exception_ptr failure = result.failure;
     if (!failure)
         environment->notifications().post(
             AppNotificationName::projectsDidChange, QVariant::fromValue(projectId));

@@ -106,9 +106,15 @@ void TwoDeviceRun::editProject(int d)
     const QJsonObject seen = factsOf(d, *record);
     Editors editors(device(d));
     ProjectEditorModel editor(&editors.environment, project, nullptr);
-    const QString change
-        = changeInEditor(editor, pick(4), newName(u"Project"_s), randomRate(), pickedColor());
-    awaitBlocking(editor.saveProject());
+    QString change;
+    if (const int choice = pick(5); choice < 4) {
+        change = changeInEditor(editor, choice, newName(u"Project"_s), randomRate(), pickedColor());
+        awaitBlocking(editor.saveProject());
+    } else {
+        // The editor's removal archives the project and keeps its tasks and entries.
+        awaitBlocking(editor.archiveProject());
+        change = u"removed"_s;
+    }
     writeChanged(d, *record, seen,
         {u"name"_s, u"client_id"_s, u"color_hex"_s, u"default_rate"_s, u"delivery_mode"_s, u"is_archived"_s});
     log(d, u"edits project %1 in its editor: %2%3"_s.arg(record->label, change, failureOf(editor)));
