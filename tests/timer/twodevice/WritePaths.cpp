@@ -295,11 +295,14 @@ void TwoDeviceRun::editDay(int d)
     }
 
     QStringList did;
+    QSet<QUuid> touched;
     const int edits = 1 + pick(3);
     for (int i = 0; i < edits; ++i) {
         const std::vector<BulkTimeEntryDraft> rows = editor.visibleRows();
         const int what = rows.empty() ? 3 : pick(5);
         const BulkTimeEntryDraft row = rows.empty() ? BulkTimeEntryDraft {} : rows[pick(int(rows.size()))];
+        if (what != 3 && row.entryId)
+            touched.insert(*row.entryId);
         if (what == 0) {
             editor.setNote(row.id, u"b%1"_s.arg(m_step));
             did.append(u"note of row at %1"_s.arg(editor.timeText(row.start)));
@@ -337,15 +340,16 @@ void TwoDeviceRun::editDay(int d)
     }
     log(d, u"edits the day in its editor: %1"_s.arg(did.join(u"; "_s)));
 
-    // While the editor is open the other device changes one of the day's entries, or its timer, and
-    // sometimes hears of it before the save; the editor follows the store in the fields the person
-    // left alone, and the later change of each field stands.
+    // While the editor is open the other device changes an entry the person changed here (else one of
+    // the day's), or its timer, and this one sometimes hears of it before the save; the editor
+    // follows the store in the fields the person left alone, and the later change of each field
+    // stands.
     if (const int other = SyncModel::devices - 1 - d; chance(racePercent) && device(other).isLaunched()) {
         advance(1 + pick(3));
         if (chance(30))
             stop(other);
         else
-            editEntry(other, shown);
+            editEntry(other, touched.isEmpty() ? shown : touched);
         if (chance(50))
             settle();
         editor.setEntries(dayEntries(shown));
