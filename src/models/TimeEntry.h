@@ -244,6 +244,11 @@ public:
     /// carry a second copy of themselves.
     QString serverBase() const;
     void setServerBase(const QString &base);
+    /// Whether a base was agreed at all: `!serverBase().isEmpty()` without making its text.
+    bool hasServerBase() const
+    {
+        return !m_serverBase.text().isEmpty() || (!m_needsSync && m_serverBase.agreedAt.isValid());
+    }
     /// Whether the agreed values are written down, not only their date: they differ from the entry's.
     bool holdsServerValues() const { return !m_serverBase.text().isEmpty(); }
     /// Runs `write`, whose setters leave the base as it is: for a merge, which sets the base itself

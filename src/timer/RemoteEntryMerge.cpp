@@ -513,13 +513,13 @@ QString RemoteEntryMerge::baseTextFor(
     };
     // The echo of the upload on its way, read before its answer: the row holds what this device
     // sent, so what changed here since (a task written during the call) is no change made elsewhere.
-    if (!sent.inFlight.isEmpty() && !entry.serverBase().isEmpty() && isEcho(sent.inFlight)) {
+    if (!sent.inFlight.isEmpty() && entry.hasServerBase() && isEcho(sent.inFlight)) {
         qCInfo(lcTimerEngine).noquote()
             << u"[upsertLocalEntry] Row of entry %1 is the echo of its upload on its way"_s.arg(
                    TimerLogText::shortId(entry.id()));
         return sent.inFlight;
     }
-    if (!entry.serverBase().isEmpty() || sent.isEmpty())
+    if (entry.hasServerBase() || sent.isEmpty())
         return entry.serverBase();
     // The call on its way when the row is its echo; else the lost one, which reached the server
     // first and which another device may have changed since.

@@ -321,7 +321,7 @@ void RunningTimer::toggle(TaskItem &task)
 
 bool RunningTimer::startedHere(const TimeEntry &entry) const
 {
-    return m_localRun.isStartedHere(entry.id()) || (entry.serverBase().isEmpty() && !entry.lastSyncedAt());
+    return m_localRun.isStartedHere(entry.id()) || (!entry.hasServerBase() && !entry.lastSyncedAt());
 }
 
 bool RunningTimer::endsBefore(const TimeEntry &a, const TimeEntry &b)

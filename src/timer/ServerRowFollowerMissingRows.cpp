@@ -39,7 +39,7 @@ QSet<QUuid> ServerRowFollower::agreedEntries(
     QSet<QUuid> agreed;
     for (const TimeEntry *entry :
         m_core.modelContext().fetch<TimeEntry>(matching<TimeEntry>([&](const TimeEntry &e) {
-            const bool onServer = !e.serverBase().isEmpty() || e.lastSyncedAt().has_value();
+            const bool onServer = e.hasServerBase() || e.lastSyncedAt().has_value();
             return onServer && !TimeEntryServerValues::changedHere(e) && e.userId() == userId
                 && (!workspaceId || e.workspaceId() == workspaceId);
         })))
@@ -215,7 +215,7 @@ QCoro::Task<> ServerRowFollower::catchUpDeletes(QUuid userId)
     for (const RemoteTimeEntryRow &row : std::as_const(deleted)) {
         const TimeEntry *entry = context.find<TimeEntry>(row.id);
         noteHeardDelete(row.id, entry, row.updatedAt);
-        if (!entry || !(entry->lastSyncedAt() || !entry->serverBase().isEmpty()))
+        if (!entry || !(entry->lastSyncedAt() || entry->hasServerBase()))
             continue;
         // A copy agreed after the delete came from an upload that brought the entry back.
         const std::optional<QDateTime> agreedAt = TimeEntryServerValues::agreedAt(entry->serverBase());

@@ -125,7 +125,7 @@ bool ServerRowFollower::removeLocalEntryMissingFromServer(const QUuid &entryId)
     // Never uploaded, or holding changes the server has not seen: the server's silence proves nothing.
     // The values it agreed on show it was there even without a sync date (an entry rescued from a
     // broken store while its upload was pending has none).
-    const bool onServer = entry->lastSyncedAt() || !entry->serverBase().isEmpty();
+    const bool onServer = entry->lastSyncedAt() || entry->hasServerBase();
     if (!onServer || TimeEntryServerValues::changedHere(*entry))
         return false;
     noteHeardDelete(entryId, entry, std::nullopt);

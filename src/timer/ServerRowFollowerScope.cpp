@@ -316,7 +316,7 @@ void ServerRowFollower::followTaskMoves()
                 continue;
             // Pending already, it goes up with the task's project anyway; never on the server, it
             // has no row to mend.
-            const bool onServer = entry->lastSyncedAt() || !entry->serverBase().isEmpty();
+            const bool onServer = entry->lastSyncedAt() || entry->hasServerBase();
             if (!entry->needsSync() && onServer) {
                 entry->setNeedsSync(true);
                 ++marked;

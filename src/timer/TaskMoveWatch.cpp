@@ -4,7 +4,35 @@
 #include "platform/store/ModelContext.h"
 #include "sync/ServerBase.h"
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+/// The base's "project_id" when it is a text. Bases are written as compact JSON, where a key always
+/// follows "{" or "," (a quote inside a text is escaped), so the key is found without parsing the
+/// whole base; a base written otherwise is parsed.
+std::optional<QString> agreedProject(const QString &base)
+{
+    static const QString key = u"\"project_id\":"_s;
+    for (qsizetype at = base.indexOf(key); at > 0; at = base.indexOf(key, at + 1)) {
+        if (base.at(at - 1) != u'{' && base.at(at - 1) != u',')
+            continue;
+        const qsizetype value = at + key.size();
+        if (value >= base.size() || base.at(value) != u'"')
+            return std::nullopt;
+        const qsizetype end = base.indexOf(u'"', value + 1);
+        const QString text = end < 0 ? QString() : base.mid(value + 1, end - value - 1);
+        if (end < 0 || text.contains(u'\\'))
+            break;
+        return text;
+    }
+    const QJsonValue agreed = ServerBase::fromText(base).value(u"project_id"_s);
+    return agreed.isString() ? std::optional(agreed.toString()) : std::nullopt;
+}
+
+} // namespace
 
 QList<TaskItem *> TaskMoveWatch::look(ModelContext &context)
 {
@@ -12,10 +40,10 @@ QList<TaskItem *> TaskMoveWatch::look(ModelContext &context)
     for (TaskItem *task : context.fetch<TaskItem>()) {
         // The base, not the task's own project: a move not written yet (offline, or refused) is not
         // the server's, and its entries must not go up with it.
-        const QJsonValue agreed = ServerBase::fromText(task->serverBase()).value(u"project_id"_s);
-        if (!agreed.isString())
+        const std::optional<QString> agreed = agreedProject(task->serverBase());
+        if (!agreed)
             continue;
-        const QString project = agreed.toString();
+        const QString &project = *agreed;
         const auto known = m_projects.constFind(task->id());
         if (known != m_projects.cend() && *known != project)
             moved.append(task);

@@ -39,7 +39,7 @@ constexpr int outrunUploadLimit = 100;
 
 bool TimerUploader::hasBeenOnServer(const TimeEntry &entry)
 {
-    return !entry.serverBase().isEmpty() || entry.lastSyncedAt().has_value();
+    return entry.hasServerBase() || entry.lastSyncedAt().has_value();
 }
 
 std::optional<QDateTime> TimerUploader::agreedAtOf(const TimeEntry *entry)

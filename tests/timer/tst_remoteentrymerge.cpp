@@ -10,8 +10,10 @@
 #include "sync/ServerBase.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
 #include "timer/RemoteEntryMerge.h"
+#include "timer/TaskMoveWatch.h"
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QLoggingCategory>
 
 #include <functional>
@@ -783,6 +785,45 @@ private Q_SLOTS:
         QCOMPARE(result.entry->task(), task);
         QCOMPARE(result.pending, !withProject || projectLeft);
         QCOMPARE(result.entry->needsSync(), !withProject || projectLeft);
+    }
+
+    // The project a task was agreed in is read from its base in whatever form the base was written.
+    void taskMovesAreReadFromTheBase_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("indented");
+        QTest::addColumn<bool>("nullAfter");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("compact") << u"Build"_s << false << false << true;
+        // A name holding the key's text is no key: the real one is read.
+        QTest::newRow("a name holding the key") << u"a\",\"project_id\":\"x"_s << false << false << true;
+        QTest::newRow("indented") << u"Build"_s << true << false << true;
+        QTest::newRow("no project agreed after") << u"Build"_s << false << true << false;
+    }
+
+    void taskMovesAreReadFromTheBase()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, indented);
+        QFETCH(bool, nullAfter);
+        QFETCH(bool, moved);
+        const auto base = [&](const QJsonValue &project) {
+            const QJsonObject values {{u"name"_s, name}, {u"project_id"_s, project},
+                {u"updated_at"_s, Iso8601::withMilliseconds(agreedAt())}};
+            return indented ? QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Indented))
+                            : ServerBase(values).toText();
+        };
+        TaskItem *task = m_f->addTask(u"Build"_s);
+        TaskItem *still = m_f->addTask(u"Still"_s);
+        const QString first = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        task->setServerBase(base(first));
+        still->setServerBase(base(first));
+        TaskMoveWatch watch;
+        QVERIFY(watch.look(m_f->context()).isEmpty());
+
+        task->setServerBase(
+            base(nullAfter ? QJsonValue(QJsonValue::Null) : QJsonValue(QUuid::createUuid().toString())));
+        QCOMPARE(watch.look(m_f->context()), moved ? QList<TaskItem *> {task} : QList<TaskItem *> {});
     }
 
     void aRowBehindItsTasksMoveGoesUpAtOnce_data()

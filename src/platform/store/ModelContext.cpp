@@ -5,6 +5,8 @@
 #include "platform/store/RelationshipLinker.h"
 #include "platform/store/StoreLogging.h"
 
+#include <thread>
+
 using namespace Qt::StringLiterals;
 
 ModelContext::ModelContext(ModelContainer &container)
@@ -40,55 +42,116 @@ void ModelContext::containerClosed()
     m_container = nullptr;
 }
 
+namespace {
+
+/// A table this large is read on a connection of its own while the first reads the others.
+constexpr qint64 rowsReadApart = 20000;
+
+qint64 rowCount(SqliteConnection &db, const Entity &entity)
+{
+    SqliteStatement count = db.prepare(
+        u"SELECT count(*) FROM %1"_s.arg(quotedName(entity.name())), StoreError::Kind::CannotOpen);
+    count.step(StoreError::Kind::CannotOpen);
+    return std::get<qint64>(count.column(0));
+}
+
+} // namespace
+
 void ModelContext::load()
 {
-    std::vector<PendingLink> links;
     SqliteConnection &db = m_container->connection();
-    for (const TableLayout &layout : m_container->layouts()) {
-        if (!layout.tableExists)
+    const std::vector<TableLayout> &layouts = m_container->layouts();
+    std::vector<qint64> rows(layouts.size(), 0);
+    // Found before a second reader starts, so neither looks anything up while the other reads.
+    std::vector<EntityObjects *> stores(layouts.size(), nullptr);
+    std::optional<size_t> largest;
+    for (size_t i = 0; i < layouts.size(); ++i) {
+        if (!layouts[i].tableExists)
             continue;
-        const Entity &entity = *layout.entity;
-        EntityObjects &store = m_objects[&entity];
-        std::vector<int> source(size_t(entity.columnCount()), -1);
-        int selected = 0;
-        for (int i = 0; i < entity.columnCount(); ++i) {
-            if (!layout.columns[i].isEmpty())
-                source[size_t(i)] = selected++;
-        }
-        // Sized up front: growing the object list and id index row by row is a large part of a big load.
-        SqliteStatement count = db.prepare(
-            u"SELECT count(*) FROM %1"_s.arg(quotedName(entity.name())), StoreError::Kind::CannotOpen);
-        count.step(StoreError::Kind::CannotOpen);
-        const qint64 rows = std::get<qint64>(count.column(0));
-        store.objects.reserve(size_t(rows));
-        store.byId.reserve(rows);
-        links.reserve(links.size() + size_t(rows) * entity.toOneIndices().size());
-
-        SqliteStatement select = db.prepare(layout.selectSql(), StoreError::Kind::CannotOpen);
-        const int rowidColumn = selected;
-        Row row(size_t(entity.columnCount()));
-        while (select.step(StoreError::Kind::CannotOpen)) {
-            for (int i = 0; i < entity.columnCount(); ++i) {
-                if (source[size_t(i)] >= 0)
-                    row[size_t(i)] = select.column(source[size_t(i)]);
-                else if (i >= 1 && i <= int(entity.attributes().size()))
-                    row[size_t(i)] = entity.attributes()[size_t(i - 1)].defaultValue;
-                else
-                    row[size_t(i)] = SqlValue();
-            }
-            std::shared_ptr<ModelObject> object = entity.create();
-            collectLinks(entity, *object, row, links);
-            entity.decodeAttributes(*object, row);
-            if (object->m_id.isNull())
-                throw StoreError(StoreError::Kind::IncompatibleSchema,
-                    u"a row of %1 has no valid id"_s.arg(entity.name()));
-            object->m_context = this;
-            object->setRowidHint(std::get<qint64>(select.column(rowidColumn)));
-            store.byId.insert(object.get());
-            store.objects.push_back(std::move(object));
-        }
+        stores[i] = &m_objects[layouts[i].entity];
+        rows[i] = rowCount(db, *layouts[i].entity);
+        if (!largest || rows[i] > rows[*largest])
+            largest = i;
     }
-    resolveLinks(links);
+    // The links of each table in the tables' order, as one reader would have found them: to-many
+    // lists keep their order.
+    std::vector<std::vector<PendingLink>> links(layouts.size());
+    // With the file's largest table read on a second connection (the write-ahead log lets both
+    // read at once), a store of years opens in about the time of that table alone.
+    const StoreConfiguration &configuration = m_container->configuration();
+    std::optional<size_t> apart;
+    if (largest && rows[*largest] >= rowsReadApart && !configuration.inMemory)
+        apart = largest;
+    std::exception_ptr apartFailure;
+    std::thread reader;
+    if (apart) {
+        reader = std::thread([&, at = *apart] {
+            try {
+                SqliteConnection second;
+                second.open(configuration.path, SqliteConnection::Mode::ReadOnly);
+                loadTable(second, layouts[at], rows[at], *stores[at], links[at]);
+            } catch (...) {
+                apartFailure = std::current_exception();
+            }
+        });
+    }
+    std::exception_ptr failure;
+    try {
+        for (size_t i = 0; i < layouts.size(); ++i) {
+            if (layouts[i].tableExists && i != apart)
+                loadTable(db, layouts[i], rows[i], *stores[i], links[i]);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (reader.joinable())
+        reader.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    if (apartFailure)
+        std::rethrow_exception(apartFailure);
+    for (const std::vector<PendingLink> &table : links)
+        resolveLinks(table);
+}
+
+void ModelContext::loadTable(SqliteConnection &db, const TableLayout &layout, qint64 rows,
+    EntityObjects &store, std::vector<PendingLink> &links)
+{
+    const Entity &entity = *layout.entity;
+    std::vector<int> source(size_t(entity.columnCount()), -1);
+    int selected = 0;
+    for (int i = 0; i < entity.columnCount(); ++i) {
+        if (!layout.columns[i].isEmpty())
+            source[size_t(i)] = selected++;
+    }
+    // Sized up front: growing the object list and id index row by row is a large part of a big load.
+    store.objects.reserve(size_t(rows));
+    store.byId.reserve(rows);
+    links.reserve(size_t(rows) * entity.toOneIndices().size());
+
+    SqliteStatement select = db.prepare(layout.selectSql(), StoreError::Kind::CannotOpen);
+    const int rowidColumn = selected;
+    Row row(size_t(entity.columnCount()));
+    while (select.step(StoreError::Kind::CannotOpen)) {
+        for (int i = 0; i < entity.columnCount(); ++i) {
+            if (source[size_t(i)] >= 0)
+                row[size_t(i)] = select.column(source[size_t(i)]);
+            else if (i >= 1 && i <= int(entity.attributes().size()))
+                row[size_t(i)] = entity.attributes()[size_t(i - 1)].defaultValue;
+            else
+                row[size_t(i)] = SqlValue();
+        }
+        std::shared_ptr<ModelObject> object = entity.create();
+        collectLinks(entity, *object, row, links);
+        entity.decodeAttributes(*object, row);
+        if (object->m_id.isNull())
+            throw StoreError(
+                StoreError::Kind::IncompatibleSchema, u"a row of %1 has no valid id"_s.arg(entity.name()));
+        object->m_context = this;
+        object->setRowidHint(std::get<qint64>(select.column(rowidColumn)));
+        store.byId.insert(object.get());
+        store.objects.push_back(std::move(object));
+    }
 }
 
 void ModelContext::collectLinks(const Entity &entity, ModelObject &owner, const Row &row,

@@ -15,6 +15,9 @@
 class ModelContainer;
 struct SavedRows;
 
+class SqliteConnection;
+struct TableLayout;
+
 /// Owns the in-memory graph of one container's models and writes its changes back in one transaction.
 /// Another context's save is merged in as it commits: its rows replace saved values here field by field
 /// (fields edited here and not yet saved stay), its deletions win. A save writes only the columns it changed.
@@ -129,6 +132,8 @@ private:
     explicit ModelContext(ModelContainer &container);
 
     void load();
+    void loadTable(SqliteConnection &db, const TableLayout &layout, qint64 rows, EntityObjects &store,
+        std::vector<PendingLink> &links);
     /// Writes the changed columns of a stored object; false when the whole row must be written instead.
     bool writeChangedColumns(ModelObject &object, const Row &row);
     void mergeSaved(const std::vector<SavedRows> &saved, const QString &reason);

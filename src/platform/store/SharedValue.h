@@ -2,9 +2,23 @@
 
 #include "platform/store/ColumnTraits.h"
 
+#include <array>
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <unordered_set>
+
+/// Where the distinct values of one type are kept: ordered, unless a hash finds them faster (ids,
+/// of which a large store holds thousands: a task's backend id on every entry).
+template <typename V> struct SharedValueSet {
+    using type = std::set<V>;
+};
+template <> struct SharedValueSet<std::optional<QUuid>> {
+    struct Hash {
+        size_t operator()(const std::optional<QUuid> &id) const { return id ? qHash(*id) : 0; }
+    };
+    using type = std::unordered_set<std::optional<QUuid>, Hash>;
+};
 
 /// An attribute value that many objects hold alike (the user and workspace of every entry, a task's
 /// backend id, a status text): each distinct value is kept once for the life of the process and an
@@ -26,6 +40,8 @@ public:
     bool operator==(const SharedValue &other) const { return m_value == other.m_value; }
 
 private:
+    static constexpr size_t recentCount = 4;
+
     static const V &empty()
     {
         static const V none {};
@@ -36,16 +52,22 @@ private:
     {
         if (value == empty())
             return &empty();
-        // Rows come in runs of one user and workspace: most lookups end here, without the lock.
-        static std::atomic<const V *> last {&empty()};
-        const V *recent = last.load(std::memory_order_acquire);
-        if (*recent == value)
-            return recent;
+        // Rows come in runs of one user and workspace: most lookups end here, without the lock. A
+        // few are kept, since one type serves several attributes (an entry's user and workspace are
+        // both ids) whose values take turns.
+        static std::array<std::atomic<const V *>, recentCount> recent {};
+        for (const std::atomic<const V *> &slot : recent) {
+            const V *kept = slot.load(std::memory_order_acquire);
+            if (kept && *kept == value)
+                return kept;
+        }
         static std::mutex mutex;
-        static std::set<V> values; // nodes never move, so their addresses are stable
+        // Nodes never move, even when the set grows: their addresses are stable.
+        static typename SharedValueSet<V>::type values;
+        static size_t next = 0;
         const std::lock_guard lock(mutex);
         const V *kept = &*values.insert(value).first;
-        last.store(kept, std::memory_order_release);
+        recent[next++ % recentCount].store(kept, std::memory_order_release);
         return kept;
     }
 

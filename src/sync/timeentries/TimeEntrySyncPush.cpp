@@ -177,7 +177,7 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
 
     // An empty entry the server already has is uploaded: it emptied by merging, and the server's
     // copy would keep the time.
-    const bool onServer = current.lastSyncedAt() || !current.serverBase().isEmpty();
+    const bool onServer = current.lastSyncedAt() || current.hasServerBase();
     if (current.endedAt()
         && (*current.endedAt() < current.startedAt()
             || (*current.endedAt() == current.startedAt() && !onServer))) {
@@ -309,7 +309,7 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
                 // restart), the entry as it was saved is what went up. A base agreed meanwhile (that
                 // upload's answer arrived during this call) stands: it is what the server holds.
                 const QString unanswered = m_unansweredFirstUploads.take(entryId);
-                if (entry->serverBase().isEmpty())
+                if (!entry->hasServerBase())
                     entry->setServerBase(unanswered.isEmpty() ? sentEntryBase : unanswered);
                 veltoLog(lcTimeEntrySync, "TimeEntrySyncService")
                     << "↩️ Entry " << entryText << " is already on the server; merging its row first";

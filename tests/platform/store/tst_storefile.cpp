@@ -87,6 +87,7 @@ private Q_SLOTS:
     void readOnlyContainerRefusesToSave();
     void backupIsAConsistentCopy();
     void readingTheWholeFileKeepsNoPagesCached();
+    void aLargeTableReadApartKeepsEveryValueAndLink();
     void damagedFilesFailToOpenAndAreReleased_data();
     void damagedFilesFailToOpenAndAreReleased();
     void damagedIndexIsFoundByTheCheck();
@@ -374,6 +375,63 @@ void StoreFileTest::readingTheWholeFileKeepsNoPagesCached()
     container->mainContext().fetch<Task>().front()->setName(u"renamed"_s);
     container->mainContext().save(u"rename"_s);
     QCOMPARE(rawValue(path, "SELECT count(*) FROM Task WHERE name = 'renamed'").toLongLong(), 1);
+}
+
+void StoreFileTest::aLargeTableReadApartKeepsEveryValueAndLink()
+{
+    // Enough entries for their table to be read on a connection of its own while the first reads
+    // the tasks; the entries link to tasks, some to none.
+    const QString path = m_dir.filePath(u"years.store"_s);
+    constexpr int entryCount = 25000;
+    QList<QList<QUuid>> entriesOfTask;
+    QList<QUuid> taskIds;
+    {
+        auto container = openFile(path);
+        ModelContext &context = container->mainContext();
+        std::vector<Task *> tasks;
+        for (int t = 0; t < 7; ++t)
+            tasks.push_back(insertTask(context, u"Task %1"_s.arg(t)));
+        for (int i = 0; i < entryCount; ++i) {
+            auto entry = std::make_shared<Entry>();
+            entry->setStartedAt(at(qint64(i) * 60000));
+            entry->setNote(u"Note %1"_s.arg(i));
+            entry->setUserId(uid(i % 3 + 1));
+            context.insert(entry);
+            if (i % 11 != 0)
+                entry->setTask(tasks[size_t((i * 5) % 7)]);
+        }
+        context.save(u"seed"_s);
+        for (const Task *task : tasks) {
+            taskIds.append(task->id());
+            QList<QUuid> ids;
+            for (const Entry *entry : task->entries())
+                ids.append(entry->id());
+            entriesOfTask.append(ids);
+        }
+    }
+
+    auto container = openFile(path);
+    ModelContext &context = container->mainContext();
+    QCOMPARE(context.fetchCount<Entry>(), entryCount);
+    QCOMPARE(context.fetchCount<Entry>({[](const Entry &e) { return !e.task(); }}), (entryCount + 10) / 11);
+    for (qsizetype t = 0; t < taskIds.size(); ++t) {
+        const Task *task = context.find<Task>(taskIds[t]);
+        QVERIFY(task);
+        QList<QUuid> ids;
+        for (const Entry *entry : task->entries()) {
+            QCOMPARE(entry->task(), task);
+            ids.append(entry->id());
+        }
+        // In the order the entries were linked, as one reader would have left them.
+        QCOMPARE(ids, entriesOfTask[t]);
+    }
+    FetchDescriptor<Entry> byStart;
+    byStart.sortBy = {SortDescriptor<Entry>::by(&Entry::startedAt)};
+    const std::vector<Entry *> entries = context.fetch(byStart);
+    for (int i : {0, 1, 4999, 12345, entryCount - 1}) {
+        QCOMPARE(entries[size_t(i)]->note(), u"Note %1"_s.arg(i));
+        QCOMPARE(entries[size_t(i)]->userId(), uid(i % 3 + 1));
+    }
 }
 
 void StoreFileTest::backupIsAConsistentCopy()
