@@ -8,6 +8,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UuidText.h"
+#include "platform/foundation/Waits.h"
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
@@ -235,20 +236,55 @@ QCoro::Task<std::optional<TaxonomySyncResult>> TaxonomySyncService::pull(WorkSco
     taxonomyLog() << "📥 Fetched " << rows.clients.size() << " clients, " << rows.projects.size()
                   << " projects, " << rows.tasks.size() << " tasks";
 
-    TaxonomyMergeCounts counts;
+    const std::optional<TaxonomyMergeCounts> counts = co_await mergeInSlices(std::move(rows), scope);
+    if (!self || !counts)
+        co_return std::nullopt;
     try {
-        counts = TaxonomyMerge::mergePulledTaxonomy(
-            m_context, rows, m_clock.now(), ServerClockOffset::of(m_client, &m_clock).offsetMs());
         if (TaxonomyDeletes::follow(m_context, gone).removed > 0)
             m_context.save(u"taxonomy sync: deleted on the server"_s);
     } catch (...) {
         failPull(TaxonomySyncError::persistFailed(std::current_exception()));
     }
     m_pass.setSyncedAt(m_clock.now());
-    taxonomyLog() << "✅ Sync complete — upserted " << counts.clients << " clients, " << counts.projects
-                  << " projects, " << counts.tasks << " tasks";
+    taxonomyLog() << "✅ Sync complete — upserted " << counts->clients << " clients, " << counts->projects
+                  << " projects, " << counts->tasks << " tasks";
     m_notifications.post(AppNotificationName::taxonomyDidSync);
-    co_return TaxonomySyncResult {counts.projects, counts.tasks};
+    co_return TaxonomySyncResult {counts->projects, counts->tasks};
+}
+
+QCoro::Task<std::optional<TaxonomyMergeCounts>> TaxonomySyncService::mergeInSlices(
+    PulledTaxonomy rows, WorkScope scope)
+{
+    QPointer<TaxonomySyncService> self(this);
+    const qint64 offsetMs = ServerClockOffset::of(m_client, &m_clock).offsetMs();
+    TaxonomyMergeCounts counts;
+    try {
+        TaxonomyIndex index = TaxonomyIndex::build(m_context);
+        index.serverOffsetMs = offsetMs;
+        counts.clients = TaxonomyMerge::upsertClients(m_context, index, rows.clients);
+        counts.projects = TaxonomyMerge::upsertProjects(m_context, index, rows.projects);
+    } catch (...) {
+        failPull(TaxonomySyncError::persistFailed(std::current_exception()));
+    }
+    // A workspace's tasks are merged and saved a slice at a time, each in a turn of the event loop of
+    // its own, so a pull of thousands never holds the window still.
+    for (qsizetype from = 0; from < rows.tasks.size(); from += mergeSliceRows) {
+        if (from > 0) {
+            co_await Waits::sleepFor(std::chrono::milliseconds(0), CancellationToken());
+            if (!self || !keepsScope(scope, u"pull"_s))
+                co_return std::nullopt;
+        }
+        try {
+            // Built again for each slice: a record may have been deleted while the loop turned.
+            TaxonomyIndex index = TaxonomyIndex::build(m_context);
+            index.serverOffsetMs = offsetMs;
+            counts.tasks += TaxonomyMerge::upsertTasks(
+                m_context, index, rows.tasks.mid(from, mergeSliceRows), m_clock.now());
+        } catch (...) {
+            failPull(TaxonomySyncError::persistFailed(std::current_exception()));
+        }
+    }
+    co_return counts;
 }
 
 void TaxonomySyncService::finishPull()

@@ -28,6 +28,8 @@ class NotificationCenter;
 class Project;
 class SupabaseClient;
 class TaskItem;
+struct PulledTaxonomy;
+struct TaxonomyMergeCounts;
 
 /// The counts a full pull returns: project rows received, task rows applied.
 struct TaxonomySyncResult {
@@ -74,6 +76,8 @@ public:
 
     /// The most rows the backend returns for one read: pulls read page by page.
     static constexpr int pageSize = 1000;
+    /// The most task rows one turn of the event loop merges and saves.
+    static constexpr qsizetype mergeSliceRows = 1000;
 
     /// The full pull, then the write of every record still pending in the workspace. A call while one
     /// runs returns (0, 0) at once and queues one follow-up pull; a pull whose scope changed before it
@@ -126,6 +130,9 @@ private:
 
     /// Nothing when the scope changed before the rows were merged.
     QCoro::Task<std::optional<TaxonomySyncResult>> pull(WorkScope scope);
+    /// The pulled rows merged and saved; none when the scope changed between two slices.
+    QCoro::Task<std::optional<TaxonomyMergeCounts>> mergeInSlices(
+        const PulledTaxonomy &rows, WorkScope scope);
     /// Every row of the workspace's table, page by page in id order; nothing when the scope changed.
     template <typename Row>
     QCoro::Task<std::optional<QList<Row>>> readAllRows(QString table, WorkScope scope);

@@ -357,6 +357,60 @@ private Q_SLOTS:
         QCOMPARE(awaitBlocking(ann->sync().sync()).tasks, 2);
     }
 
+    // A large workspace's tasks are merged a slice at a time, the event loop turning in between: a
+    // scope that changes between two slices keeps what was saved, merges no more and follows no
+    // deletes (the read was of the earlier scope).
+    void scopeChangedBetweenSlicesDropsTheRest()
+    {
+        const QString workspace = UuidText::upper(m_bed->workspaceId());
+        const QJsonObject acme
+            = m_bed->insertRow(u"clients"_s, {{u"workspace_id"_s, workspace}, {u"name"_s, u"Acme"_s}});
+        const QJsonObject site = m_bed->insertRow(u"projects"_s,
+            {{u"workspace_id"_s, workspace}, {u"client_id"_s, acme.value(u"id"_s)}, {u"name"_s, u"Site"_s},
+                {u"color_hex"_s, u"#34C759"_s}});
+        const int taskCount = int(TaxonomySyncService::mergeSliceRows) + 150;
+        QJsonArray tasks;
+        for (int i = 0; i < taskCount; ++i)
+            tasks.append(QJsonObject {{u"workspace_id"_s, workspace}, {u"project_id"_s, site.value(u"id"_s)},
+                {u"name"_s, u"Task %1"_s.arg(i)}});
+        m_bed->insertRows(u"tasks"_s, tasks);
+        auto ann = m_bed->device(u"ann@example.com"_s);
+        const SessionScope first(m_bed->annId(), m_bed->workspaceId());
+        ann->sync().setSessionScope(first);
+        // Agreed here and gone from the server: a complete pull of this scope would delete it.
+        ann->context().insert(Client::make({.supabaseId = QUuid::createUuid(),
+            .workspaceId = m_bed->workspaceId(),
+            .name = u"Gone"_s,
+            .updatedAt = QDateTime::currentDateTimeUtc()}));
+        ann->context().save(u"agreed before"_s);
+        int posted = 0;
+        const auto observation = ann->notifications.observe(AppNotificationName::taxonomyDidSync,
+            &ann->notifications, [&](const AppNotification &) { ++posted; });
+        int slices = 0;
+        const QMetaObject::Connection watch
+            = connect(&ann->context(), &ModelContext::changed, this, [&](const ModelChange &change) {
+                  if (change.reason == u"taxonomy pull: tasks"_s && ++slices == 1) {
+                      first.retire();
+                      ann->sync().setSessionScope(SessionScope(m_bed->annId(), m_bed->workspaceId()));
+                  }
+              });
+
+        const TaxonomySyncResult result = awaitBlocking(ann->sync().sync());
+        disconnect(watch);
+        QCOMPARE(result.tasks, 0);
+        QCOMPARE(slices, 1);
+        QCOMPARE(ann->context().fetchCount<TaskItem>(), qsizetype(TaxonomySyncService::mergeSliceRows));
+        QCOMPARE(ann->context().fetchCount<Client>(), 2);
+        QCOMPARE(posted, 0);
+        QVERIFY(!ann->sync().lastSyncedAt().isValid());
+        QVERIFY(!ann->sync().isSyncing());
+
+        QCOMPARE(awaitBlocking(ann->sync().sync()).tasks, taskCount);
+        QCOMPARE(ann->context().fetchCount<TaskItem>(), taskCount);
+        QCOMPARE(ann->context().fetchCount<Client>(), 1);
+        QCOMPARE(posted, 1);
+    }
+
     void storeThatCannotSaveFailsToPersist()
     {
         seedWorkspace();
