@@ -131,8 +131,7 @@ private:
     /// Nothing when the scope changed before the rows were merged.
     QCoro::Task<std::optional<TaxonomySyncResult>> pull(WorkScope scope);
     /// The pulled rows merged and saved; none when the scope changed between two slices.
-    QCoro::Task<std::optional<TaxonomyMergeCounts>> mergeInSlices(
-        const PulledTaxonomy &rows, WorkScope scope);
+    QCoro::Task<std::optional<TaxonomyMergeCounts>> mergeInSlices(PulledTaxonomy rows, WorkScope scope);
     /// Every row of the workspace's table, page by page in id order; nothing when the scope changed.
     template <typename Row>
     QCoro::Task<std::optional<QList<Row>>> readAllRows(QString table, WorkScope scope);
