@@ -143,7 +143,7 @@ void ActivityContextService::refreshTaskSuggestion(const ActivitySnapshot &snaps
         = TaskSuggestions::candidateTasks(m_context, m_userId, m_workspaceId);
     TaskItem *runningTask = entry->task();
     const ScoredTask best
-        = TaskSuggestions::bestTaskSuggestion(snapshot, candidates, runningTask, rules, now);
+        = TaskSuggestions::bestTaskSuggestion(snapshot, candidates, runningTask, rules, now, &m_taskTexts);
     if (!best.task) {
         setCurrentSuggestion(std::nullopt);
         return;

@@ -2,6 +2,7 @@
 
 #include "activity/ActivitySnapshot.h"
 #include "activity/TaskSuggestions.h"
+#include "activity/TaskTextTraits.h"
 #include "models/ActivitySession.h"
 #include "models/TimeEntry.h"
 #include "platform/foundation/BackgroundTask.h"
@@ -116,6 +117,7 @@ private:
     std::optional<QUuid> m_userId;
     std::optional<QUuid> m_workspaceId;
     std::optional<ActivityTaskSuggestion> m_currentSuggestion;
+    TaskTextTraits m_taskTexts;
     QString m_lastSnapshotDescription;
     QPointer<BackgroundTask> m_pollTask;
     QPointer<BackgroundTask> m_activationTask;

@@ -2,6 +2,7 @@
 #include "sync/activity/ActivityQueries.h"
 
 #include "activity/ActivityRuleMatching.h"
+#include "activity/TaskTextTraits.h"
 #include "activity/WorkTypeInference.h"
 #include "models/ActivityRule.h"
 #include "models/Client.h"
@@ -76,11 +77,14 @@ QStringList taskKeywords(const TaskItem &task)
 }
 
 ScoredTask bestTaskSuggestion(const ActivitySnapshot &snapshot, const std::vector<TaskItem *> &candidates,
-    const TaskItem *runningTask, const std::vector<ActivityRule *> &rules, const QDateTime &now)
+    const TaskItem *runningTask, const std::vector<ActivityRule *> &rules, const QDateTime &now,
+    TaskTextTraits *texts)
 {
     ScoredTask winner;
     if (candidates.empty())
         return winner;
+    TaskTextTraits ownTexts;
+    TaskTextTraits &traitsOf = texts ? *texts : ownTexts;
     const QString titleText = snapshot.windowTitle.value_or(QString()).toLower();
     const QString domainText = snapshot.domain.value_or(QString()).toLower();
     const ActivityWorkType snapshotType = WorkTypeInference::inferWorkType(snapshot, nullptr, rules).type;
@@ -130,15 +134,15 @@ ScoredTask bestTaskSuggestion(const ActivitySnapshot &snapshot, const std::vecto
             if (rule->learnedWorkType() == snapshotType)
                 total += 0.08;
         }
-        const ActivityWorkType taskType
-            = WorkTypeInference::inferWorkTypeAfterLearned(emptySnapshot, candidate, learnedForTasks).type;
+        const TaskTextTraits::Traits &traits = traitsOf.of(*candidate);
+        const ActivityWorkType taskType = learnedForTasks ? *learnedForTasks : traits.contextType;
         if (snapshotType != ActivityWorkType::Other && snapshotType == taskType) {
             total += 0.14;
             if (reasons.isEmpty())
                 reasons << title(snapshotType).toLower() + u" context"_s;
         }
         QStringList matched;
-        for (const QString &keyword : taskKeywords(*candidate)) {
+        for (const QString &keyword : traits.keywords) {
             if (titleText.contains(keyword) || domainText.contains(keyword))
                 matched << keyword;
         }

@@ -13,6 +13,7 @@
 class ActivityRule;
 class ModelContext;
 class TaskItem;
+class TaskTextTraits;
 
 /// The task proposed for the running timer from what is in front.
 struct ActivityTaskSuggestion {
@@ -49,8 +50,10 @@ std::vector<TaskItem *> candidateTasks(
     const ModelContext &context, const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId);
 /// Lower-cased words of three or more letters or digits from name, project, client and note.
 QStringList taskKeywords(const TaskItem &task);
-/// Scores every candidate; a later one wins only with a strictly higher (capped) score.
+/// Scores every candidate; a later one wins only with a strictly higher (capped) score. `texts`
+/// keeps what the candidates' texts give between calls; without it each call works them out.
 ScoredTask bestTaskSuggestion(const ActivitySnapshot &snapshot, const std::vector<TaskItem *> &candidates,
-    const TaskItem *runningTask, const std::vector<ActivityRule *> &rules, const QDateTime &now);
+    const TaskItem *runningTask, const std::vector<ActivityRule *> &rules, const QDateTime &now,
+    TaskTextTraits *texts = nullptr);
 
 } // namespace TaskSuggestions

@@ -7,8 +7,11 @@
 #include "activity/ActivityRuleMatching.h"
 #include "activity/EntryCategorySnapshot.h"
 #include "activity/TaskSuggestions.h"
+#include "activity/TaskTextTraits.h"
 #include "activity/TitleAddress.h"
 #include "activity/WorkTypeInference.h"
+#include "models/Client.h"
+#include "models/Project.h"
 #include "sync/activity/ActivityCaptureSettings.h"
 #include "sync/activity/ActivitySessionSyncService.h"
 
@@ -244,6 +247,49 @@ private Q_SLOTS:
         QCOMPARE(scored.task, first);
         QCOMPARE(scored.score, 1.0);
         QCOMPARE(best(snap(u"x"_s), {}).task, nullptr);
+    }
+
+    // What the task's texts give is kept between samples: a changed name, project, client or note
+    // scores by its new words and kind of work at once.
+    void keptTaskTextsFollowTheirChanges_data()
+    {
+        QTest::addColumn<QString>("changed");
+        QTest::addColumn<QString>("reason");
+        QTest::addRow("nothing") << QString() << u"recent task"_s;
+        QTest::addRow("task name") << u"task"_s << u"matched quartz"_s;
+        QTest::addRow("project name") << u"project"_s << u"matched quartz"_s;
+        QTest::addRow("client name") << u"client"_s << u"matched quartz"_s;
+        QTest::addRow("note") << u"note"_s << u"matched quartz"_s;
+        QTest::addRow("kind of work") << u"kind"_s << u"design context"_s;
+    }
+
+    void keptTaskTextsFollowTheirChanges()
+    {
+        QFETCH(QString, changed);
+        QFETCH(QString, reason);
+        ActivityFixture f;
+        Client *client = f.context().insert(Client::make({.workspaceId = f.workspaceId, .name = u"North"_s}));
+        Project *project = f.context().insert(
+            Project::make({.workspaceId = f.workspaceId, .name = u"Rapid"_s, .client = client}));
+        TaskItem *task = f.addTask(u"Alpha"_s, project, 0.5);
+        task->setNote(u"none"_s);
+        TaskTextTraits kept;
+        const ActivitySnapshot inFront = snap(u"org.figma"_s, u"Figma"_s, u"Quartz board"_s);
+        const auto best = [&] {
+            return TaskSuggestions::bestTaskSuggestion(inFront, {task}, nullptr, {}, f.clock.now(), &kept);
+        };
+        QCOMPARE(best().reason, u"recent task"_s);
+        if (changed == u"task")
+            task->setName(u"Quartz"_s);
+        else if (changed == u"project")
+            project->setName(u"Quartz"_s);
+        else if (changed == u"client")
+            client->setName(u"Quartz"_s);
+        else if (changed == u"note")
+            task->setNote(u"about quartz"_s);
+        else if (changed == u"kind")
+            task->setName(u"Wireframe mockup"_s);
+        QCOMPARE(best().reason, reason);
     }
 
     void entryCategory()
