@@ -434,6 +434,41 @@ private Q_SLOTS:
         QCOMPARE(invoices->pendingCount(), 0);
     }
 
+    // The laptop drafts an invoice of the time offline; meanwhile the desk bills it on one combined
+    // line, whose row names no entry, and is paid. Paid time is not billed again: the laptop's line
+    // gives way, on the laptop and on the server, and nothing is left waiting.
+    void timePaidOnAnotherInvoiceLeavesADraftMadeOffline()
+    {
+        const QUuid id = uploadedEntry(1)->id();
+        const QUuid other = uploadedEntry(3)->id();
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        ProxiedDevice &laptop = *laptopDevice;
+        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
+        laptop.proxy.pause();
+        Invoice *late
+            = invoiceOn(laptop, {id}, u"L-"_s, false, QDateTime::currentDateTimeUtc().addSecs(-120));
+
+        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        Invoice *paid = invoiceOn(*m_desk, {id, other}, {}, true);
+        awaitBlocking(invoices->pushLocalInvoice(*paid));
+        awaitBlocking(invoices->markTimeEntriesPaid(*paid));
+        QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"paid"_s);
+
+        laptop.proxy.resume();
+        awaitBlocking(laptopInvoices->pushPending());
+        QCOMPARE(laptopInvoices->pendingCount(), 0);
+        const QJsonObject row = serverRow(id);
+        QCOMPARE(row.value(u"billing_status"_s).toString(), u"paid"_s);
+        QCOMPARE(QUuid(row.value(u"invoice_id"_s).toString()), *paid->supabaseId());
+        const QJsonArray lines = awaitBlocking(m_laptop.client->from(u"invoice_line_items"_s)
+                                                   .select(u"id"_s)
+                                                   .eq(u"time_entry_id"_s, id)
+                                                   .executeArray());
+        QVERIFY(lines.isEmpty());
+        QVERIFY(late->lineItems().isEmpty());
+        QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Paid);
+    }
+
     // Marks set by the invoice sync carry the program's clock, as the entries' other edits do.
     void billingMarksAreDatedOnTheProgramsClock()
     {

@@ -308,6 +308,92 @@ QCoro::Task<QSet<QUuid>> InvoiceSyncService::giveWayToEarlierLines(
     co_return givenAway;
 }
 
+QCoro::Task<QSet<QUuid>> InvoiceSyncService::paidOnAnotherInvoice(QSet<QUuid> entryIds, QUuid invoiceRowId)
+{
+    QPointer<InvoiceSyncService> self(this);
+    QHash<QUuid, QUuid> paidOn;
+    try {
+        QList<QUuid> ids(entryIds.cbegin(), entryIds.cend());
+        for (const QJsonObject &row : co_await readPaged(u"time_entries"_s, u"id"_s, ids)) {
+            const QUuid invoice = QUuid::fromString(row.value(u"invoice_id"_s).toString());
+            if (row.value(u"billing_status"_s).toString() == u"paid"_s && !invoice.isNull()
+                && invoice != invoiceRowId)
+                paidOn.insert(QUuid::fromString(row.value(u"id"_s).toString()), invoice);
+        }
+        if (!self || paidOn.isEmpty())
+            co_return {};
+        const QSet<QUuid> invoices(paidOn.cbegin(), paidOn.cend());
+        const QList<QJsonObject> standing
+            = co_await readPaged(u"invoices"_s, u"id"_s, QList<QUuid>(invoices.cbegin(), invoices.cend()));
+        if (!self)
+            co_return {};
+        // An invoice deleted here, or one the server deleted (its id stays on the time), bills nothing.
+        const QSet<QUuid> deletedHere = InvoiceMerge::pendingDeletes(m_context);
+        QSet<QUuid> stands;
+        for (const QJsonObject &row : standing) {
+            const QUuid id = QUuid::fromString(row.value(u"id"_s).toString());
+            if (!deletedHere.contains(id))
+                stands.insert(id);
+        }
+        QSet<QUuid> paid;
+        for (auto it = paidOn.cbegin(); it != paidOn.cend(); ++it) {
+            if (stands.contains(it.value()))
+                paid.insert(it.key());
+        }
+        co_return paid;
+    } catch (...) {
+        invoiceLog() << "⚠️  Could not read the billing of " << entryIds.size()
+                     << " time entries: " << CarriedError::from(std::current_exception()).description;
+    }
+    co_return {};
+}
+
+QCoro::Task<> InvoiceSyncService::leaveTimePaidElsewhere(
+    QUuid invoiceId, QSet<QUuid> entryIds, SessionScope scope)
+{
+    QPointer<InvoiceSyncService> self(this);
+    Invoice *invoice = m_context.find<Invoice>(invoiceId);
+    if (!invoice)
+        co_return;
+    int changed = InvoiceBilling::dropEntries(m_context, *invoice, entryIds, now());
+    std::vector<InvoiceLineItem *> written;
+    for (InvoiceLineItem *line : invoice->lineItems()) {
+        const QList<QUuid> billed = line->billedTimeEntryIds();
+        // A written line that combines other time too keeps waiting: its row cannot lose one entry.
+        if (line->supabaseId() && billed.size() == 1 && entryIds.contains(billed.front()))
+            written.push_back(line);
+    }
+    QList<QUuid> gone;
+    for (InvoiceLineItem *line : written) {
+        gone.append(*line->supabaseId());
+        // No billed time with it: the time stays paid on the invoice that bills it.
+        m_context.insert(SyncTombstone::make({.recordId = *line->supabaseId(),
+            .entityType = InvoiceTombstoneType::lineItem,
+            .userId = scope.userId(),
+            .workspaceId = scope.workspaceId()}));
+        m_context.remove(line);
+        ++changed;
+    }
+    if (changed == 0)
+        co_return;
+    InvoiceBilling::recalculateTotals(*invoice);
+    invoice->setNeedsSync(true);
+    invoice->setUpdatedAt(now());
+    m_context.save(u"createInvoice: time paid elsewhere"_s);
+    for (const QUuid &id : std::as_const(entryIds))
+        invoiceLog() << "⚠️  createInvoice — time entry " << UuidText::upper(id)
+                     << " is paid on another invoice; taken off invoice " << UuidText::upper(invoiceId);
+    for (const QUuid &id : std::as_const(gone)) {
+        try {
+            co_await confirmDelete(id, u"removeLineItem"_s);
+        } catch (...) {
+            // The tombstone stays for the next pass.
+        }
+        if (!self)
+            co_return;
+    }
+}
+
 QCoro::Task<QSet<QUuid>> InvoiceSyncService::billTime(
     QList<QUuid> entryIds, QString status, std::optional<QUuid> invoiceId)
 {

@@ -214,6 +214,12 @@ private:
     /// the server, the totals recalculated and marked for upload). Returns the entries given away.
     QCoro::Task<QSet<QUuid>> giveWayToEarlierLines(
         QUuid invoiceId, QUuid rowId, QList<QUuid> lineIds, SessionScope scope);
+    /// Of these entries, those the server holds as paid on another invoice that stands.
+    QCoro::Task<QSet<QUuid>> paidOnAnotherInvoice(QSet<QUuid> entryIds, QUuid invoiceRowId);
+    /// Takes that paid time off the invoice's lines: a line not yet written loses it (a combined one
+    /// keeps its other entries), a written line of that time alone is removed here and on the server;
+    /// the totals are recalculated and marked for upload.
+    QCoro::Task<> leaveTimePaidElsewhere(QUuid invoiceId, QSet<QUuid> entryIds, SessionScope scope);
     /// Deletes the tombstoned row; on success its billed time goes back to unbilled and the tombstone goes.
     QCoro::Task<> confirmDelete(QUuid tombstoneId, QString operation);
     QCoro::Task<> uploadEntries();

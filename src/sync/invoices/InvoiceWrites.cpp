@@ -251,8 +251,22 @@ QCoro::Task<InvoiceSyncService::LinesWritten> InvoiceSyncService::writeLines(
     LinesWritten written {.gaveWay = !givenAway.isEmpty()};
     if (!m_context.find<Invoice>(invoiceId))
         co_return written;
-    const QSet<QUuid> missing = co_await billTime(billed, u"invoiced"_s, invoiceRowId);
+    QSet<QUuid> missing = co_await billTime(billed, u"invoiced"_s, invoiceRowId);
     if (!self || missing.isEmpty())
+        co_return written;
+    // Paid on another invoice, whose combined line names no entry: billing it here would ask for money
+    // already paid.
+    const QSet<QUuid> paidElsewhere = co_await paidOnAnotherInvoice(missing, invoiceRowId);
+    if (!self || !keepsScope(scope, u"createInvoice"_s))
+        co_return written;
+    if (!paidElsewhere.isEmpty()) {
+        co_await leaveTimePaidElsewhere(invoiceId, paidElsewhere, scope);
+        if (!self)
+            co_return written;
+        missing.subtract(paidElsewhere);
+        written.gaveWay = true;
+    }
+    if (missing.isEmpty() || !m_context.find<Invoice>(invoiceId))
         co_return written;
     // Not written while its time is unbilled there: the line stays pending and is billed again.
     for (const QUuid &lineId : lineIds) {
