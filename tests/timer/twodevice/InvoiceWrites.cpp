@@ -395,18 +395,20 @@ void TwoDeviceRun::settleInvoices(QList<SyncViolation> &violations)
             violations.append({u"invoice delete lost"_s, invoiceLabel(id) + u" is live on the server"_s});
     }
     QHash<QUuid, int> serverLines;
+    QSet<QUuid> standingLines;
     QHash<QString, QString> billedOn;
     if (!live.isEmpty()) {
         QList<PostgrestValue> ids;
         for (const QUuid &id : std::as_const(live))
             ids.append(PostgrestValue(id));
         const QJsonArray lines = awaitBlocking(m_observer->from(u"invoice_line_items"_s)
-                                                   .select(u"invoice_id,time_entry_id"_s)
+                                                   .select(u"id,invoice_id,time_entry_id"_s)
                                                    .in(u"invoice_id"_s, ids)
                                                    .executeArray());
         for (const QJsonValue &value : lines) {
             const QJsonObject line = value.toObject();
             const QUuid invoice = QUuid::fromString(line.value(u"invoice_id"_s).toString());
+            standingLines.insert(QUuid::fromString(line.value(u"id"_s).toString()));
             serverLines[invoice] += 1;
             const QString entry = line.value(u"time_entry_id"_s).toString().toLower();
             if (entry.isEmpty())
@@ -420,6 +422,15 @@ void TwoDeviceRun::settleInvoices(QList<SyncViolation> &violations)
     QSet<QUuid> billed;
     for (auto it = billedOn.cbegin(); it != billedOn.cend(); ++it)
         billed.insert(QUuid::fromString(it.key()));
+    // A combined line's row names none of its time: the device that made it knows what it bills.
+    for (int d = 0; d < SyncModel::devices; ++d) {
+        for (const InvoiceLineItem *line : device(d).context().fetch<InvoiceLineItem>()) {
+            if (line->supabaseId() && standingLines.contains(*line->supabaseId())) {
+                for (const QUuid &id : line->billedTimeEntryIds())
+                    billed.insert(id);
+            }
+        }
+    }
     m_model->setBilledOnStandingLines(std::move(billed));
     for (int d = 0; d < SyncModel::devices; ++d) {
         QSet<QUuid> held;
