@@ -264,10 +264,14 @@ void TwoDeviceRun::removeInvoiceLine(int d)
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
     const InvoiceLineItem *removed = device(d).context().find<InvoiceLineItem>(lineId);
     const QList<QUuid> billed = removed ? removed->billedTimeEntryIds() : QList<QUuid>();
+    const std::optional<QUuid> lineRow = removed ? removed->supabaseId() : std::nullopt;
     awaitBlocking(screen.model.completeLineItemRemoval(lineId));
     learnBilling(d, before);
-    if (!device(d).context().find<InvoiceLineItem>(lineId))
+    if (!device(d).context().find<InvoiceLineItem>(lineId)) {
         learnFreed(d, billed, before);
+        if (lineRow)
+            m_freedByDelete.insert(*lineRow, billed);
+    }
     const QString error = screen.model.updateError();
     log(d,
         u"removes a line of %1 on its screen%2"_s.arg(name, error.isEmpty() ? QString() : u": "_s + error));
@@ -288,8 +292,10 @@ void TwoDeviceRun::deleteOnScreen(int d)
     if (!screen.model.deleted())
         return log(d, u"cannot delete invoice %1 on its screen: %2"_s.arg(name, screen.model.updateError()));
     learnFreed(d, billed, before);
-    if (row)
+    if (row) {
         m_deletedInvoices.insert(*row);
+        m_freedByDelete.insert(*row, billed);
+    }
     log(d, u"deletes invoice %1 on its screen"_s.arg(name));
 }
 

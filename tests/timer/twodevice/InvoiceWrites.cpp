@@ -324,8 +324,10 @@ void TwoDeviceRun::deleteInvoice(int d)
     }
     learnBilling(d, before);
     learnFreed(d, billed, before);
-    if (row)
+    if (row) {
         m_deletedInvoices.insert(*row);
+        m_freedByDelete.insert(*row, billed);
+    }
     log(d, u"deletes invoice %1"_s.arg(name));
 }
 
@@ -341,9 +343,28 @@ void TwoDeviceRun::pullInvoices(int d, const QString &what)
 
 void TwoDeviceRun::giveUpInvoiceDeletes(int d)
 {
-    for (const QUuid &id : InvoiceMerge::pendingDeletes(device(d).context())) {
+    const QSet<QUuid> pending = InvoiceMerge::pendingDeletes(device(d).context());
+    for (const QUuid &id : pending) {
         if (m_deletedInvoices.remove(id))
             log(d, u"gives up deleting invoice %1 with its store"_s.arg(invoiceLabel(id)));
+    }
+    // The time such a delete was to free stays as the server holds it.
+    QList<PostgrestValue> freed;
+    for (const QUuid &id : pending) {
+        for (const QUuid &entry : m_freedByDelete.take(id))
+            freed.append(PostgrestValue(entry));
+    }
+    if (!freed.isEmpty()) {
+        const QJsonArray rows = awaitBlocking(m_observer->from(u"time_entries"_s)
+                                                  .select(u"id,billing_status"_s)
+                                                  .in(u"id"_s, freed)
+                                                  .executeArray());
+        for (const QJsonValue &value : rows) {
+            const QJsonObject row = value.toObject();
+            SyncModel::Record *record = m_model->entry(QUuid::fromString(row.value(u"id"_s).toString()));
+            if (record && record->writes[size_t(d)].value(u"billing_status"_s) == QJsonValue(u"unbilled"_s))
+                record->writes[size_t(d)].insert(u"billing_status"_s, row.value(u"billing_status"_s));
+        }
     }
     // An edit still waiting goes with the store; one the server has stays.
     for (Invoice *invoice : heldInvoices(device(d).context())) {

@@ -320,6 +320,8 @@ private:
     QHash<QUuid, QHash<QString, std::array<std::optional<InvoiceEdit>, SyncModel::devices>>> m_invoiceEdits;
     /// Invoices a device deleted (backend ids): they must be gone from the server.
     QSet<QUuid> m_deletedInvoices;
+    /// Per invoice or line deleted and not yet confirmed: the time the model learned the delete frees.
+    QHash<QUuid, QList<QUuid>> m_freedByDelete;
     /// Entries whose billing a person set by hand: the invoice stream leaves them alone.
     QSet<QUuid> m_handBilled;
     std::vector<Meeting> m_meetings;
