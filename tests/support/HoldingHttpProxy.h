@@ -7,6 +7,8 @@
 // whose target contains a fragment of held answers reaches the server, and its answer waits.
 // Websocket connections pass through.
 
+#include "localbackend/PortReservation.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QHostAddress>
@@ -25,7 +27,7 @@ public:
     explicit HoldingHttpProxy(const QUrl &target)
         : m_target(target)
     {
-        m_server.listen(QHostAddress::LocalHost, 0);
+        m_reservation.listen(m_server, 0);
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
             while (QTcpSocket *client = m_server.nextPendingConnection())
                 link(client);
@@ -49,7 +51,8 @@ public:
             count += link->waiting ? 1 : 0;
         return count;
     }
-    /// Drops every connection and refuses new ones, as a network outage does.
+    /// Drops every connection and refuses new ones, as a network outage does. The port stays
+    /// reserved, so no other program is given it meanwhile.
     void pause()
     {
         m_port = m_server.serverPort();
@@ -62,7 +65,7 @@ public:
         }
     }
     /// Accepts connections again on the same port.
-    void resume() { m_server.listen(QHostAddress::LocalHost, m_port); }
+    void resume() { m_reservation.listen(m_server, m_port); }
 
     /// Requests whose target contains `fragment` reach the server from now on, and their answers are
     /// lost with the connection, as a network that drops after the server wrote.
@@ -223,6 +226,7 @@ private:
     QByteArrayList m_answersHeld;
     int m_cutCount = 0;
     QList<std::shared_ptr<Link>> m_links;
+    localbackend::PortReservation m_reservation;
     /// Last, so it goes first: its sockets' disconnect handlers still find the links.
     QTcpServer m_server;
 };

@@ -70,15 +70,7 @@ HttpServer::HttpServer(QWebSocketServer *webSockets, QObject *parent)
 
 bool HttpServer::listen(quint16 port)
 {
-    if (m_tcp.isListening())
-        return false;
-    if ((port == 0 || port != m_reservation.port()) && !m_reservation.reserve(port))
-        return m_tcp.listen(QHostAddress::LocalHost, port);
-    if (m_tcp.listen(QHostAddress::LocalHost, m_reservation.port()))
-        return true;
-    // Where a listener cannot share its port with the reservation, it listens alone.
-    m_reservation.release();
-    return m_tcp.listen(QHostAddress::LocalHost, port);
+    return m_reservation.listen(m_tcp, port);
 }
 
 void HttpServer::close()

@@ -4,16 +4,20 @@
 
 namespace localbackend {
 
-bool PortReservation::reserve(quint16 port)
+bool PortReservation::listen(QTcpServer &server, quint16 port)
 {
-    release();
-    // With SO_REUSEADDR the listener may bind beside it; without, the listener's bind fails.
-    return m_socket.bind(QHostAddress::LocalHost, port, QAbstractSocket::ReuseAddressHint);
-}
-
-void PortReservation::release()
-{
+    if (server.isListening())
+        return false;
+    if (port == 0 || port != this->port()) {
+        m_socket.abort();
+        // SO_REUSEADDR on both lets the listener bind beside the reservation.
+        if (!m_socket.bind(QHostAddress::LocalHost, port, QAbstractSocket::ReuseAddressHint))
+            return server.listen(QHostAddress::LocalHost, port);
+    }
+    if (server.listen(QHostAddress::LocalHost, this->port()))
+        return true;
     m_socket.abort();
+    return server.listen(QHostAddress::LocalHost, port);
 }
 
 quint16 PortReservation::port() const
