@@ -95,7 +95,9 @@ Item {
         readonly property bool shown: root.content === MainWindowRootState.MainShell
         opacity: shown ? 1 : 0
         scale: shown ? 1 : 0.98
-        visible: opacity > 0
+        // Made as it becomes the root screen, not at the first frame of its fade-in (a hidden
+        // window draws none): the menu bar lets the header action's key go at that moment.
+        visible: shown || opacity > 0
         Behavior on opacity { NumberAnimation { duration: 350 } }
         Behavior on scale { NumberAnimation { duration: 350; easing.type: Easing.OutCubic } }
 

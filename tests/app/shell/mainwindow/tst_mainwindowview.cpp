@@ -1,8 +1,8 @@
 // The main window as a person meets it, offscreen, light and dark: the launch splash, the
 // sign-in screen, the shell with each section, the header, what's new and onboarding, against
 // a real session controller and the local backend. Screenshots land in the build folder.
-#include "FrameWaits.h"
 #include "AuthTestHarness.h"
+#include "FrameWaits.h"
 #include "TimerFixture.h"
 #include "app/shell/mainwindow/MainWindowModel.h"
 #include "app/shell/sidebar/SidebarEnvironment.h"
@@ -304,6 +304,34 @@ private Q_SLOTS:
         w.click(u"breadcrumbClients"_s);
         QCOMPARE(targets,
             QList({ClientsProjectNavigationTarget::clients(), ClientsProjectNavigationTarget::clients()}));
+    }
+
+    // The menu bar lets the header action's key go as soon as the shell is the root screen; the
+    // key works from that moment, before any frame of the shell's fade-in.
+    void headerActionKeyWorksFromTheMomentTheShellShows()
+    {
+        AuthTestHarness h;
+        h.settings().setValue(OnboardingModel::hasCompletedOnboardingKey, true);
+        h.settings().setValue(MainWindowModel::lastSeenWhatsNewReleaseIdKey, WhatsNewRelease::current().id);
+        Window w(h);
+        QVERIFY(QTest::qWaitForWindowActive(w.window()));
+        h.clock().advance(MainWindowRootState::launchResolutionMs);
+        QTRY_VERIFY(w.shows(u"signInViewLoader"_s));
+        // Signed in from the sign-in screen: a splash until the reveal, which the clock holds back.
+        signedIn(h);
+        QCOMPARE(w.model.rootState()->rootContent(), MainWindowRootState::Splash);
+        QVERIFY(!w.find(u"headerActionButton"_s));
+        int posted = 0;
+        const NotificationObservation observation = w.center.observe(
+            AppNotificationName::requestNewTask, this, [&posted](const AppNotification &) { ++posted; });
+
+        // The window appears again: the shell at once, and the key pressed with no event run in
+        // between (QTest's key clicks run the event loop after each key, and so may draw a frame).
+        w.model.appear();
+        QCOMPARE(w.model.rootState()->rootContent(), MainWindowRootState::MainShell);
+        qt_handleKeyEvent(w.window(), QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier, u"n"_s);
+        qt_handleKeyEvent(w.window(), QEvent::KeyRelease, Qt::Key_N, Qt::ControlModifier, u"n"_s);
+        QCOMPARE(posted, 1);
     }
 
     void sidebarToggleAndAssistantButton()
