@@ -32,10 +32,14 @@
 #include "tracking/views/sheets/SheetFactory.h"
 #include "workmanagement/WorkManagementService.h"
 
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(Velto_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ShellPlugin)
@@ -52,6 +56,47 @@ class SheetsBackendTest : public QObject {
     {
         for (const QChar c : text)
             QTest::keyClick(window, c.toLatin1());
+    }
+
+    static QString describeObject(const QObject *object)
+    {
+        if (!object)
+            return u"none"_s;
+        return u"%1 \"%2\""_s.arg(
+            QString::fromLatin1(object->metaObject()->className()), object->objectName());
+    }
+
+    // What decides where a key combination goes, for a failure line: the focus, the shortcuts that
+    // hold it, and the popups open over the window.
+    static QString keyboardState(QQuickWindow *window, const QKeySequence &keys)
+    {
+        QStringList parts;
+        parts << u"focus window "_s + describeObject(QGuiApplication::focusWindow())
+                + (window->isActive() ? u", main window active"_s : u", main window not active"_s);
+        parts << u"focus item "_s + describeObject(window->activeFocusItem());
+        if (QObject *menuBar = window->property("menuBar").value<QObject *>())
+            parts << u"menu bar holds back \"%1\""_s.arg(menuBar->property("heldShortcut").toString());
+        // Through the visual tree: a repeater's items have no QObject parent.
+        std::function<void(const QQuickItem *)> visit = [&](const QQuickItem *item) {
+            for (const QObject *shortcut : item->children()) {
+                const QVariant sequence = shortcut->property("sequence");
+                if (!sequence.isValid() || QKeySequence(sequence.toString()) != keys)
+                    continue;
+                parts << u"shortcut under %1: enabled %2, item visible %3, item enabled %4"_s.arg(
+                    describeObject(item), shortcut->property("enabled").toString(),
+                    item->isVisible() ? u"yes"_s : u"no"_s, item->isEnabled() ? u"yes"_s : u"no"_s);
+            }
+            for (const QQuickItem *child : item->childItems())
+                visit(child);
+        };
+        visit(window->contentItem());
+        for (const QQuickItem *child : window->contentItem()->childItems()) {
+            if (qstrcmp(child->metaObject()->className(), "QQuickOverlay") != 0)
+                continue;
+            for (const QQuickItem *popupItem : child->childItems())
+                parts << u"open popup "_s + describeObject(popupItem->parent());
+        }
+        return parts.join(u"; "_s);
     }
 
 private Q_SLOTS:
@@ -80,8 +125,12 @@ private Q_SLOTS:
 
         // Ctrl+N, letters of a client, Tab, letters of a project, Tab, a name, Ctrl+Return.
         auto *presenter = qobject_cast<NewTaskSheetPresenter *>(app.newTaskSheetPresenter());
+        const QString beforeKeys = keyboardState(window, QKeySequence(u"Ctrl+N"_s));
         QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(presenter->sheet(), 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(presenter->sheet(),
+            qPrintable(u"before the keys: "_s + beforeKeys + u"\n   now: "_s
+                + keyboardState(window, QKeySequence(u"Ctrl+N"_s))),
+            15000);
         NewTaskSheetModel *sheet = presenter->sheet();
         QTRY_COMPARE(sheet->focusedField(), NewTaskField::ClientTrigger);
         QVERIFY(FrameWaits::waitForSettledFrame(*window)); // the sheet in place before the keys
