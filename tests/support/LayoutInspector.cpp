@@ -289,6 +289,12 @@ private:
             && !hasScrollBar(item, Qt::Vertical) && !m_allowed.mayCut.contains(itemName(item)))
             add(u"hides its end"_s, item,
                 u"content %1 tall in %2"_s.arg(readReal(item, "contentHeight")).arg(item->height()));
+        // A handle with nothing to scroll says there is more where there is not.
+        if (isA(item, "QQuickScrollBar") && readReal(item, "size") >= 1) {
+            const auto *handle = item->property("contentItem").value<QQuickItem *>();
+            if (handle && handle->isVisible() && handle->opacity() > 0)
+                add(u"needless scroll bar"_s, item, u"size %1"_s.arg(readReal(item, "size")));
+        }
 
         if (item->clip())
             path.clips.append({sceneRect(item, item->clipRect()), item});

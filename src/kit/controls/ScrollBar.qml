@@ -19,6 +19,9 @@ T.ScrollBar {
         radius: width / 2
         color: Qt.alpha(Theme.primary, control.pressed ? 0.5 : 0.32)
         opacity: 0
+        // Nothing to scroll, no handle: not even while an always-on bar fades out after its list
+        // grew to fit (every list starts with no height).
+        visible: control.size < 1.0
 
         states: State {
             name: "active"
