@@ -391,7 +391,18 @@ QCoro::Task<std::optional<ServerRowFollower::AppliedPull>> ServerRowFollower::ap
     }
     if (reversed)
         std::reverse(rows.begin(), rows.end());
-    if (applyPulledRows(rows, userId))
+    // A slice of the rows is merged and saved in each turn of the event loop, so a pull of thousands
+    // never holds the window still; a scope that changed meanwhile drops the rest.
+    bool leftToSend = false;
+    for (qsizetype from = 0; from < rows.size(); from += pullSliceRows) {
+        if (from > 0) {
+            co_await Waits::sleepFor(std::chrono::milliseconds(0), CancellationToken());
+            if (!self || !scopeStillCurrent(scope, labels.dropped))
+                co_return std::nullopt;
+        }
+        leftToSend = applyPulledRows(rows.mid(from, pullSliceRows), userId) || leftToSend;
+    }
+    if (leftToSend)
         uploadLeftEntriesSoon();
     // Only a pull sees every change made before it: a single row (the running one, a realtime
     // change after a reconnect) may be newer than changes this device has not heard yet, and a

@@ -95,6 +95,9 @@ private:
     TimerUploader &uploader() const { return *m_uploader; }
     ServerTotals &totals() const { return *m_totals; }
     /// What a pull's log lines call it: when dropped, and when failed (with "%1" for the failure).
+    /// The most pulled rows merged and saved in one turn of the event loop.
+    static constexpr qsizetype pullSliceRows = 1000;
+
     struct PullLabels {
         QString dropped;
         QString failed;

@@ -4,6 +4,7 @@
 #include "platform/foundation/ExactJson.h"
 #include "platform/supabase/SupabaseJson.h"
 #include "sync/RemoteJson.h"
+#include "sync/invoices/InvoiceMerge.h"
 #include "sync/invoices/RemoteInvoice.h"
 #include "sync/invoices/RemoteWorkspaceInvoiceSettings.h"
 
@@ -40,6 +41,54 @@ class InvoiceRowsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A pull is merged a slice of invoices at a time: each line and payment goes with its invoice,
+    // so it finds the invoice merged; those of invoices not pulled go with the last slice.
+    void slicesKeepLinesAndPaymentsWithTheirInvoice()
+    {
+        const auto id = [](int n) { return QUuid(uint(n), 0, 0, 0, 0, 0, 0, 0, 0, 0, 1); };
+        PulledInvoices rows;
+        for (int n : {1, 2, 3}) {
+            RemoteInvoice invoice;
+            invoice.id = id(n);
+            rows.invoices.append(invoice);
+        }
+        for (const auto &[line, invoice] :
+            {std::pair(11, 3), std::pair(12, 1), std::pair(13, 9), std::pair(14, 3)}) {
+            RemoteInvoiceLineItem item;
+            item.id = id(line);
+            item.invoiceId = id(invoice);
+            rows.lines.append(item);
+        }
+        for (const auto &[payment, invoice] : {std::pair(21, 2), std::pair(22, 9)}) {
+            RemoteInvoicePayment paid;
+            paid.id = id(payment);
+            paid.invoiceId = id(invoice);
+            rows.payments.append(paid);
+        }
+        const auto ids = [](const auto &list) {
+            QList<QUuid> found;
+            for (const auto &row : list)
+                found.append(row.id);
+            return found;
+        };
+
+        const QList<PulledInvoices> slices = InvoiceMerge::slices(rows, 2);
+        QCOMPARE(slices.size(), 2);
+        QCOMPARE(ids(slices[0].invoices), (QList<QUuid> {id(1), id(2)}));
+        QCOMPARE(ids(slices[0].lines), (QList<QUuid> {id(12)}));
+        QCOMPARE(ids(slices[0].payments), (QList<QUuid> {id(21)}));
+        QCOMPARE(ids(slices[1].invoices), (QList<QUuid> {id(3)}));
+        QCOMPARE(ids(slices[1].lines), (QList<QUuid> {id(11), id(13), id(14)}));
+        QCOMPARE(ids(slices[1].payments), (QList<QUuid> {id(22)}));
+
+        // Lines without any invoice pulled still make one slice.
+        rows.invoices.clear();
+        const QList<PulledInvoices> orphans = InvoiceMerge::slices(rows, 2);
+        QCOMPARE(orphans.size(), 1);
+        QCOMPARE(orphans[0].lines.size(), 4);
+        QCOMPARE(orphans[0].payments.size(), 2);
+    }
+
     void numbersKeepTheirDigitsThroughJson_data()
     {
         QTest::addColumn<QByteArray>("body");

@@ -109,10 +109,8 @@ qsizetype mergePulled(ModelContext &context, const PulledInvoices &rows, const Q
     const QSet<QUuid> deleted = pendingDeletes(context);
     QHash<QUuid, Invoice *> invoices = invoiceIndex<Invoice>(context);
     const auto &invoiceFields = InvoiceFields::invoices();
-    QSet<QUuid> invoiceRows;
     qsizetype merged = 0;
     for (const RemoteInvoice &row : rows.invoices) {
-        invoiceRows.insert(row.id);
         if (deleted.contains(row.id))
             continue;
         ++merged;
@@ -145,9 +143,7 @@ qsizetype mergePulled(ModelContext &context, const PulledInvoices &rows, const Q
 
     QHash<QUuid, InvoiceLineItem *> lines = invoiceIndex<InvoiceLineItem>(context);
     const auto &lineFields = InvoiceFields::lineItems();
-    QSet<QUuid> lineRows;
     for (const RemoteInvoiceLineItem &row : rows.lines) {
-        lineRows.insert(row.id);
         if (deleted.contains(row.id) || deleted.contains(row.invoiceId))
             continue;
         Invoice *invoice = invoices.value(row.invoiceId);
@@ -176,9 +172,7 @@ qsizetype mergePulled(ModelContext &context, const PulledInvoices &rows, const Q
 
     QHash<QUuid, InvoicePayment *> payments = invoiceIndex<InvoicePayment>(context);
     const auto &paymentFields = InvoiceFields::payments();
-    QSet<QUuid> paymentRows;
     for (const RemoteInvoicePayment &row : rows.payments) {
-        paymentRows.insert(row.id);
         if (deleted.contains(row.id) || deleted.contains(row.invoiceId))
             continue;
         if (InvoicePayment *payment = recordOfRow(context, payments, row.id, paymentFields)) {
@@ -200,6 +194,44 @@ qsizetype mergePulled(ModelContext &context, const PulledInvoices &rows, const Q
         }));
     }
 
+    removeGone(context, rows, workspaceId, agreedBeforeRead);
+    return merged;
+}
+
+QList<PulledInvoices> slices(const PulledInvoices &rows, qsizetype invoicesPerSlice)
+{
+    QList<PulledInvoices> parts;
+    QHash<QUuid, qsizetype> partOfInvoice;
+    for (qsizetype from = 0; from < rows.invoices.size(); from += invoicesPerSlice) {
+        PulledInvoices part;
+        part.invoices = rows.invoices.mid(from, invoicesPerSlice);
+        for (const RemoteInvoice &invoice : std::as_const(part.invoices))
+            partOfInvoice.insert(invoice.id, parts.size());
+        parts.append(std::move(part));
+    }
+    if (parts.isEmpty())
+        parts.append(PulledInvoices());
+    // With its invoice, so the line finds it merged; a line of an invoice not pulled goes last.
+    const qsizetype last = parts.size() - 1;
+    for (const RemoteInvoiceLineItem &line : rows.lines)
+        parts[partOfInvoice.value(line.invoiceId, last)].lines.append(line);
+    for (const RemoteInvoicePayment &payment : rows.payments)
+        parts[partOfInvoice.value(payment.invoiceId, last)].payments.append(payment);
+    return parts;
+}
+
+void removeGone(ModelContext &context, const PulledInvoices &rows, const QUuid &workspaceId,
+    const QSet<QUuid> &agreedBeforeRead)
+{
+    QSet<QUuid> invoiceRows;
+    for (const RemoteInvoice &row : rows.invoices)
+        invoiceRows.insert(row.id);
+    QSet<QUuid> lineRows;
+    for (const RemoteInvoiceLineItem &row : rows.lines)
+        lineRows.insert(row.id);
+    QSet<QUuid> paymentRows;
+    for (const RemoteInvoicePayment &row : rows.payments)
+        paymentRows.insert(row.id);
     // Deleted elsewhere: the invoices of this workspace, and the lines and payments of pulled invoices.
     QList<Invoice *> workspaceInvoices;
     QList<InvoiceLineItem *> pulledLines;
@@ -218,7 +250,6 @@ qsizetype mergePulled(ModelContext &context, const PulledInvoices &rows, const Q
     removeUnnamed(context, pulledLines, lineRows, agreedBeforeRead);
     removeUnnamed(context, pulledPayments, paymentRows, agreedBeforeRead);
     removeUnnamed(context, workspaceInvoices, invoiceRows, agreedBeforeRead);
-    return merged;
 }
 
 void mergeAcknowledged(Invoice &invoice, const RemoteInvoice &row, qint64 serverOffsetMs)

@@ -41,6 +41,14 @@ QSet<QUuid> agreedIds(const ModelContext &context, const QUuid &workspaceId);
 qsizetype mergePulled(ModelContext &context, const PulledInvoices &rows, const QUuid &workspaceId,
     const QSet<QUuid> &agreedBeforeRead, const QDateTime &now, qint64 serverOffsetMs = 0);
 
+/// The rows in slices of at most `invoicesPerSlice` invoices, each with the lines and payments of its
+/// invoices; lines and payments of invoices not pulled go with the last. At least one slice.
+QList<PulledInvoices> slices(const PulledInvoices &rows, qsizetype invoicesPerSlice);
+
+/// The deletes a complete pull of `rows` finds (see mergePulled), without merging the rows.
+void removeGone(ModelContext &context, const PulledInvoices &rows, const QUuid &workspaceId,
+    const QSet<QUuid> &agreedBeforeRead);
+
 /// The answer to this device's own write, merged the same way (never stale). `serverOffsetMs` (the
 /// server's clock minus this device's) puts the times of local changes on the server's clock.
 void mergeAcknowledged(Invoice &invoice, const RemoteInvoice &row, qint64 serverOffsetMs = 0);

@@ -2,6 +2,7 @@
 #include "sync/invoices/InvoiceSyncService.h"
 
 #include "platform/foundation/UuidText.h"
+#include "platform/foundation/Waits.h"
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
@@ -108,16 +109,35 @@ QCoro::Task<> InvoiceSyncService::fetchInvoices(QUuid workspaceId)
     invoiceLog() << "📥 Fetched " << pulled->invoices.size() << " invoices, " << pulled->lines.size()
                  << " line items, " << pulled->payments.size() << " payments";
 
+    // A slice of the workspace's invoices (with their lines and payments) is merged and saved in each
+    // turn of the event loop, so a pull of thousands never holds the window still; the deletes the
+    // complete read finds follow once every slice is in.
     qsizetype merged = 0;
-    try {
-        if (m_context.hasChanges())
-            m_context.save(u"invoice fetch: pending changes"_s);
-        merged = InvoiceMerge::mergePulled(
-            m_context, *pulled, workspaceId, agreedBeforeRead, now(), serverOffsetMs());
-        m_context.save(u"invoice fetch"_s);
-    } catch (...) {
-        m_context.rollback();
-        throw fail(InvoiceSyncError::persistFailed(std::current_exception()));
+    const QList<PulledInvoices> slices = InvoiceMerge::slices(*pulled, mergeSliceInvoices);
+    for (qsizetype i = 0; i <= slices.size(); ++i) {
+        if (i > 0) {
+            co_await Waits::sleepFor(std::chrono::milliseconds(0), CancellationToken());
+            if (!self)
+                co_return;
+            if (!keepsScope(scope, u"fetchInvoices"_s)) {
+                m_pass.setSyncing(false);
+                co_return;
+            }
+        }
+        try {
+            if (m_context.hasChanges())
+                m_context.save(u"invoice fetch: pending changes"_s);
+            if (i < slices.size()) {
+                merged += InvoiceMerge::mergePulled(
+                    m_context, slices[i], workspaceId, {}, now(), serverOffsetMs());
+            } else {
+                InvoiceMerge::removeGone(m_context, *pulled, workspaceId, agreedBeforeRead);
+            }
+            m_context.save(u"invoice fetch"_s);
+        } catch (...) {
+            m_context.rollback();
+            throw fail(InvoiceSyncError::persistFailed(std::current_exception()));
+        }
     }
     m_pass.setSyncedAt(now());
     invoiceLog() << "✅ Fetch complete — upserted " << merged << " invoices";

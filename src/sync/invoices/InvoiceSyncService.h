@@ -56,6 +56,9 @@ class InvoiceSyncService : public QObject {
 public:
     /// Ids per `in.(…)` filter, so a request line stays short.
     static constexpr int idChunk = 100;
+    /// The most invoices (with their lines and payments) a pull merges and saves in one turn of the
+    /// event loop.
+    static constexpr qsizetype mergeSliceInvoices = 1000;
 
     InvoiceSyncService(SupabaseClient &client, ModelContext &context, QObject *parent = nullptr);
     ~InvoiceSyncService() override;
