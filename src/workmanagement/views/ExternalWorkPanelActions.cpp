@@ -1,10 +1,10 @@
 // The External Work screen's loads, connections and imports.
 #include "workmanagement/views/ExternalWorkPanelModel.h"
 
-#include "app/shell/mainwindow/WorkspaceSection.h"
 #include "backend/AuthController.h"
 #include "backend/ReleaseFlagService.h"
 #include "models/Project.h"
+#include "navigation/WorkspaceSection.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/links/BrowserOpener.h"

@@ -3,10 +3,10 @@
 // imports with and without a timer, a double press, failures, mapping through the association
 // sheet; and the integration manage sheet: connect, disconnect, project maps, the scope preview.
 #include "PanelFixture.h"
-#include "app/shell/mainwindow/WorkspaceSection.h"
 #include "backend/BackendConnection.h"
 #include "models/Client.h"
 #include "models/TaskItem.h"
+#include "navigation/WorkspaceSection.h"
 #include "platform/foundation/AppNotificationName.h"
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 #include "ai/views/chat/NeloAppDestination.h"
 
-#include "app/shell/mainwindow/WorkspaceSection.h"
 #include "navigation/SidebarItem.h"
+#include "navigation/WorkspaceSection.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/NotificationCenter.h"
 

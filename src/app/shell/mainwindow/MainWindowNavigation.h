@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/shell/mainwindow/MainWindowScreens.h"
-#include "app/shell/mainwindow/WorkspaceSection.h"
 #include "backend/UserRole.h"
 #include "navigation/CommandPaletteNavigationRequest.h"
 #include "navigation/SidebarItem.h"
+#include "navigation/WorkspaceSection.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/shell/mainwindow/WorkspaceSection.h"
 #include "backend/UserRole.h"
 #include "navigation/SidebarItem.h"
+#include "navigation/WorkspaceSection.h"
 
 #include <QKeySequence>
 #include <QString>

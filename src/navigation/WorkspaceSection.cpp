@@ -1,4 +1,4 @@
-#include "app/shell/mainwindow/WorkspaceSection.h"
+#include "navigation/WorkspaceSection.h"
 
 using namespace Qt::StringLiterals;
 

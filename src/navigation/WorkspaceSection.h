@@ -2,13 +2,11 @@
 
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
 namespace WorkspaceSections {
 Q_NAMESPACE
-QML_NAMED_ELEMENT(WorkspaceSection)
 
 /// The tab of the workspace (team) screen.
 enum class WorkspaceSection { Members, Integrations, ExternalWork };
