@@ -1,12 +1,12 @@
 #include "app/shell/menubar/ActiveTimerModel.h"
 
-#include "app/shell/menubar/PopoverTaskListModel.h"
 #include "models/DurationFormat.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContext.h"
 #include "timer/TimerEngine.h"
 #include "timer/TimerSettings.h"
+#include "tracking/views/cards/PopoverTaskListModel.h"
 
 #include <QLocale>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/shell/menubar/PopoverTaskListModel.h"
 #include "platform/foundation/LiveTicker.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "tracking/views/cards/PopoverTaskListModel.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/shell/menubar/PopoverTaskListModel.h"
 #include "platform/store/ModelRef.h"
+#include "tracking/views/cards/PopoverTaskListModel.h"
 #include "tracking/views/tasklist/TaskListOrdering.h"
 #include "tracking/views/tasklist/TaskListTimerCard.h"
 

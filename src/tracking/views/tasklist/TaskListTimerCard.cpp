@@ -1,6 +1,5 @@
 #include "tracking/views/tasklist/TaskListTimerCard.h"
 
-#include "app/shell/menubar/PopoverTaskListModel.h"
 #include "backend/AuthController.h"
 #include "models/Client.h"
 #include "models/DurationFormat.h"
@@ -9,6 +8,7 @@
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContext.h"
 #include "timer/TimerEngine.h"
+#include "tracking/views/cards/PopoverTaskListModel.h"
 
 #include <QLocale>
 

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Clients
-import Velto.MenuBar
 import Velto.TaskList
 import Velto.Controls
 import Velto.TaskCards

@@ -1,4 +1,4 @@
-#include "app/shell/menubar/PopoverTaskListModel.h"
+#include "tracking/views/cards/PopoverTaskListModel.h"
 
 #include "models/Client.h"
 #include "models/DurationFormat.h"
