@@ -13,6 +13,7 @@
 #include "app/ExternalWorkSync.h"
 #include "app/SessionHandOvers.h"
 #include "app/shell/IdlePromptModel.h"
+#include "app/shell/mainwindow/CommandPaletteMainWindowHost.h"
 #include "app/shell/mainwindow/MainWindowModel.h"
 #include "app/shell/menubar/MenuBarExtra.h"
 #include "app/shell/sidebar/SidebarEnvironment.h"
@@ -61,7 +62,6 @@
 #include "timer/TimerEngine.h"
 #include "tracking/views/ledger/TrackingLedgerViewModel.h"
 #include "tracking/views/ledger/rows/LedgerEntryRowModel.h"
-#include "tracking/views/palette/CommandPaletteMainWindowHost.h"
 #include "tracking/views/sheets/NewTaskSheetPresenter.h"
 #include "tracking/views/sheets/SheetFactory.h"
 #include "tracking/views/summary/SummaryModel.h"
@@ -164,11 +164,7 @@ void AppComposition::createScreens()
             m_services->timeEntrySyncService(), m_workManagement, m_estimateSource.get()},
         this);
     m_sheets = sheets;
-    m_newTaskSheetPresenter
-        = new NewTaskSheetPresenter(static_cast<MainWindowModel *>(m_mainWindowModel), sheets, this);
-    m_externalWorkAssociationPresenter
-        = new ExternalWorkAssociationPresenter(static_cast<MainWindowModel *>(m_mainWindowModel),
-            {&m_context, m_services->authController(), m_workManagement, m_services->timerEngine()}, this);
+    presentSheetsOfMainWindow(*sheets);
     m_invoiceListEnvironment = createInvoiceListEnvironment();
     m_invoices = createInvoicesEnvironment();
     m_team = createTeamEnvironment();
@@ -459,6 +455,33 @@ void AppComposition::attachAIReports()
     };
     followUser();
     connect(auth, &AuthController::authStateChanged, m_aiReports, followUser);
+}
+
+void AppComposition::presentSheetsOfMainWindow(SheetFactory &sheets)
+{
+    auto *window = static_cast<MainWindowModel *>(m_mainWindowModel);
+    auto *newTask = new NewTaskSheetPresenter(&sheets, this);
+    const auto followNewTask = [window, newTask] {
+        newTask->follow(window->showNewTaskSheet(), window->newTaskPrefillId(), window->newTaskPrefill());
+    };
+    connect(window, &MainWindowModel::presentationChanged, newTask, followNewTask);
+    connect(newTask, &NewTaskSheetPresenter::dismissRequested, window,
+        [window] { window->setShowNewTaskSheet(false); });
+    followNewTask();
+    m_newTaskSheetPresenter = newTask;
+
+    auto *externalWork = new ExternalWorkAssociationPresenter(
+        {&m_context, m_services->authController(), m_workManagement, m_services->timerEngine()}, this);
+    const auto followExternalWork = [window, externalWork] {
+        externalWork->follow(window->externalWorkAssociationRequest(), window->externalWorkAssociationId());
+    };
+    connect(window, &MainWindowModel::presentationChanged, externalWork, followExternalWork);
+    connect(externalWork, &ExternalWorkAssociationPresenter::finished, window,
+        &MainWindowModel::finishExternalWorkAssociation);
+    connect(externalWork, &ExternalWorkAssociationPresenter::cancelled, window,
+        &MainWindowModel::cancelExternalWorkAssociation);
+    followExternalWork();
+    m_externalWorkAssociationPresenter = externalWork;
 }
 
 CommandPaletteServices AppComposition::commandPaletteServices() const

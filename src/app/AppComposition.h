@@ -18,6 +18,7 @@ class GlobalShortcutRegistrar;
 class ModelContext;
 class SessionHandOvers;
 class SettingsEnvironment;
+class SheetFactory;
 class SignInViewModel;
 class StatusItem;
 class StoreEstimateSource;
@@ -101,6 +102,9 @@ private:
     QObject *createAIReportsScreen(SupabaseClient &client);
     SettingsEnvironment *makeSettingsEnvironment();
     void attachAIReports();
+    /// The new-task and external-work sheets, shown while the main window's model asks for them;
+    /// their endings clear its request.
+    void presentSheetsOfMainWindow(SheetFactory &sheets);
 
     ModelContext &m_context;
     SupabaseClient *m_client;

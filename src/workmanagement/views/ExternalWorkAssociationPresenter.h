@@ -1,17 +1,19 @@
 #pragma once
 
+#include "workmanagement/ExternalWorkProjectAssociationRequest.h"
 #include "workmanagement/views/ExternalWorkAssociationServices.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-class ExternalWorkAssociationModel;
-class MainWindowModel;
+#include <optional>
 
-/// Shows the association sheet while the main window keeps a request for it (the command
-/// palette's "presentExternalWorkProjectAssociation"): a fresh sheet for every request. Either
-/// ending of the sheet clears the window's request.
+class ExternalWorkAssociationModel;
+
+/// Shows the association sheet while the window keeps a request for it (the command palette's
+/// "presentExternalWorkProjectAssociation"): a fresh sheet for every request. The application
+/// passes on what the window asks; either ending of the sheet asks the window to clear its request.
 class ExternalWorkAssociationPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -19,18 +21,21 @@ class ExternalWorkAssociationPresenter : public QObject {
     Q_PROPERTY(ExternalWorkAssociationModel *sheet READ sheet NOTIFY sheetChanged)
 
 public:
-    ExternalWorkAssociationPresenter(
-        MainWindowModel *window, ExternalWorkAssociationServices services, QObject *parent = nullptr);
+    explicit ExternalWorkAssociationPresenter(
+        ExternalWorkAssociationServices services, QObject *parent = nullptr);
 
     ExternalWorkAssociationModel *sheet() const;
+    /// What the window asks for now: the request (none: no sheet) and its id.
+    void follow(
+        const std::optional<ExternalWorkProjectAssociationRequest> &request, const QString &requestId);
 
 Q_SIGNALS:
     void sheetChanged();
+    /// The sheet ended with its result's messages (each empty when absent).
+    void finished(const QString &successMessage, const QString &errorMessage);
+    void cancelled();
 
 private:
-    void follow();
-
-    QPointer<MainWindowModel> m_window;
     ExternalWorkAssociationServices m_services;
     QPointer<ExternalWorkAssociationModel> m_sheet;
     QString m_requestId;

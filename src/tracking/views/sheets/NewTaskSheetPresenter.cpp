@@ -1,21 +1,16 @@
 #include "tracking/views/sheets/NewTaskSheetPresenter.h"
 
-#include "app/shell/mainwindow/MainWindowModel.h"
 #include "tracking/views/sheets/SheetFactory.h"
 
-NewTaskSheetPresenter::NewTaskSheetPresenter(MainWindowModel *window, SheetFactory *factory, QObject *parent)
+NewTaskSheetPresenter::NewTaskSheetPresenter(SheetFactory *factory, QObject *parent)
     : QObject(parent)
-    , m_window(window)
     , m_factory(factory)
 {
-    connect(window, &MainWindowModel::presentationChanged, this, &NewTaskSheetPresenter::follow);
-    follow();
 }
 
-void NewTaskSheetPresenter::follow()
+void NewTaskSheetPresenter::follow(
+    bool wanted, const QString &prefillId, const std::optional<NewTaskSheetPrefill> &prefill)
 {
-    const bool wanted = m_window && m_window->showNewTaskSheet();
-    const QString prefillId = m_window ? m_window->newTaskPrefillId() : QString();
     if (wanted && m_sheet && prefillId == m_prefillId)
         return;
     if (!wanted && !m_sheet)
@@ -30,7 +25,7 @@ void NewTaskSheetPresenter::follow()
     m_prefillId = prefillId;
     if (wanted && m_factory) {
         NewTaskSheetInputs inputs;
-        if (const std::optional<NewTaskSheetPrefill> &prefill = m_window->newTaskPrefill()) {
+        if (prefill) {
             inputs.preselectedProject = prefill->project.lock().get();
             inputs.preselectedClient = prefill->client.lock().get();
             inputs.initialTaskName = prefill->taskName;
@@ -46,8 +41,5 @@ void NewTaskSheetPresenter::follow()
 
 void NewTaskSheetPresenter::dismiss()
 {
-    if (m_window)
-        m_window->setShowNewTaskSheet(false);
-    else
-        follow();
+    Q_EMIT dismissRequested();
 }

@@ -1,4 +1,4 @@
-#include "tracking/views/palette/CommandPaletteMainWindowHost.h"
+#include "app/shell/mainwindow/CommandPaletteMainWindowHost.h"
 
 #include "app/shell/mainwindow/MainWindowModel.h"
 #include "tracking/views/palette/CommandPaletteModel.h"
