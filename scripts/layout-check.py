@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the includes of src/ against the layout rule: a layer folder includes no feature and no app
-code, and one feature's views include no other feature's views. Prints the features' includes of the
-app chrome as a count (with -v, each one). Exits 1 when a rule is broken."""
+code, one feature's views include no other feature's views, and no feature includes the app.
+Prints each broken include and exits 1 when there is one."""
 import os, re, sys
 
 LAYERS = {'platform', 'models', 'sync', 'timer', 'money', 'kit', 'search', 'notifications', 'navigation'}
@@ -15,9 +15,8 @@ def area(path):
 
 
 def main():
-    verbose = '-v' in sys.argv[1:]
     src = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src')
-    broken, chrome = [], []
+    broken = []
     for folder, _, names in os.walk(src):
         for name in sorted(names):
             if not name.endswith(('.h', '.cpp')):
@@ -37,13 +36,9 @@ def main():
                     elif a_views and b_views and a != b:
                         broken.append(f"a feature's views include another feature's views: {where}")
                     elif a not in LAYERS and a != 'app' and b == 'app':
-                        chrome.append(where)
+                        broken.append(f'a feature includes the app: {where}')
     for line in broken:
         print(line)
-    if verbose:
-        for line in chrome:
-            print(f'a feature includes the app chrome: {line}')
-    print(f'features including the app chrome: {len(chrome)}')
     return 1 if broken else 0
 
 
