@@ -277,12 +277,7 @@ QCoro::Task<QSet<QUuid>> InvoiceSyncService::giveWayToEarlierLines(
             continue;
         givenAway.insert(*line->timeEntrySupabaseId());
         gone.append(*line->supabaseId());
-        // No billed time with it: the entry stays billed on the line that stands.
-        m_context.insert(SyncTombstone::make({.recordId = *line->supabaseId(),
-            .entityType = InvoiceTombstoneType::lineItem,
-            .userId = scope.userId(),
-            .workspaceId = scope.workspaceId()}));
-        m_context.remove(line);
+        leaveLine(*line, scope);
     }
     if (gone.isEmpty())
         co_return {};
@@ -296,15 +291,7 @@ QCoro::Task<QSet<QUuid>> InvoiceSyncService::giveWayToEarlierLines(
         invoiceLog() << "⚠️  createInvoice — time entry " << UuidText::upper(id)
                      << " was billed on another invoice first; its line leaves invoice "
                      << UuidText::upper(invoiceId);
-    for (const QUuid &id : std::as_const(gone)) {
-        try {
-            co_await confirmDelete(id, u"removeLineItem"_s);
-        } catch (...) {
-            // The tombstone stays for the next pass.
-        }
-        if (!self)
-            co_return givenAway;
-    }
+    co_await confirmLinesGone(gone);
     co_return givenAway;
 }
 
@@ -351,7 +338,6 @@ QCoro::Task<QSet<QUuid>> InvoiceSyncService::paidOnAnotherInvoice(QSet<QUuid> en
 QCoro::Task<> InvoiceSyncService::leaveTimePaidElsewhere(
     QUuid invoiceId, QSet<QUuid> entryIds, SessionScope scope)
 {
-    QPointer<InvoiceSyncService> self(this);
     Invoice *invoice = m_context.find<Invoice>(invoiceId);
     if (!invoice)
         co_return;
@@ -366,12 +352,7 @@ QCoro::Task<> InvoiceSyncService::leaveTimePaidElsewhere(
     QList<QUuid> gone;
     for (InvoiceLineItem *line : written) {
         gone.append(*line->supabaseId());
-        // No billed time with it: the time stays paid on the invoice that bills it.
-        m_context.insert(SyncTombstone::make({.recordId = *line->supabaseId(),
-            .entityType = InvoiceTombstoneType::lineItem,
-            .userId = scope.userId(),
-            .workspaceId = scope.workspaceId()}));
-        m_context.remove(line);
+        leaveLine(*line, scope);
         ++changed;
     }
     if (changed == 0)
@@ -383,7 +364,22 @@ QCoro::Task<> InvoiceSyncService::leaveTimePaidElsewhere(
     for (const QUuid &id : std::as_const(entryIds))
         invoiceLog() << "⚠️  createInvoice — time entry " << UuidText::upper(id)
                      << " is paid on another invoice; taken off invoice " << UuidText::upper(invoiceId);
-    for (const QUuid &id : std::as_const(gone)) {
+    co_await confirmLinesGone(gone);
+}
+
+void InvoiceSyncService::leaveLine(InvoiceLineItem &line, const SessionScope &scope)
+{
+    m_context.insert(SyncTombstone::make({.recordId = *line.supabaseId(),
+        .entityType = InvoiceTombstoneType::lineItem,
+        .userId = scope.userId(),
+        .workspaceId = scope.workspaceId()}));
+    m_context.remove(&line);
+}
+
+QCoro::Task<> InvoiceSyncService::confirmLinesGone(QList<QUuid> lineRowIds)
+{
+    QPointer<InvoiceSyncService> self(this);
+    for (const QUuid &id : std::as_const(lineRowIds)) {
         try {
             co_await confirmDelete(id, u"removeLineItem"_s);
         } catch (...) {

@@ -217,6 +217,11 @@ private:
     /// the server, the totals recalculated and marked for upload). Returns the entries given away.
     QCoro::Task<QSet<QUuid>> giveWayToEarlierLines(
         QUuid invoiceId, QUuid rowId, QList<QUuid> lineIds, SessionScope scope);
+    /// Removes a written line that gives way to another invoice's billing of its time, leaving a
+    /// tombstone without billed time: the time stays billed where it is.
+    void leaveLine(InvoiceLineItem &line, const SessionScope &scope);
+    /// Sends the deletes of lines that gave way; a failed one keeps its tombstone for the next pass.
+    QCoro::Task<> confirmLinesGone(QList<QUuid> lineRowIds);
     /// Of these entries, those the server holds as paid on another invoice that stands.
     QCoro::Task<QSet<QUuid>> paidOnAnotherInvoice(QSet<QUuid> entryIds, QUuid invoiceRowId);
     /// Takes that paid time off the invoice's lines: a line not yet written loses it (a combined one

@@ -89,6 +89,24 @@ QList<QUuid> TwoDeviceRun::billedBy(const Invoice &invoice)
     return ids;
 }
 
+QHash<QUuid, QString> TwoDeviceRun::serverBilling(const QList<QUuid> &ids)
+{
+    QList<PostgrestValue> values;
+    for (const QUuid &id : ids)
+        values.append(PostgrestValue(id));
+    const QJsonArray rows = awaitBlocking(m_observer->from(u"time_entries"_s)
+                                              .select(u"id,billing_status"_s)
+                                              .in(u"id"_s, values)
+                                              .executeArray());
+    QHash<QUuid, QString> billing;
+    for (const QJsonValue &value : rows) {
+        const QJsonObject row = value.toObject();
+        billing.insert(
+            QUuid::fromString(row.value(u"id"_s).toString()), row.value(u"billing_status"_s).toString());
+    }
+    return billing;
+}
+
 QList<QUuid> TwoDeviceRun::billedWithServer(const Invoice &invoice)
 {
     QList<QUuid> ids = billedBy(invoice);
@@ -114,18 +132,11 @@ void TwoDeviceRun::learnMarkedPaid(int d, const QList<QUuid> &ids, const QMap<QU
     // paid already: a change made now, later than one another device made offline before.
     if (!device(d).isOnline() || ids.isEmpty())
         return;
-    QList<PostgrestValue> values;
-    for (const QUuid &id : ids)
-        values.append(PostgrestValue(id));
-    const QJsonArray rows = awaitBlocking(m_observer->from(u"time_entries"_s)
-                                              .select(u"id,billing_status"_s)
-                                              .in(u"id"_s, values)
-                                              .executeArray());
-    for (const QJsonValue &value : rows) {
-        const QJsonObject row = value.toObject();
-        const QUuid id = QUuid::fromString(row.value(u"id"_s).toString());
+    const QHash<QUuid, QString> billing = serverBilling(ids);
+    for (auto it = billing.cbegin(); it != billing.cend(); ++it) {
+        const QUuid id = it.key();
         SyncModel::Record *record = m_model->entry(id);
-        if (!record || !before.contains(id) || row.value(u"billing_status"_s).toString() != u"paid"_s)
+        if (!record || !before.contains(id) || it.value() != u"paid"_s)
             continue;
         m_model->write(*record, d, u"billing_status"_s, u"paid"_s, before.value(id));
         m_model->write(*record, d, u"is_billable"_s, true, before.value(id));
@@ -349,22 +360,14 @@ void TwoDeviceRun::giveUpInvoiceDeletes(int d)
             log(d, u"gives up deleting invoice %1 with its store"_s.arg(invoiceLabel(id)));
     }
     // The time such a delete was to free stays as the server holds it.
-    QList<PostgrestValue> freed;
-    for (const QUuid &id : pending) {
-        for (const QUuid &entry : m_freedByDelete.take(id))
-            freed.append(PostgrestValue(entry));
-    }
-    if (!freed.isEmpty()) {
-        const QJsonArray rows = awaitBlocking(m_observer->from(u"time_entries"_s)
-                                                  .select(u"id,billing_status"_s)
-                                                  .in(u"id"_s, freed)
-                                                  .executeArray());
-        for (const QJsonValue &value : rows) {
-            const QJsonObject row = value.toObject();
-            SyncModel::Record *record = m_model->entry(QUuid::fromString(row.value(u"id"_s).toString()));
-            if (record && record->writes[size_t(d)].value(u"billing_status"_s) == QJsonValue(u"unbilled"_s))
-                record->writes[size_t(d)].insert(u"billing_status"_s, row.value(u"billing_status"_s));
-        }
+    QList<QUuid> freed;
+    for (const QUuid &id : pending)
+        freed.append(m_freedByDelete.take(id));
+    const QHash<QUuid, QString> billing = freed.isEmpty() ? QHash<QUuid, QString>() : serverBilling(freed);
+    for (auto it = billing.cbegin(); it != billing.cend(); ++it) {
+        SyncModel::Record *record = m_model->entry(it.key());
+        if (record && record->writes[size_t(d)].value(u"billing_status"_s) == QJsonValue(u"unbilled"_s))
+            record->writes[size_t(d)].insert(u"billing_status"_s, it.value());
     }
     // An edit still waiting goes with the store; one the server has stays.
     for (Invoice *invoice : heldInvoices(device(d).context())) {

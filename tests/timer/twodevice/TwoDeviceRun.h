@@ -171,6 +171,8 @@ private:
     /// Those and the time the server holds as billed on the invoice's row, which a line pulled from
     /// another device may bill without naming it (a combined line).
     QList<QUuid> billedWithServer(const Invoice &invoice);
+    /// The billing status the server holds for each of these entries it has.
+    QHash<QUuid, QString> serverBilling(const QList<QUuid> &ids);
     /// Time `d` freed now by deleting the invoice or line that billed it.
     void learnFreed(int d, const QList<QUuid> &ids, const QMap<QUuid, QJsonObject> &before);
     /// The marks an invoice's payment wrote on the server for `ids`, as changes of `d` made now.
