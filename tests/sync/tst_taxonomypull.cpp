@@ -59,6 +59,22 @@ class TaxonomyPullTest : public QObject {
                     {u"user_id"_s, UuidText::upper(m_bed->annId())}});
     }
 
+    // One client with one project holding `count` tasks.
+    void seedTasks(int count)
+    {
+        const QString workspace = UuidText::upper(m_bed->workspaceId());
+        const QJsonObject acme
+            = m_bed->insertRow(u"clients"_s, {{u"workspace_id"_s, workspace}, {u"name"_s, u"Acme"_s}});
+        const QJsonObject site = m_bed->insertRow(u"projects"_s,
+            {{u"workspace_id"_s, workspace}, {u"client_id"_s, acme.value(u"id"_s)}, {u"name"_s, u"Site"_s},
+                {u"color_hex"_s, u"#34C759"_s}});
+        QJsonArray tasks;
+        for (int i = 0; i < count; ++i)
+            tasks.append(QJsonObject {{u"workspace_id"_s, workspace}, {u"project_id"_s, site.value(u"id"_s)},
+                {u"name"_s, u"Task %1"_s.arg(i)}});
+        m_bed->insertRows(u"tasks"_s, tasks);
+    }
+
 private Q_SLOTS:
     void init() { m_bed = std::make_unique<TaxonomyTestBed>(); }
     void cleanup() { m_bed.reset(); }
@@ -205,18 +221,8 @@ private Q_SLOTS:
     // The backend answers at most 1 000 rows a read.
     void pullPagesThroughEveryRow()
     {
-        const QString workspace = UuidText::upper(m_bed->workspaceId());
-        const QJsonObject acme
-            = m_bed->insertRow(u"clients"_s, {{u"workspace_id"_s, workspace}, {u"name"_s, u"Acme"_s}});
-        const QJsonObject site = m_bed->insertRow(u"projects"_s,
-            {{u"workspace_id"_s, workspace}, {u"client_id"_s, acme.value(u"id"_s)}, {u"name"_s, u"Site"_s},
-                {u"color_hex"_s, u"#34C759"_s}});
         const int taskCount = TaxonomySyncService::pageSize + 150;
-        QJsonArray tasks;
-        for (int i = 0; i < taskCount; ++i)
-            tasks.append(QJsonObject {{u"workspace_id"_s, workspace}, {u"project_id"_s, site.value(u"id"_s)},
-                {u"name"_s, u"Task %1"_s.arg(i)}});
-        m_bed->insertRows(u"tasks"_s, tasks);
+        seedTasks(taskCount);
 
         auto ann = m_bed->device(u"ann@example.com"_s);
         LogCapture log;
@@ -362,18 +368,8 @@ private Q_SLOTS:
     // deletes (the read was of the earlier scope).
     void scopeChangedBetweenSlicesDropsTheRest()
     {
-        const QString workspace = UuidText::upper(m_bed->workspaceId());
-        const QJsonObject acme
-            = m_bed->insertRow(u"clients"_s, {{u"workspace_id"_s, workspace}, {u"name"_s, u"Acme"_s}});
-        const QJsonObject site = m_bed->insertRow(u"projects"_s,
-            {{u"workspace_id"_s, workspace}, {u"client_id"_s, acme.value(u"id"_s)}, {u"name"_s, u"Site"_s},
-                {u"color_hex"_s, u"#34C759"_s}});
         const int taskCount = int(TaxonomySyncService::mergeSliceRows) + 150;
-        QJsonArray tasks;
-        for (int i = 0; i < taskCount; ++i)
-            tasks.append(QJsonObject {{u"workspace_id"_s, workspace}, {u"project_id"_s, site.value(u"id"_s)},
-                {u"name"_s, u"Task %1"_s.arg(i)}});
-        m_bed->insertRows(u"tasks"_s, tasks);
+        seedTasks(taskCount);
         auto ann = m_bed->device(u"ann@example.com"_s);
         const SessionScope first(m_bed->annId(), m_bed->workspaceId());
         ann->sync().setSessionScope(first);
