@@ -519,6 +519,14 @@ QString RemoteEntryMerge::baseTextFor(
                    TimerLogText::shortId(entry.id()));
         return sent.inFlight;
     }
+    // The row of an upload whose answer was lost holds what this device sent: a stop that reached
+    // the server and an edit of its end made since are one device's changes, not two stops.
+    if (!sent.lost.isEmpty() && entry.hasServerBase() && isEcho(sent.lost)) {
+        qCInfo(lcTimerEngine).noquote()
+            << u"[upsertLocalEntry] Row of entry %1 holds what its unanswered upload sent"_s.arg(
+                   TimerLogText::shortId(entry.id()));
+        return sent.lost;
+    }
     if (entry.hasServerBase() || sent.isEmpty())
         return entry.serverBase();
     // The call on its way when the row is its echo; else the lost one, which reached the server

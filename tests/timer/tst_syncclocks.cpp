@@ -9,6 +9,7 @@
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/UuidText.h"
 #include "sync/ServerClockOffset.h"
+#include "timer/TimeEntryWriter.h"
 
 #include <QJsonArray>
 #include <QLocale>
@@ -550,6 +551,51 @@ private Q_SLOTS:
             QCOMPARE(device->stored(id)->note(), u"Layout, desk"_s);
             QCOMPARE(device->stored(id)->endedAt(), std::optional(eighty));
         }
+    }
+
+    // A timer stopped, the stop written by the server but its answer lost, and the device offline;
+    // its end then corrected in the day editor. The row holding the stop is this device's own upload,
+    // not a stop made elsewhere: the correction goes up, later or earlier.
+    void anEndCorrectedAfterAStopWhoseAnswerWasLostGoesUp_data()
+    {
+        QTest::addColumn<int>("movedSeconds");
+        QTest::newRow("end moved later") << 600;
+        QTest::newRow("end moved earlier") << -600;
+    }
+    void anEndCorrectedAfterAStopWhoseAnswerWasLostGoesUp()
+    {
+        QFETCH(int, movedSeconds);
+        const QUuid id = QUuid::createUuid();
+        laptopWrites(id, QDateTime::currentDateTimeUtc().addSecs(-3600), std::nullopt);
+        awaitBlocking(engine().refreshRemoteRunningEntry());
+        QCOMPARE(engine().currentEntryId(), id);
+        QVERIFY(!m_desk->stored(id)->needsSync());
+
+        m_desk->proxy.cutAnswers("rpc/upsert_time_entry");
+        QPointer<BackgroundTask> stop = engine().stop(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!stop || stop->isFinished(), 10000);
+        QVERIFY(m_desk->proxy.cutCount() >= 1);
+        const std::optional<RemoteTimeEntryRow> reached = serverRow(id);
+        QVERIFY(reached && reached->endedAt);
+        QCOMPARE(m_desk->stored(id)->endedAt(), reached->endedAt);
+        QVERIFY(m_desk->stored(id)->needsSync());
+        m_desk->proxy.pause();
+        m_desk->network.report(false);
+        QTRY_VERIFY(!m_desk->sync->isOnline());
+        m_desk->proxy.stopCutting();
+
+        const QDateTime corrected = reached->endedAt->addSecs(movedSeconds);
+        QVERIFY(
+            TimeEntryWriter(engine()).save({{.entry = m_desk->stored(id), .edit = {.endedAt = corrected}}}));
+
+        m_desk->proxy.resume();
+        m_desk->network.report(true);
+        QTRY_VERIFY(m_desk->sync->isOnline());
+        // Past the debounce.
+        m_desk->f.advance(3);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_desk->stored(id)->needsSync(), 10000);
+        QCOMPARE(serverRow(id)->endedAt, std::optional(corrected));
+        QCOMPARE(m_desk->stored(id)->endedAt(), std::optional(corrected));
     }
 
     // An entry older than the catch-up's window, deleted while this device was signed out (or

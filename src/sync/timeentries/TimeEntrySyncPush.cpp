@@ -268,7 +268,7 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
             continue; // dropped at the top of the loop
 
         if (!failure) {
-            m_unansweredFirstUploads.remove(entryId);
+            m_lostUploads.remove(entryId);
             const bool changedMeanwhile = entry
                 && (TimeEntryUpsertParameters::build(*entry, userId) != sent
                     || entry->updatedAt() != sentUpdatedAt);
@@ -308,7 +308,7 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
                 // the row's differences are changes made elsewhere. Without the memory of it (a
                 // restart), the entry as it was saved is what went up. A base agreed meanwhile (that
                 // upload's answer arrived during this call) stands: it is what the server holds.
-                const QString unanswered = m_unansweredFirstUploads.take(entryId);
+                const QString unanswered = m_lostUploads.take(entryId);
                 if (!entry->hasServerBase())
                     entry->setServerBase(unanswered.isEmpty() ? sentEntryBase : unanswered);
                 veltoLog(lcTimeEntrySync, "TimeEntrySyncService")
@@ -319,9 +319,10 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
             throw TimeEntrySyncError::changedOnServer();
         }
         lastFailure = *failure;
-        // The answer may be lost after the server wrote: this is what it would have agreed on.
-        if (ifAbsent && !m_unansweredFirstUploads.contains(entryId))
-            m_unansweredFirstUploads.insert(entryId, sentBase);
+        // The answer may be lost after the server wrote: this is what it would have agreed on. Of
+        // first uploads the earliest reached the server first; a later upload sent newer values.
+        if (!ifAbsent || !m_lostUploads.contains(entryId))
+            m_lostUploads.insert(entryId, sentBase);
         if (entry) {
             entry->setSyncAttempts(entry->syncAttempts() + 1);
             entry->setLastSyncError(failure->localizedDescription);

@@ -88,10 +88,10 @@ public:
     /// Answers the row as the delete removed it, none when the server held none. Throws
     /// TimeEntrySyncError deleteFailed.
     QCoro::Task<std::optional<RemoteTimeEntryRow>> deleteRemoteEntry(const QUuid &entryId);
-    /// What an upload of the entry on its way sent, and what a lost first upload sent.
+    /// What an upload of the entry on its way sent, and what an upload whose answer was lost sent.
     UnansweredUpload unansweredUpload(const QUuid &entryId) const
     {
-        return {m_uploadsInFlight.value(entryId), m_unansweredFirstUploads.value(entryId)};
+        return {m_uploadsInFlight.value(entryId), m_lostUploads.value(entryId)};
     }
     /// Whether an upload error is the server refusing the entry's task reference.
     static bool isTaskForeignKeyViolation(const UnderlyingError &error);
@@ -207,8 +207,9 @@ private:
     ReachabilityHandler m_onReachabilityRestored;
     SessionScope m_scope;
     const Clock *m_clock = nullptr;
-    /// What a first upload sent whose answer never came, by entry: the base its row is merged against.
-    QHash<QUuid, QString> m_unansweredFirstUploads;
+    /// What an upload sent whose answer never came, by entry: the server may have written it, so a
+    /// row holding it carries this device's own values.
+    QHash<QUuid, QString> m_lostUploads;
     /// What an upload on its way sent, by entry: its echo may arrive before its answer.
     QHash<QUuid, QString> m_uploadsInFlight;
     /// The entries with an upload under way, each waited for by the next upload of it.
