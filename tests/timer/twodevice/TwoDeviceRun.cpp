@@ -459,8 +459,10 @@ void TwoDeviceRun::editEntry(int d, const QSet<QUuid> &among)
     const QUuid id = entry->id();
     device(d).context().save(u"edit time entry"_s);
     const QJsonObject after = entryFacts(d, id);
+    // Picking the value the entry shows changes nothing: no later change to weigh against another
+    // device's.
     for (const QString &field : fields) {
-        if (record)
+        if (record && after.value(field) != seen.value(field))
             m_model->write(*record, d, field, after.value(field), seen);
     }
     log(d, u"edits %1: %2"_s.arg(record ? record->label : id.toString(), text));
