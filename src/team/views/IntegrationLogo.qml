@@ -1,6 +1,5 @@
 import QtQuick
 import Velto.Controls
-import Velto.MainWindow
 
 // Our own marks for the integrations: an initial on the service's colour, and for custom
 // webhooks the product mark.

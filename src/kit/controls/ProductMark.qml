@@ -1,6 +1,5 @@
 import QtQuick
 import Velto.Controls
-import Velto.MainWindow
 
 // The product mark drawn as a template in one colour: the stopwatch of the logo.
 Item {
