@@ -3,6 +3,7 @@
 #include "AwaitBlocking.h"
 #include "SyncDevice.h"
 #include "models/ActivitySession.h"
+#include "models/DateRangePreset.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UuidText.h"
@@ -161,21 +162,27 @@ QList<SyncViolation> ActivitySessionStream::settle(SupabaseClient &observer, con
                         it.key().toString(), device.name())});
         }
     }
-    // The week's totals: each computer's share, added up on the server.
+    // The week's totals: each computer's share, added up on the server. Clocks on either side of the
+    // week's start hold two weeks, not one to compare: the computer already past it sent its share of
+    // the earlier week while that was its current one, and computes only its new week now.
     std::optional<QDateTime> week;
+    for (int d = 0; d < SyncModel::devices; ++d) {
+        SyncDevice &device = m_device(d);
+        const QDateTime current
+            = QDateTime(weekStart(device.clock().now().toLocalTime().date(),
+                            ActivityCaptureSettings(&device.fixture().settings).firstDayOfWeek()),
+                QTime(0, 0))
+                  .toUTC();
+        if (week && *week != current)
+            return out;
+        week = current;
+    }
     QMap<QString, double> shares;
     for (int d = 0; d < SyncModel::devices; ++d) {
-        const auto payloads = m_device(d).sessions().weeklyCategorySummaryPayloads(m_userId, m_workspaceId);
-        for (const RemoteActivityCategorySummaryPayload &share : payloads) {
-            // Clocks on either side of the week's start: the two weeks are not one to compare.
-            if (week && *week != share.periodStart)
-                return out;
-            week = share.periodStart;
+        for (const RemoteActivityCategorySummaryPayload &share :
+            m_device(d).sessions().weeklyCategorySummaryPayloads(m_userId, m_workspaceId))
             shares[share.categoryKey] += share.durationSeconds;
-        }
     }
-    if (!week)
-        return out;
     const QJsonArray summaries = awaitBlocking(observer.from(u"activity_category_summaries"_s)
                                                    .select(u"*"_s)
                                                    .eq(u"user_id"_s, m_userId)
@@ -188,13 +195,15 @@ QList<SyncViolation> ActivitySessionStream::settle(SupabaseClient &observer, con
         if (total.periodStart == *week)
             totals[total.categoryKey] = total.durationSeconds;
     }
-    for (auto it = shares.cbegin(); it != shares.cend(); ++it) {
-        if (std::abs(totals.value(it.key()) - it.value()) > 1)
+    // A category neither computer has time in any more holds nothing either.
+    QStringList keys = shares.keys() + totals.keys();
+    keys.removeDuplicates();
+    for (const QString &key : std::as_const(keys)) {
+        if (std::abs(totals.value(key) - shares.value(key)) > 1)
             out.append({u"activity totals differ"_s,
-                u"%1 holds %2 s for the week on the server, the computers' shares add up to %3 s"_s
-                    .arg(it.key())
-                    .arg(totals.value(it.key()))
-                    .arg(it.value())});
+                u"%1 holds %2 s for the week on the server, the computers' shares add up to %3 s"_s.arg(key)
+                    .arg(totals.value(key))
+                    .arg(shares.value(key))});
     }
     return out;
 }
