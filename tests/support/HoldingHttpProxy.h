@@ -163,6 +163,13 @@ private:
             if (link->client)
                 link->client->disconnectFromHost();
         });
+        // A server that is down refuses the relay's connection: the client's is dropped too, as a
+        // direct one would be refused, rather than left waiting for an answer that never comes.
+        QObject::connect(
+            link->upstream, &QTcpSocket::errorOccurred, client, [link](QAbstractSocket::SocketError error) {
+                if (error == QAbstractSocket::ConnectionRefusedError && link->client)
+                    link->client->abort();
+            });
         QObject::connect(client, &QTcpSocket::disconnected, client, [this, link] {
             m_links.removeIf([&link](const auto &each) { return each == link; });
             if (link->upstream)

@@ -1,6 +1,7 @@
 // One device's engine against the local backend while another device of the same user writes the
 // same entries: stops made elsewhere, rows that arrive late, idle time, deletes and restarts.
 #include "EventLoopWaits.h"
+#include "HoldingHttpProxy.h"
 #include "TimeEntrySyncTestBackend.h"
 #include "TimerFixture.h"
 
@@ -16,6 +17,8 @@ class TimerEntrySyncTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TimeEntrySyncTestBackend> m_backend;
+    /// This device reaches the backend through it, so a request of its own can wait there.
+    std::unique_ptr<HoldingHttpProxy> m_deskProxy;
     TimeEntrySyncTestBackend::Account m_desk;
     /// The other device: it writes rows straight to the server.
     TimeEntrySyncTestBackend::Account m_laptop;
@@ -91,7 +94,8 @@ private Q_SLOTS:
     void init()
     {
         m_backend = std::make_unique<TimeEntrySyncTestBackend>();
-        m_desk = m_backend->signIn(u"ann@example.com"_s);
+        m_deskProxy = std::make_unique<HoldingHttpProxy>(m_backend->server().url());
+        m_desk = m_backend->signIn(u"ann@example.com"_s, std::chrono::seconds(3), m_deskProxy->url());
         m_laptop = m_backend->signIn(u"ann@example.com"_s);
         TimeEntrySyncTestBackend::createWorkspace(*m_desk.client, m_workspace);
         m_network = std::make_unique<ControllableNetworkReachability>(true);
@@ -116,6 +120,7 @@ private Q_SLOTS:
         m_network.reset();
         m_desk = {};
         m_laptop = {};
+        m_deskProxy.reset();
         m_backend.reset();
     }
 
@@ -436,17 +441,28 @@ private Q_SLOTS:
     void anEndGuessedHereDoesNotOutweighADeleteMadeElsewhere_data()
     {
         QTest::addColumn<bool>("noteHere");
-        QTest::newRow("only the guessed end") << false;
-        QTest::newRow("and a note written here") << true;
+        QTest::addColumn<QString>("deleted"); // where the delete falls in this device's upload of the close
+        QTest::newRow("only the guessed end") << false << u"before the read"_s;
+        QTest::newRow("and a note written here") << true << u"before the read"_s;
+        QTest::newRow("only the guessed end, row read before the delete") << false << u"after the read"_s;
+        QTest::newRow("and a note, row read before the delete") << true << u"after the read"_s;
+        QTest::newRow("only the guessed end, uploaded before the delete") << false << u"after the upload"_s;
     }
 
     void anEndGuessedHereDoesNotOutweighADeleteMadeElsewhere()
     {
         QFETCH(bool, noteHere);
+        QFETCH(QString, deleted);
         // The laptop's timer, older than the one running here: this device keeps a running copy.
         TimeEntry *current = startUploaded();
         const QUuid id = QUuid::createUuid();
         laptopWrites(id, current->startedAt().addSecs(-1800), std::nullopt);
+        // The pull closes the copy and uploads the close on its own: it reads the row, then writes
+        // over it. The laptop's delete is put before that read, between it and the write, or after.
+        if (deleted == u"before the read")
+            m_deskProxy->hold("id=eq." + UuidText::upper(id).toLatin1());
+        else if (deleted == u"after the read")
+            m_deskProxy->hold("rpc/upsert_time_entry");
         pull();
         TimeEntry *copy = m_f->context().find<TimeEntry>(id);
         QVERIFY(copy && copy->isRunning() && engine().currentEntry() == current);
@@ -456,9 +472,26 @@ private Q_SLOTS:
         QVERIFY(engine().autoCloseStaleRunningEntry(*copy, current->startedAt(), u"a newer timer"_s));
         if (noteHere)
             editNoteHere(*copy);
+        if (deleted == u"after the upload")
+            QTRY_VERIFY_WITH_TIMEOUT(!copy->needsSync(), 5000);
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(m_deskProxy->heldCount(), 1, 5000);
         laptopDeletes(id);
+        m_deskProxy->release();
         awaitBlocking(engine().pushUnsyncedEntries(50));
 
+        if (deleted == u"after the upload") {
+            // The delete is the later change: nothing here sends the entry back, and the next pull
+            // drops the copy this device did not hear was deleted.
+            QVERIFY(!awaitBlocking(m_sync->fetchEntry(id)));
+            pull();
+            QVERIFY(!m_f->context().find<TimeEntry>(id));
+            QVERIFY(!awaitBlocking(m_sync->fetchEntry(id)));
+            return;
+        }
+        // Settled once the close's own upload is done too: gone here, or agreed with the server.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_f->context().find<TimeEntry>(id) || !copy->needsSync(), 5000);
+        QVERIFY(EventLoopWaits::settleNetwork(*m_desk.client->network()));
         if (!noteHere) {
             QVERIFY(!m_f->context().find<TimeEntry>(id));
             QVERIFY(!awaitBlocking(m_sync->fetchEntry(id)));

@@ -18,7 +18,7 @@ TimeEntrySyncTestBackend::TimeEntrySyncTestBackend()
 }
 
 TimeEntrySyncTestBackend::Account TimeEntrySyncTestBackend::signIn(
-    const QString &email, std::chrono::milliseconds joinTimeout)
+    const QString &email, std::chrono::milliseconds joinTimeout, const QUrl &through)
 {
     if (!m_signedUp.contains(email)) {
         m_server->signUp(email);
@@ -30,8 +30,8 @@ TimeEntrySyncTestBackend::Account TimeEntrySyncTestBackend::signIn(
     options.realtime.timeout = joinTimeout;
     options.realtime.maxRetryAttempts = 1;
     Account account;
-    account.client = std::make_unique<SupabaseClient>(
-        m_server->url(), QString::fromLatin1(SupabaseTestBackend::anonKey), std::move(options));
+    account.client = std::make_unique<SupabaseClient>(through.isEmpty() ? m_server->url() : through,
+        QString::fromLatin1(SupabaseTestBackend::anonKey), std::move(options));
     account.userId = awaitBlocking(
         account.client->auth().signInWithPassword(email, QString::fromLatin1(SupabaseTestBackend::password)))
                          .user.id;

@@ -30,8 +30,10 @@ public:
 
     SupabaseTestBackend &server() { return *m_server; }
     /// Signs the account up the first time; every call gives a client of its own, so two calls
-    /// are two devices of one user. Realtime joins give up after one `joinTimeout`.
-    Account signIn(const QString &email, std::chrono::milliseconds joinTimeout = std::chrono::seconds(3));
+    /// are two devices of one user. Realtime joins give up after one `joinTimeout`. `through` sends
+    /// the client to a relay in front of the backend instead.
+    Account signIn(const QString &email, std::chrono::milliseconds joinTimeout = std::chrono::seconds(3),
+        const QUrl &through = {});
 
     /// One device of the account: a client, a network watch that is online and a sync service
     /// that has had the network's first report.
