@@ -393,6 +393,42 @@ private Q_SLOTS:
         QVERIFY(!laptop->sync->hasPendingChanges(*laptop->signedIn));
     }
 
+    // The desk's clock is ten minutes off the server's and its first change is made offline: it is
+    // dated through the offset the desk measured from its answers before, so the later change wins.
+    void aClockOffTheServersDatesTheFirstChangeOnTheServersClock_data()
+    {
+        QTest::addColumn<int>("serverAheadSecs");
+        QTest::addColumn<int>("deskChangeOffsetSecs");
+        QTest::addColumn<int>("expected");
+        QTest::addRow("desk behind, changed later") << 600 << 60 << 30;
+        QTest::addRow("desk ahead, changed earlier") << -600 << -60 << 10;
+    }
+    void aClockOffTheServersDatesTheFirstChangeOnTheServersClock()
+    {
+        QFETCH(int, serverAheadSecs);
+        QFETCH(int, deskChangeOffsetSecs);
+        QFETCH(int, expected);
+        // The laptop keeps the server's time; the desk, made after the server's clock moved, does not.
+        auto laptop = computer();
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        localbackend::ServerClock::setOffsetMs(serverAheadSecs * 1000);
+        laptop->clock.setNow(now.addSecs(serverAheadSecs));
+        auto desk = computer();
+        desk->clock.setNow(now);
+        desk->fetch();
+        laptop->fetch();
+        laptop->update(1, 10);
+        desk->proxy.pause();
+        desk->clock.setNow(now.addSecs(deskChangeOffsetSecs));
+        desk->update(1, 30);
+        desk->proxy.resume();
+        desk->fetch();
+        laptop->fetch();
+        QCOMPARE(serverRow(*desk->signedIn), values(1, expected));
+        QCOMPARE(desk->stored().timeRoundingMinutes, expected);
+        QCOMPARE(laptop->stored().timeRoundingMinutes, expected);
+    }
+
     // Each field goes to its own later change: the laptop set the step, the desk set it again later,
     // then the laptop set the week start (the laptop's latest change is later than the desk's); and
     // a change to the value the server holds already is a change made then: the desk set Sunday and

@@ -1,13 +1,11 @@
 #include "sync/preferences/UserPreferencesSyncService.h"
 
-#include "platform/foundation/Clock.h"
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/supabase/PostgrestQuery.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
-#include "sync/ServerClockOffset.h"
 #include "sync/preferences/UserPreferencesState.h"
 
 #include <QPointer>
@@ -42,8 +40,9 @@ UserPreferencesSyncService::UserPreferencesSyncService(
     : QObject(parent)
     , m_client(client)
     , m_settings(settings)
-    , m_clock(clock)
+    , m_clock(*client)
 {
+    m_clock.setClock(clock);
 }
 
 bool UserPreferencesSyncService::hasPendingChanges(const QUuid &userId) const
@@ -106,7 +105,7 @@ QCoro::Task<RemoteUserPreferences> UserPreferencesSyncService::fetchPreferences(
         if (!row)
             co_return co_await push(user);
         take(user, *row);
-        m_pass.setSyncedAt(m_clock->now());
+        m_pass.setSyncedAt(m_clock.now());
         if (UserPreferencesState::load(*m_settings, user).hasPending()) {
             try {
                 co_await push(user);
@@ -130,7 +129,7 @@ QCoro::Task<> UserPreferencesSyncService::updatePreferences(
     const QUuid user = *userId;
     const UserPreferenceValues wanted {UserPreferenceValues::normalizedWeekStartDay(weekStartDay),
         UserPreferenceValues::normalizedRoundingMinutes(timeRoundingMinutes)};
-    const QDateTime now = ServerClockOffset::of(*m_client, m_clock).toServerTime(m_clock->now());
+    const QDateTime now = *m_clock.onServer(m_clock.now());
     UserPreferencesState state = UserPreferencesState::load(*m_settings, user);
     // Only what the person changed is theirs to win with: a value that is what this computer
     // already holds for them (agreed, or changed before) is not a new change.
@@ -265,7 +264,7 @@ QCoro::Task<RemoteUserPreferences> UserPreferencesSyncService::pushOnce(QUuid us
             written.save(*m_settings, userId);
             storeLocally(userId);
             m_pass.setError(std::nullopt);
-            m_pass.setSyncedAt(m_clock->now());
+            m_pass.setSyncedAt(m_clock.now());
             co_return row;
         }
         std::optional<RemoteUserPreferences> moved;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sync/SyncClock.h"
 #include "sync/SyncPassState.h"
 #include "sync/preferences/RemoteUserPreferences.h"
 #include "sync/preferences/UserPreferencesState.h"
@@ -88,7 +89,9 @@ private:
 
     SupabaseClient *m_client;
     Settings *m_settings;
-    const Clock *m_clock;
+    /// Measures the server's clock from the first answer on: a first change made offline is dated
+    /// on it too.
+    SyncClock m_clock;
     SignedInUser m_signedInUser;
     SyncPassState<UserPreferencesSyncService, UserPreferencesSyncError> m_pass {this,
         &UserPreferencesSyncService::isSyncingChanged, &UserPreferencesSyncService::lastErrorChanged,
