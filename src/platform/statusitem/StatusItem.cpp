@@ -2,6 +2,7 @@
 
 #include "platform/statusitem/PopoverPlacement.h"
 #include "platform/statusitem/StatusItemIcon.h"
+#include "platform/statusitem/X11FocusInWatch.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWindow>
 
 Q_LOGGING_CATEGORY(lcStatusItem, "com.fernlake.Velto.StatusItem")
@@ -19,7 +21,10 @@ constexpr qint64 reopenGuardMs = 300;
 
 StatusItem::StatusItem(QObject *parent)
     : QObject(parent)
+    , m_focusWatch(X11FocusInWatch::create(this))
 {
+    if (m_focusWatch)
+        connect(m_focusWatch, &X11FocusInWatch::focusedIn, this, [this] { m_awaitingFocus = false; });
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         qCInfo(lcStatusItem) << "[StatusItem] No system tray: the popover opens only on request";
         return;
@@ -80,6 +85,11 @@ void StatusItem::setPresented(bool presented)
     m_presented = presented;
     if (m_popover) {
         if (presented) {
+            ++m_showing;
+            if (m_focusWatch) {
+                m_focusWatch->await(m_popover);
+                m_awaitingFocus = true;
+            }
             placePopover();
             const QSize placedSize = m_popover->size();
             m_popover->show();
@@ -88,6 +98,7 @@ void StatusItem::setPresented(bool presented)
                 placePopover();
             m_popover->requestActivate();
         } else {
+            m_awaitingFocus = false;
             m_popover->hide();
         }
     }
@@ -113,10 +124,19 @@ void StatusItem::onPopoverActiveChanged()
         return;
     m_popoverActive = active;
     Q_EMIT popoverActiveChanged(active);
-    if (!active && m_presented) {
-        m_sinceFocusClose.start();
-        setPresented(false);
+    if (!active && m_presented && !m_awaitingFocus) {
+        // This showing's own activation may still wait in the window system's queue behind the
+        // focus-out of the one before: decided once the events delivered with this one are in.
+        QTimer::singleShot(0, this, [this, showing = m_showing] { closeIfFocusLost(showing); });
     }
+}
+
+void StatusItem::closeIfFocusLost(quint64 showing)
+{
+    if (showing != m_showing || !m_presented || m_popoverActive || m_awaitingFocus)
+        return;
+    m_sinceFocusClose.start();
+    setPresented(false);
 }
 
 void StatusItem::onPopoverVisibleChanged(bool visible)
@@ -124,6 +144,7 @@ void StatusItem::onPopoverVisibleChanged(bool visible)
     if (visible || !m_presented)
         return;
     m_presented = false;
+    m_awaitingFocus = false;
     Q_EMIT presentedChanged(false);
 }
 

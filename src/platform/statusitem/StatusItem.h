@@ -5,10 +5,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QWindow>
 
 class QMenu;
 class QSystemTrayIcon;
-#include <QWindow>
+class X11FocusInWatch;
 
 /// The program's place in the system tray: an icon whose click opens a frameless popover
 /// window anchored at it. Where there is no tray (offscreen, some desktops) there is no
@@ -45,6 +46,7 @@ Q_SIGNALS:
 private:
     void onTrayActivated(int reason);
     void onPopoverActiveChanged();
+    void closeIfFocusLost(quint64 showing);
     void onPopoverVisibleChanged(bool visible);
     QRect anchorRect() const;
     void placePopover();
@@ -55,6 +57,11 @@ private:
     bool m_presented = false;
     bool m_visible = false;
     bool m_popoverActive = false;
+    // From a showing until the window system gave it the focus: a focus-out before that belongs to
+    // the showing before, whose focus-out can arrive after a quick hide and show.
+    X11FocusInWatch *m_focusWatch = nullptr;
+    bool m_awaitingFocus = false;
+    quint64 m_showing = 0;
     // A click on the icon first takes the focus from the popover, closing it; the click
     // that follows must not open it again.
     QElapsedTimer m_sinceFocusClose;

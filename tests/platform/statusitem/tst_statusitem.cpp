@@ -1,11 +1,63 @@
 #include "platform/statusitem/PopoverPlacement.h"
 #include "platform/statusitem/StatusItem.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
+
+#ifdef VELTO_HAVE_XCB
+#include <xcb/xcb.h>
+
+#include <cstring>
+
+namespace {
+
+// Keeps the next focus-in the X server gives `window` from the program, as a busy machine keeps it
+// waiting, and hands it over on request.
+class FocusInHoldBack : public QAbstractNativeEventFilter {
+public:
+    explicit FocusInHoldBack(QWindow &window)
+        : m_window(xcb_window_t(window.winId()))
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~FocusInHoldBack() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool held() const { return m_held; }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        const auto *event = static_cast<const xcb_focus_in_event_t *>(message);
+        if (m_held || eventType != "xcb_generic_event_t" || (event->response_type & ~0x80) != XCB_FOCUS_IN
+            || event->event != m_window || event->detail == XCB_NOTIFY_DETAIL_POINTER)
+            return false;
+        std::memcpy(m_event, event, sizeof(m_event));
+        m_held = true;
+        return true;
+    }
+
+    /// Sends the held focus-in to the window again, through the server.
+    void release()
+    {
+        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+        xcb_send_event(x11->connection(), false, m_window, XCB_EVENT_MASK_FOCUS_CHANGE, m_event);
+        xcb_flush(x11->connection());
+    }
+
+private:
+    xcb_window_t m_window;
+    char m_event[32] = {};
+    bool m_held = false;
+};
+
+} // namespace
+#endif
+
+using namespace Qt::StringLiterals;
 
 class StatusItemTest : public QObject {
     Q_OBJECT
@@ -93,6 +145,41 @@ private Q_SLOTS:
         QTRY_VERIFY(!item.isPresented());
         QVERIFY(!popover.isVisible());
         QCOMPARE(active.count(), 2);
+    }
+
+    // Shown again at once, the popover meets the focus-out of the showing before ahead of its own
+    // focus: it stays open, and closes when it loses the focus it was then given.
+    void reopenedAtOnceOutlivesTheEarlierFocusOut()
+    {
+#ifdef VELTO_HAVE_XCB
+        if (QGuiApplication::platformName() != u"xcb"_s)
+            QSKIP("needs an X server: it reports a hidden window's focus-out after a delay");
+        StatusItem item;
+        QWindow popover;
+        popover.resize(200, 200);
+        item.setPopover(&popover);
+        item.setPresented(true);
+        QTRY_VERIFY(item.isPopoverActive());
+
+        FocusInHoldBack holdBack(popover);
+        item.setPresented(false);
+        item.setPresented(true);
+        // The earlier showing's focus-out has been taken for the window's: nobody holds the focus.
+        QTRY_VERIFY2(!popover.isActive() && holdBack.held(), "the earlier showing's focus-out never arrived");
+        QVERIFY(item.isPresented());
+        QVERIFY(popover.isVisible());
+
+        holdBack.release();
+        QTRY_VERIFY(item.isPopoverActive());
+        QWindow other;
+        other.resize(100, 100);
+        other.show();
+        other.requestActivate();
+        QTRY_VERIFY(!item.isPresented());
+        QVERIFY(!popover.isVisible());
+#else
+        QSKIP("built without xcb");
+#endif
     }
 
     void closingThePopoverEndsPresentation()
