@@ -141,7 +141,11 @@ private:
                     timer->save(u"popover check"_s);
                     // Hidden while the new layout is still due, or once it has been drawn.
                     if (i % 3 == 0)
-                        QVERIFY(FrameWaits::waitForSettledFrame(*popover));
+                        QVERIFY2(FrameWaits::waitForSettledFrame(*popover),
+                            qPrintable(
+                                u"popover visible %1, presented %2, active %3"_s.arg(popover->isVisible())
+                                    .arg(app.isMenuPresented())
+                                    .arg(popover->isActive())));
                     else
                         EventLoopWaits::runDueEvents(1);
                     app.setMenuPresented(false);
