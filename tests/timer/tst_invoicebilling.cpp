@@ -469,6 +469,80 @@ private Q_SLOTS:
         QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Paid);
     }
 
+    // The laptop drafts a combined line of two entries offline; meanwhile the desk bills one of them
+    // on a combined line of its own and is paid. Neither row names an entry, so the laptop's line is
+    // on the server before its billing finds the time paid. Paid time is not
+    // billed again: the laptop's line keeps the other entry's hours, here and on the server, and
+    // nothing is left waiting. When every entry of the line is paid elsewhere, the line goes.
+    void timePaidOnAnotherInvoiceLeavesAWrittenCombinedLine_data()
+    {
+        QTest::addColumn<bool>("bothPaidElsewhere");
+        QTest::addColumn<bool>("billingCutOnce");
+        QTest::addRow("one of its entries") << false << false;
+        QTest::addRow("all of its entries") << true << false;
+        QTest::addRow("one of its entries, billed in a later pass") << false << true;
+    }
+    void timePaidOnAnotherInvoiceLeavesAWrittenCombinedLine()
+    {
+        QFETCH(bool, bothPaidElsewhere);
+        QFETCH(bool, billingCutOnce);
+        const QUuid id = uploadedEntry(1)->id();
+        const QUuid kept = uploadedEntry(3)->id();
+        const QUuid other = uploadedEntry(5)->id();
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        ProxiedDevice &laptop = *laptopDevice;
+        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
+        laptop.proxy.pause();
+        Invoice *late
+            = invoiceOn(laptop, {id, kept}, u"L-"_s, true, QDateTime::currentDateTimeUtc().addSecs(-120));
+
+        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        Invoice *paid
+            = invoiceOn(*m_desk, bothPaidElsewhere ? QList {id, kept, other} : QList {id, other}, {}, true);
+        awaitBlocking(invoices->pushLocalInvoice(*paid));
+        awaitBlocking(invoices->markTimeEntriesPaid(*paid));
+        QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"paid"_s);
+
+        laptop.proxy.resume();
+        if (billingCutOnce) {
+            // The line's row goes up, then every answer about the time is lost: its billing waits.
+            laptop.proxy.cutAnswers("/rest/v1/time_entries");
+            awaitBlocking(laptopInvoices->pushPending());
+            QVERIFY(late->lineItems().at(0)->needsSync());
+            laptop.proxy.stopCutting();
+        }
+        awaitBlocking(laptopInvoices->pushPending());
+        QCOMPARE(laptopInvoices->pendingCount(), 0);
+        QVERIFY(late->supabaseId());
+        const QJsonArray lines = awaitBlocking(m_laptop.client->from(u"invoice_line_items"_s)
+                                                   .select(u"quantity,amount"_s)
+                                                   .eq(u"invoice_id"_s, *late->supabaseId())
+                                                   .executeArray());
+        const QJsonObject invoiceRow = awaitBlocking(m_laptop.client->from(u"invoices"_s)
+                                                         .select(u"total"_s)
+                                                         .eq(u"id"_s, *late->supabaseId())
+                                                         .single()
+                                                         .executeObject());
+        if (bothPaidElsewhere) {
+            QVERIFY(lines.isEmpty());
+            QVERIFY(late->lineItems().isEmpty());
+            QCOMPARE(Decimal::fromJson(invoiceRow.value(u"total"_s)), Decimal());
+        } else {
+            // Half an hour at 90 stays on the line.
+            QCOMPARE(lines.size(), 1);
+            QCOMPARE(Decimal::fromJson(lines.first().toObject().value(u"amount"_s)), Decimal(45));
+            QCOMPARE(late->lineItems().size(), 1);
+            QCOMPARE(late->lineItems().at(0)->billedTimeEntryIds(), QList {kept});
+            QCOMPARE(Decimal::fromJson(invoiceRow.value(u"total"_s)), Decimal(45));
+            QCOMPARE(serverRow(kept).value(u"billing_status"_s).toString(), u"invoiced"_s);
+            QCOMPARE(QUuid(serverRow(kept).value(u"invoice_id"_s).toString()), *late->supabaseId());
+        }
+        const QJsonObject row = serverRow(id);
+        QCOMPARE(row.value(u"billing_status"_s).toString(), u"paid"_s);
+        QCOMPARE(QUuid(row.value(u"invoice_id"_s).toString()), *paid->supabaseId());
+        QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Paid);
+    }
+
     // Marks set by the invoice sync carry the program's clock, as the entries' other edits do.
     void billingMarksAreDatedOnTheProgramsClock()
     {

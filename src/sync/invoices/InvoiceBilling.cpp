@@ -29,12 +29,14 @@ int markEntries(
     return changed;
 }
 
-int dropEntries(ModelContext &context, Invoice &invoice, const QSet<QUuid> &entryIds, const QDateTime &now)
+int dropEntries(ModelContext &context, Invoice &invoice, const QSet<QUuid> &entryIds, const QDateTime &now,
+    std::vector<InvoiceLineItem *> *writtenEmptied)
 {
     std::vector<InvoiceLineItem *> gone;
     int changed = 0;
     for (InvoiceLineItem *line : invoice.lineItems()) {
-        if (line->supabaseId())
+        const bool written = line->supabaseId().has_value();
+        if (written && !writtenEmptied)
             continue;
         const QList<QUuid> billed = line->billedTimeEntryIds();
         QList<QUuid> kept;
@@ -46,7 +48,7 @@ int dropEntries(ModelContext &context, Invoice &invoice, const QSet<QUuid> &entr
             continue;
         ++changed;
         if (kept.isEmpty()) {
-            gone.push_back(line);
+            (written ? *writtenEmptied : gone).push_back(line);
             continue;
         }
         // A combined line: the dropped entries' hours as the draft counted them, else an even share.
@@ -63,6 +65,9 @@ int dropEntries(ModelContext &context, Invoice &invoice, const QSet<QUuid> &entr
         line->setQuantity(line->quantity() - hours);
         line->setAmount(line->amount() - hours * line->rate());
         line->setUpdatedAt(now);
+        // The row names none of its entries: its hours and amount are what it bills there.
+        if (written)
+            line->setNeedsSync(true);
     }
     for (InvoiceLineItem *line : gone)
         context.remove(line);

@@ -7,7 +7,10 @@
 #include <QSet>
 #include <QUuid>
 
+#include <vector>
+
 class Invoice;
+class InvoiceLineItem;
 class ModelContext;
 
 /// The billing state of time entries, changed here: each change dates the entry and marks it for
@@ -21,9 +24,12 @@ int markEntries(
 
 /// Takes these entries off the invoice's lines not yet on the server: a line of one of them goes, a
 /// combined line keeps its other entries and loses that entry's hours at the line's rate. The
-/// entries' own billing state is left alone (they are billed elsewhere). Returns the lines changed
-/// or removed; recalculates the totals when any. Does not save.
-int dropEntries(ModelContext &context, Invoice &invoice, const QSet<QUuid> &entryIds, const QDateTime &now);
+/// entries' own billing state is left alone (they are billed elsewhere). With `writtenEmptied`, the
+/// lines on the server lose them too: a combined line that keeps other entries is marked for upload,
+/// and a line left with none is handed back there, for the caller to delete on the server. Returns
+/// the lines changed or removed; recalculates the totals when any. Does not save.
+int dropEntries(ModelContext &context, Invoice &invoice, const QSet<QUuid> &entryIds, const QDateTime &now,
+    std::vector<InvoiceLineItem *> *writtenEmptied = nullptr);
 
 /// Subtotal from the lines, tax at the invoice's rate, total.
 void recalculateTotals(Invoice &invoice);

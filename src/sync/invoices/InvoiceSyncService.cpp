@@ -341,19 +341,14 @@ QCoro::Task<> InvoiceSyncService::leaveTimePaidElsewhere(
     Invoice *invoice = m_context.find<Invoice>(invoiceId);
     if (!invoice)
         co_return;
-    int changed = InvoiceBilling::dropEntries(m_context, *invoice, entryIds, now());
-    std::vector<InvoiceLineItem *> written;
-    for (InvoiceLineItem *line : invoice->lineItems()) {
-        const QList<QUuid> billed = line->billedTimeEntryIds();
-        // A written line that combines other time too keeps waiting: its row cannot lose one entry.
-        if (line->supabaseId() && billed.size() == 1 && entryIds.contains(billed.front()))
-            written.push_back(line);
-    }
+    // A written line left with none of its time goes from the server too; a combined one that keeps
+    // other time writes its smaller hours and amount over its row.
+    std::vector<InvoiceLineItem *> emptied;
+    const int changed = InvoiceBilling::dropEntries(m_context, *invoice, entryIds, now(), &emptied);
     QList<QUuid> gone;
-    for (InvoiceLineItem *line : written) {
+    for (InvoiceLineItem *line : emptied) {
         gone.append(*line->supabaseId());
         leaveLine(*line, scope);
-        ++changed;
     }
     if (changed == 0)
         co_return;

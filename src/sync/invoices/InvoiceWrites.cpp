@@ -394,16 +394,22 @@ QCoro::Task<> InvoiceSyncService::updateInvoice(Invoice &invoice)
             = self && keepsScope(scope, u"updateInvoice"_s) ? m_context.find<Invoice>(invoiceId) : nullptr;
         if (!current)
             co_return;
-        co_await ConditionalRowWrite::writeOver(m_client, invoiceWrite(invoiceId, rowId, scope));
-        current
-            = self && keepsScope(scope, u"updateInvoice"_s) ? m_context.find<Invoice>(invoiceId) : nullptr;
-        if (!current)
-            co_return;
-        // Lines added or changed since: without them a later fetch would bring the old ones back.
-        QList<QUuid> lineIds;
-        for (const InvoiceLineItem *line : current->lineItems())
-            lineIds.append(line->id());
-        co_await writeLines(*current, lineIds, rowId, scope, false);
+        // A line that gave way to time billed elsewhere changed the totals and maybe another line:
+        // those go up in this pass too.
+        for (int round = 0; round < 2; ++round) {
+            co_await ConditionalRowWrite::writeOver(m_client, invoiceWrite(invoiceId, rowId, scope));
+            current = self && keepsScope(scope, u"updateInvoice"_s) ? m_context.find<Invoice>(invoiceId)
+                                                                    : nullptr;
+            if (!current)
+                co_return;
+            // Lines added or changed since: without them a later fetch would bring the old ones back.
+            QList<QUuid> lineIds;
+            for (const InvoiceLineItem *line : current->lineItems())
+                lineIds.append(line->id());
+            const LinesWritten lines = co_await writeLines(*current, lineIds, rowId, scope, false);
+            if (!self || !lines.gaveWay || !m_context.find<Invoice>(invoiceId))
+                break;
+        }
     } catch (...) {
         failure = std::current_exception();
     }
