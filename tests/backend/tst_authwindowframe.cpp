@@ -1,12 +1,6 @@
 #include "backend/signin/AuthWindowFrame.h"
 #include "backend/signin/BeamsPicture.h"
 #include "backend/signin/LoginBeamsBackground.h"
-#include "backend/signin/SoftBlur.h"
-#include "backend/signin/SoftShadow.h"
-
-#include <QPainter>
-#include <QPainterPath>
-#include <QQuickWindow>
 
 #include <QTest>
 #include <QWindow>
@@ -205,50 +199,6 @@ private Q_SLOTS:
             QVERIFY2(worst <= 6,
                 qPrintable(u"differs by %1 at %2x%3"_s.arg(worst).arg(size.width()).arg(size.height())));
         }
-    }
-
-    // The stretched picture draws what one blur of the whole shape draws, for a card and for a
-    // shape too small to stretch.
-    void aShadowLooksLikeTheBlurOfTheWholeShape_data()
-    {
-        QTest::addColumn<QSize>("shape");
-        QTest::addRow("card") << QSize(360, 220);
-        QTest::addRow("small") << QSize(40, 30);
-    }
-
-    void aShadowLooksLikeTheBlurOfTheWholeShape()
-    {
-        QFETCH(QSize, shape);
-        const double blur = 12, radius = 10, offsetY = 6;
-        QQuickWindow window;
-        window.setColor(Qt::white); // a grab is opaque: the shadow darkens white by its alpha
-        auto *shadow = new SoftShadow(window.contentItem());
-        shadow->setProperty("color", QColor(0, 0, 0, 160));
-        shadow->setProperty("cornerRadius", radius);
-        shadow->setProperty("blur", blur);
-        shadow->setProperty("offsetY", offsetY);
-        const double margin = shadow->margin();
-        shadow->setSize(QSizeF(shape) + QSizeF(2 * margin, 2 * margin));
-        window.resize(shadow->size().toSize());
-        const QImage drawn = window.grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-
-        QImage whole(window.size(), QImage::Format_ARGB32_Premultiplied);
-        whole.fill(Qt::transparent);
-        {
-            QPainter painter(&whole);
-            painter.setRenderHint(QPainter::Antialiasing);
-            QPainterPath path;
-            path.addRoundedRect(QRectF(QPointF(margin, margin + offsetY), QSizeF(shape)), radius, radius);
-            painter.fillPath(path, QColor(0, 0, 0, 160));
-        }
-        SoftBlur::blur(whole, blur);
-        QCOMPARE(drawn.size(), whole.size());
-        int worst = 0;
-        for (int y = 0; y < whole.height(); ++y) {
-            for (int x = 0; x < whole.width(); ++x)
-                worst = std::max(worst, std::abs(255 - qRed(drawn.pixel(x, y)) - qAlpha(whole.pixel(x, y))));
-        }
-        QVERIFY2(worst <= 4, qPrintable(u"alpha differs by %1"_s.arg(worst)));
     }
 
     void beamsSpanTheWidthAndSwayWithin45Points()

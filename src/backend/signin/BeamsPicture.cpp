@@ -1,7 +1,7 @@
 #include "backend/signin/BeamsPicture.h"
 
-#include "backend/signin/SoftBlur.h"
 #include "kit/controls/HexColor.h"
+#include "kit/controls/SoftBlur.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Controls
-import Velto.TaskList
 import Velto.Workspace
 
 // Members: the seats caption, the note on removal, then the skeleton, the roster or its empty state.

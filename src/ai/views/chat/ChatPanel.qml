@@ -2,7 +2,6 @@ import QtQuick
 import Velto.Assistant
 import QtQuick.Layouts
 import Velto.Controls
-import Velto.SignIn
 
 // The assistant Nelo's floating card: a header, the conversation list when shown, and the
 // thread of the active conversation. Made anew at each opening; the chat service lives on.

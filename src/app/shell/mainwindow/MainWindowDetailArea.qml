@@ -2,7 +2,6 @@ import QtQuick
 import Velto.MainWindow
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velto.SignIn
 import Velto.Controls
 
 // The detail column: the header band (title row on the leading side; header action and the

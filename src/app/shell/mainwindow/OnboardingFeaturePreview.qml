@@ -1,7 +1,6 @@
 import QtQuick
 import Velto.MainWindow
 import QtQuick.Layouts
-import Velto.SignIn
 import Velto.Controls
 
 // A page's illustration card: a tinted card holding a small moving mock-up of one area of

@@ -5,7 +5,6 @@ import Velto.Reports.Summary
 import Velto.Controls
 import Velto.Reports.Dashboard
 import Velto.Reports.Insights
-import Velto.TaskList
 import Velto.Tracking.LedgerRows
 
 // The scrolling report column: the hours chart (a pulsing placeholder until the first load), then

@@ -1,4 +1,4 @@
-#include "backend/signin/SoftBlur.h"
+#include "kit/controls/SoftBlur.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
-#include "backend/signin/SoftShadow.h"
+#include "kit/controls/SoftShadow.h"
 
-#include "backend/signin/SoftBlur.h"
+#include "kit/controls/SoftBlur.h"
 
 #include <QImage>
 #include <QPainter>
