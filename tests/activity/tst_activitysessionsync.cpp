@@ -190,6 +190,34 @@ private Q_SLOTS:
         QCOMPARE(weekSeconds(u"review"_s), 600.0);
     }
 
+    // A fresh store holds none of the totals it sent, only the sessions it pulls back: when the week's
+    // one session comes back ignored on the other computer, the share it sent leaves the server all the
+    // same.
+    void aFreshStoreTakesBackTheShareItSentBefore()
+    {
+        auto laptop = device(true);
+        auto desk = device(true);
+        const QUuid id = laptop->addSession(3600, 600)->id();
+        laptop->syncSessions();
+        QCOMPARE(weekSeconds(u"design"_s), 600.0);
+        desk->syncSessions();
+        ActivitySession *onDesk = desk->session(id);
+        QVERIFY(onDesk);
+        onDesk->setReviewStateRaw(rawValue(ActivitySessionReviewState::Ignored));
+        onDesk->setUpdatedAt(desk->f.clock.now());
+        desk->f.context().save(u"ignore"_s);
+        desk->syncSessions();
+
+        ModelContext &store = laptop->f.context();
+        store.removeAll<ActivitySession>([](const ActivitySession &) { return true; });
+        store.removeAll<ActivityCategorySummary>([](const ActivityCategorySummary &) { return true; });
+        store.save(u"a fresh store"_s);
+        laptop->syncSessions();
+        QVERIFY(laptop->session(id));
+        QCOMPARE(laptop->session(id)->reviewStateRaw(), u"ignored"_s);
+        QCOMPARE(weekSeconds(u"design"_s), 0.0);
+    }
+
 private:
     using Device = ActivitySyncDevice;
 

@@ -131,7 +131,17 @@ QCoro::Task<> ActivitySessionSyncService::syncCategorySummaries(Identity identit
                                  },
                                     {}, {}, 0})
         > 0;
-    if (rows.empty() && !sentBefore) {
+    // A fresh store holds none of the totals it sent; a session of the week captured here (one
+    // ignored since, say) tells that a share may still stand on the server.
+    const bool capturedThisWeek = m_context.fetchCount<ActivitySession>(
+                                      {[&](const ActivitySession &session) {
+                                           return session.isInScope(identity.workspaceId, identity.userId)
+                                               && capturedHere(session) && session.startedAt() >= weekStart
+                                               && session.startedAt() < weekEnd;
+                                       },
+                                          {}, {}, 0})
+        > 0;
+    if (rows.empty() && !sentBefore && !capturedThisWeek) {
         m_totalsOwed.removeAll(identity);
         co_return;
     }
