@@ -181,14 +181,19 @@ RecordMergeOutcome mergeRecord(Local &local, const Row &row, const TaxonomyField
 }
 
 /// The body with `field_changed_at`: when this device changed each field it still holds, on the
-/// server's clock, also a field whose value the server holds already (its change time is owed).
+/// server's clock, also a field whose value the server holds already (its change time is owed). A
+/// change not saved yet is dated as its save will date it: an editor that writes before it saves
+/// sends the time of its change too.
 template <typename Local, typename Row>
 QJsonObject withFieldChangeTimes(
     QJsonObject body, const Local &local, const TaxonomyFieldList<Local, Row> &fields, qint64 serverOffsetMs)
 {
     if constexpr (DatesFields<Local>) {
-        const QJsonObject times = FieldChangeTimes::onServer(
-            local.fieldChangeTimes(), TaxonomyFields::localValues(local, fields), serverOffsetMs);
+        const QJsonObject values = TaxonomyFields::localValues(local, fields);
+        const QString dated = local.needsSync() ? FieldChangeTimes::refreshed(local.fieldChangeTimes(),
+                                  values, ServerBase::fromText(local.serverBase()), local.updatedAt())
+                                                : local.fieldChangeTimes();
+        const QJsonObject times = FieldChangeTimes::onServer(dated, values, serverOffsetMs);
         if (!times.isEmpty())
             body.insert(QStringLiteral("field_changed_at"), times);
     }
