@@ -333,24 +333,34 @@ private Q_SLOTS:
         QVERIFY(!desk->sync->lastError());
     }
 
+    // The desk's change is its first one, made offline: with its clock off the server's, it is dated
+    // through the offset measured from the answers before it.
     void aChangeOnBothSidesGoesToTheLaterOne_data()
     {
+        QTest::addColumn<int>("serverAheadSecs");
         QTest::addColumn<int>("deskChangeOffsetSecs");
         QTest::addColumn<int>("expected");
-        QTest::addRow("the desk changed first") << -120 << 10;
-        QTest::addRow("the desk changed last") << 120 << 30;
+        QTest::addRow("the desk changed first") << 0 << -120 << 10;
+        QTest::addRow("the desk changed last") << 0 << 120 << 30;
+        QTest::addRow("the desk behind the server changed last") << 600 << 60 << 30;
+        QTest::addRow("the desk ahead of the server changed first") << -600 << -60 << 10;
     }
     void aChangeOnBothSidesGoesToTheLaterOne()
     {
+        QFETCH(int, serverAheadSecs);
         QFETCH(int, deskChangeOffsetSecs);
         QFETCH(int, expected);
-        auto desk = computer();
+        // The laptop keeps the server's time; the desk, made after the server's clock moved, does not.
         auto laptop = computer();
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        localbackend::ServerClock::setOffsetMs(serverAheadSecs * 1000);
+        laptop->clock.setNow(now.addSecs(serverAheadSecs));
+        auto desk = computer();
+        desk->clock.setNow(now);
         desk->fetch();
         laptop->fetch();
         // The desk changes offline, a while before or after the laptop's change reaches the server.
         desk->proxy.pause();
-        const QDateTime now = QDateTime::currentDateTimeUtc();
         desk->clock.setNow(now.addSecs(deskChangeOffsetSecs));
         desk->update(1, 30);
         desk->clock.setNow(now);
@@ -391,42 +401,6 @@ private Q_SLOTS:
         QCOMPARE(laptop->stored().timeRoundingMinutes, 10);
         QVERIFY(!desk->sync->hasPendingChanges(*desk->signedIn));
         QVERIFY(!laptop->sync->hasPendingChanges(*laptop->signedIn));
-    }
-
-    // The desk's clock is ten minutes off the server's and its first change is made offline: it is
-    // dated through the offset the desk measured from its answers before, so the later change wins.
-    void aClockOffTheServersDatesTheFirstChangeOnTheServersClock_data()
-    {
-        QTest::addColumn<int>("serverAheadSecs");
-        QTest::addColumn<int>("deskChangeOffsetSecs");
-        QTest::addColumn<int>("expected");
-        QTest::addRow("desk behind, changed later") << 600 << 60 << 30;
-        QTest::addRow("desk ahead, changed earlier") << -600 << -60 << 10;
-    }
-    void aClockOffTheServersDatesTheFirstChangeOnTheServersClock()
-    {
-        QFETCH(int, serverAheadSecs);
-        QFETCH(int, deskChangeOffsetSecs);
-        QFETCH(int, expected);
-        // The laptop keeps the server's time; the desk, made after the server's clock moved, does not.
-        auto laptop = computer();
-        const QDateTime now = QDateTime::currentDateTimeUtc();
-        localbackend::ServerClock::setOffsetMs(serverAheadSecs * 1000);
-        laptop->clock.setNow(now.addSecs(serverAheadSecs));
-        auto desk = computer();
-        desk->clock.setNow(now);
-        desk->fetch();
-        laptop->fetch();
-        laptop->update(1, 10);
-        desk->proxy.pause();
-        desk->clock.setNow(now.addSecs(deskChangeOffsetSecs));
-        desk->update(1, 30);
-        desk->proxy.resume();
-        desk->fetch();
-        laptop->fetch();
-        QCOMPARE(serverRow(*desk->signedIn), values(1, expected));
-        QCOMPARE(desk->stored().timeRoundingMinutes, expected);
-        QCOMPARE(laptop->stored().timeRoundingMinutes, expected);
     }
 
     // Each field goes to its own later change: the laptop set the step, the desk set it again later,
