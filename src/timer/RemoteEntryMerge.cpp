@@ -77,6 +77,7 @@ std::optional<QUuid> workspaceOf(const RemoteTimeEntryRow &row, const TaskItem *
 class RemoteFields {
 public:
     void insert(int field) { m_fields |= quint32(1) << field; }
+    void remove(int field) { m_fields &= ~(quint32(1) << field); }
     bool contains(int field) const { return m_fields & (quint32(1) << field); }
 
 private:
@@ -109,6 +110,7 @@ public:
             if (!f.same(m_entry, m_row, m_task) && decide(i) == FieldWinner::Remote)
                 fields.insert(i);
         }
+        settleBilling(fields);
         return fields;
     }
 
@@ -147,6 +149,35 @@ private:
     }
 
     static const Field &field(int index) { return TimeEntryServerValues::fields()[size_t(index)]; }
+
+    /// Invoiced or paid time is billable: a status of invoiced or paid taken from one side and "not
+    /// billable" from the other are two choices of the billing state, and the later one stands for
+    /// both fields. Each field alone would keep the other's earlier value.
+    void settleBilling(RemoteFields &fields) const
+    {
+        const bool statusFromRow = fields.contains(billingStatusField);
+        if (statusFromRow == fields.contains(billableField))
+            return;
+        const Field &status = field(billingStatusField);
+        const Field &billable = field(billableField);
+        const QJsonValue statusValue = statusFromRow ? status.remote(m_row, m_task) : status.local(m_entry);
+        const QJsonValue billableValue
+            = statusFromRow ? billable.local(m_entry) : billable.remote(m_row, m_task);
+        const bool billed = statusValue == QJsonValue(rawValue(BillingStatus::Invoiced))
+            || statusValue == QJsonValue(rawValue(BillingStatus::Paid));
+        if (!billed || billableValue != QJsonValue(false))
+            return;
+        const Field &rowField = statusFromRow ? status : billable;
+        const Field &localField = statusFromRow ? billable : status;
+        const std::optional<QDateTime> mine = FieldChangeTimes::localTime(
+            m_entry.fieldChangeTimes(), localField.key, localField.local(m_entry));
+        const bool rowIsLater = remoteFieldChangeTime(m_row, rowField.key)
+            > changeTimeOnServer(mine.value_or(m_entry.updatedAt()), m_serverOffsetMs);
+        if (statusFromRow && rowIsLater)
+            fields.insert(billableField);
+        else if (!statusFromRow && !rowIsLater)
+            fields.remove(billableField);
+    }
 
     FieldWinner decide(int index) const
     {

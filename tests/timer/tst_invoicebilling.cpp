@@ -55,12 +55,14 @@ class InvoiceBillingTest : public QObject {
         return rows.isEmpty() ? QJsonObject() : rows.first().toObject();
     }
 
-    TimeEntry *uploadedEntry(int hour)
+    /// Made at `madeAt` (now when left out).
+    TimeEntry *uploadedEntry(int hour, const std::optional<QDateTime> &madeAt = std::nullopt)
     {
         const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-1).addSecs(hour * 3600);
         TimeEntry *entry = m_desk->f.context().insert(TimeEntry::make({.startedAt = start,
             .endedAt = start.addSecs(1800),
             .hourlyRate = Decimal(90),
+            .updatedAt = madeAt,
             .userId = m_user,
             .workspaceId = m_workspace}));
         entry->setNeedsSync(true);
@@ -541,6 +543,55 @@ private Q_SLOTS:
         QCOMPARE(row.value(u"billing_status"_s).toString(), u"paid"_s);
         QCOMPARE(QUuid(row.value(u"invoice_id"_s).toString()), *paid->supabaseId());
         QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Paid);
+    }
+
+    // One device marks the time invoiced by hand, the other makes it not billable, one of them
+    // offline. The two fields are one choice of the billing state: the later choice stands for both
+    // on all three, whichever device made it and whichever comes back first.
+    void theLaterOfBilledAndNotBillableStands_data()
+    {
+        QTest::addColumn<bool>("deskBills");
+        QTest::addColumn<bool>("deskIsLater");
+        QTest::addRow("billed later elsewhere") << false << false;
+        QTest::addRow("billed later here") << true << true;
+        QTest::addRow("not billable later here") << false << true;
+        QTest::addRow("not billable later elsewhere") << true << false;
+    }
+    void theLaterOfBilledAndNotBillableStands()
+    {
+        QFETCH(bool, deskBills);
+        QFETCH(bool, deskIsLater);
+        // Both choices come after the entry was made.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        TimeEntry *entry = uploadedEntry(1, now.addSecs(-600));
+        const QUuid id = entry->id();
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        ProxiedDevice &laptop = *laptopDevice;
+        const auto choose = [](ProxiedDevice &device, TimeEntry &copy, bool bills, const QDateTime &at) {
+            copy.setBillingStatus(bills ? BillingStatus::Invoiced : BillingStatus::NonBillable);
+            copy.setBillable(bills);
+            copy.setUpdatedAt(at);
+            copy.setNeedsSync(true);
+            device.f.context().save(u"edit"_s);
+        };
+        m_desk->proxy.pause();
+        choose(*m_desk, *entry, deskBills, now.addSecs(deskIsLater ? -10 : -120));
+        choose(laptop, *laptop.stored(id), !deskBills, now.addSecs(deskIsLater ? -120 : -10));
+        awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+
+        m_desk->proxy.resume();
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        const bool billed = deskBills == deskIsLater;
+        const QJsonObject row = serverRow(id);
+        QCOMPARE(row.value(u"is_billable"_s).toBool(), billed);
+        QCOMPARE(row.value(u"billing_status"_s).toString(), billed ? u"invoiced"_s : u"unbilled"_s);
+        const BillingStatus expected = billed ? BillingStatus::Invoiced : BillingStatus::NonBillable;
+        for (const TimeEntry *copy : {entry, laptop.stored(id)}) {
+            QCOMPARE(copy->billingStatus(), expected);
+            QCOMPARE(copy->isBillable(), billed);
+            QVERIFY(!copy->needsSync());
+        }
     }
 
     // Marks set by the invoice sync carry the program's clock, as the entries' other edits do.

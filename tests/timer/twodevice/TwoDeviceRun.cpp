@@ -460,9 +460,11 @@ void TwoDeviceRun::editEntry(int d, const QSet<QUuid> &among)
     device(d).context().save(u"edit time entry"_s);
     const QJsonObject after = entryFacts(d, id);
     // Picking the value the entry shows changes nothing: no later change to weigh against another
-    // device's.
+    // device's. A billing state is one choice of both its fields (billed time is billable).
+    const bool changed = std::any_of(fields.cbegin(), fields.cend(),
+        [&](const QString &field) { return after.value(field) != seen.value(field); });
     for (const QString &field : fields) {
-        if (record && after.value(field) != seen.value(field))
+        if (record && changed)
             m_model->write(*record, d, field, after.value(field), seen);
     }
     log(d, u"edits %1: %2"_s.arg(record ? record->label : id.toString(), text));
