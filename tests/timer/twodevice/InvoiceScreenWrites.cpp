@@ -221,8 +221,10 @@ bool TwoDeviceRun::payOnScreen(int d)
     learnBilling(d, before);
     // Paid off: the sheet marked the invoice's time paid.
     if (const Invoice *after = device(d).context().find<Invoice>(invoiceId);
-        after && after->status() == u"paid"_s)
+        after && after->status() == u"paid"_s) {
         learnMarkedPaid(d, billed, before);
+        learnPaidOnADeletedInvoice(d, after->supabaseId(), billed);
+    }
     log(d,
         u"records %1 on %2%3"_s.arg(amount, name,
             !sheet || sheet->validationError().isEmpty() ? QString() : u": "_s + sheet->validationError()));
@@ -238,10 +240,13 @@ void TwoDeviceRun::markPaidOnScreen(int d)
     InvoiceScreen screen(device(d), invoice->id(), m_scope.workspaceId);
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
     const QList<QUuid> billed = billedWithServer(*invoice);
+    const std::optional<QUuid> row = invoice->supabaseId();
     awaitBlocking(screen.model.changeStatus(InvoiceStatus::Paid));
     learnBilling(d, before);
-    if (screen.model.updateError().isEmpty())
+    if (screen.model.updateError().isEmpty()) {
         learnMarkedPaid(d, billed, before);
+        learnPaidOnADeletedInvoice(d, row, billed);
+    }
     log(d,
         u"marks invoice %1 paid%2"_s.arg(
             name, screen.model.updateError().isEmpty() ? QString() : u": "_s + screen.model.updateError()));
@@ -292,10 +297,8 @@ void TwoDeviceRun::deleteOnScreen(int d)
     if (!screen.model.deleted())
         return log(d, u"cannot delete invoice %1 on its screen: %2"_s.arg(name, screen.model.updateError()));
     learnFreed(d, billed, before);
-    if (row) {
-        m_deletedInvoices.insert(*row);
-        m_freedByDelete.insert(*row, billed);
-    }
+    if (row)
+        learnInvoiceDeleted(d, *row, billed);
     log(d, u"deletes invoice %1 on its screen"_s.arg(name));
 }
 

@@ -154,6 +154,26 @@ void TwoDeviceRun::learnFreed(int d, const QList<QUuid> &ids, const QMap<QUuid, 
     }
 }
 
+void TwoDeviceRun::learnPaidOnADeletedInvoice(int d, const std::optional<QUuid> &row, const QList<QUuid> &ids)
+{
+    const auto deleter = row ? m_invoiceDeleters.constFind(*row) : m_invoiceDeleters.cend();
+    if (deleter == m_invoiceDeleters.cend() || *deleter == d || !device(*deleter).isLaunched())
+        return;
+    const QMap<QUuid, QJsonObject> seen = entriesSeen(*deleter);
+    for (const QUuid &id : ids) {
+        SyncModel::Record *record = m_model->entry(id);
+        if (record && seen.contains(id))
+            m_model->write(*record, *deleter, u"billing_status"_s, u"unbilled"_s, seen.value(id));
+    }
+}
+
+void TwoDeviceRun::learnInvoiceDeleted(int d, const QUuid &row, const QList<QUuid> &billed)
+{
+    m_deletedInvoices.insert(row);
+    m_invoiceDeleters.insert(row, d);
+    m_freedByDelete.insert(row, billed);
+}
+
 QMap<QUuid, QJsonObject> TwoDeviceRun::entriesSeen(int d)
 {
     return SyncSnapshot::ofStore(device(d).context()).records(SyncModel::Kind::Entry);
@@ -270,6 +290,7 @@ void TwoDeviceRun::payInvoice(int d)
         {.invoiceId = invoice->id(), .amount = Decimal(10), .paidAt = deviceNow(d), .invoice = invoice}));
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
     const QList<QUuid> billed = billedWithServer(*invoice);
+    const std::optional<QUuid> row = invoice->supabaseId();
     try {
         awaitBlocking(device(d).invoices().recordPayment(*payment, *invoice));
         if (Invoice *paid = device(d).context().find<Invoice>(invoice->id()))
@@ -280,6 +301,7 @@ void TwoDeviceRun::payInvoice(int d)
     }
     learnBilling(d, before);
     learnMarkedPaid(d, billed, before);
+    learnPaidOnADeletedInvoice(d, row, billed);
     log(d, u"records a payment of %1 and marks its time paid"_s.arg(name));
 }
 
@@ -335,10 +357,8 @@ void TwoDeviceRun::deleteInvoice(int d)
     }
     learnBilling(d, before);
     learnFreed(d, billed, before);
-    if (row) {
-        m_deletedInvoices.insert(*row);
-        m_freedByDelete.insert(*row, billed);
-    }
+    if (row)
+        learnInvoiceDeleted(d, *row, billed);
     log(d, u"deletes invoice %1"_s.arg(name));
 }
 
@@ -356,6 +376,7 @@ void TwoDeviceRun::giveUpInvoiceDeletes(int d)
 {
     const QSet<QUuid> pending = InvoiceMerge::pendingDeletes(device(d).context());
     for (const QUuid &id : pending) {
+        m_invoiceDeleters.remove(id);
         if (m_deletedInvoices.remove(id))
             log(d, u"gives up deleting invoice %1 with its store"_s.arg(invoiceLabel(id)));
     }

@@ -177,6 +177,11 @@ private:
     void learnFreed(int d, const QList<QUuid> &ids, const QMap<QUuid, QJsonObject> &before);
     /// The marks an invoice's payment wrote on the server for `ids`, as changes of `d` made now.
     void learnMarkedPaid(int d, const QList<QUuid> &ids, const QMap<QUuid, QJsonObject> &before);
+    /// A payment of an invoice the other device deleted and the server has not heard of yet: the delete
+    /// stands once it arrives, and frees the invoice's time, the payment's marks with it.
+    void learnPaidOnADeletedInvoice(int d, const std::optional<QUuid> &row, const QList<QUuid> &ids);
+    /// Remembers the delete of an invoice (its backend id) made on `d`, freeing `billed`.
+    void learnInvoiceDeleted(int d, const QUuid &row, const QList<QUuid> &billed);
     /// A store about to be lost takes its invoice deletes not yet confirmed and its invoice edits not
     /// yet sent with it.
     void giveUpInvoiceDeletes(int d);
@@ -322,6 +327,8 @@ private:
     QHash<QUuid, QHash<QString, std::array<std::optional<InvoiceEdit>, SyncModel::devices>>> m_invoiceEdits;
     /// Invoices a device deleted (backend ids): they must be gone from the server.
     QSet<QUuid> m_deletedInvoices;
+    /// The device that deleted each of them.
+    QHash<QUuid, int> m_invoiceDeleters;
     /// Per invoice or line deleted and not yet confirmed: the time the model learned the delete frees.
     QHash<QUuid, QList<QUuid>> m_freedByDelete;
     /// Entries whose billing a person set by hand: the invoice stream leaves them alone.
