@@ -154,9 +154,24 @@ TaskItem *TimeEntry::task() const
     return m_task.get();
 }
 
+namespace {
+
+/// The task and workspace an entry's row names while the entry is linked to `task`.
+std::pair<std::optional<QUuid>, std::optional<QUuid>> rowTask(const TimeEntry &entry, const TaskItem *task)
+{
+    std::optional<QUuid> workspace = entry.workspaceId();
+    if (!workspace && task && task->project())
+        workspace = task->project()->workspaceId();
+    return {task ? task->supabaseId() : entry.taskSupabaseId(), workspace};
+}
+
+} // namespace
+
 void TimeEntry::setTask(TaskItem *task)
 {
-    if (task != m_task.get())
+    // Linking a pulled entry to the task its row names changes nothing the server holds: the base
+    // stays as agreed, without its values written down.
+    if (task != m_task.get() && rowTask(*this, task) != rowTask(*this, m_task.get()))
         captureServerBase();
     setToOne(m_task, task);
 }

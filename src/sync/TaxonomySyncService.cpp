@@ -10,6 +10,7 @@
 #include "platform/foundation/UuidText.h"
 #include "platform/foundation/Waits.h"
 #include "platform/store/ModelContext.h"
+#include "platform/store/StoreBulk.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "sync/ConditionalRowWrite.h"
@@ -236,6 +237,8 @@ QCoro::Task<std::optional<TaxonomySyncResult>> TaxonomySyncService::pull(WorkSco
     taxonomyLog() << "📥 Fetched " << rows.clients.size() << " clients, " << rows.projects.size()
                   << " projects, " << rows.tasks.size() << " tasks";
 
+    // The views that read every task build their lists once, after the last slice and the deletes.
+    StoreBulk bulk(m_context);
     const std::optional<TaxonomyMergeCounts> counts = co_await mergeInSlices(std::move(rows), scope);
     if (!self || !counts)
         co_return std::nullopt;
@@ -245,6 +248,7 @@ QCoro::Task<std::optional<TaxonomySyncResult>> TaxonomySyncService::pull(WorkSco
     } catch (...) {
         failPull(TaxonomySyncError::persistFailed(std::current_exception()));
     }
+    bulk.end();
     m_pass.setSyncedAt(m_clock.now());
     taxonomyLog() << "✅ Sync complete — upserted " << counts->clients << " clients, " << counts->projects
                   << " projects, " << counts->tasks << " tasks";

@@ -12,6 +12,7 @@
 #include "platform/foundation/Waits.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
+#include "platform/store/StoreBulk.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/RemoteEntryMerge.h"
@@ -394,6 +395,7 @@ QCoro::Task<std::optional<ServerRowFollower::AppliedPull>> ServerRowFollower::ap
     // A slice of the rows is merged and saved in each turn of the event loop, so a pull of thousands
     // never holds the window still; a scope that changed meanwhile drops the rest.
     bool leftToSend = false;
+    StoreBulk bulk(m_core.modelContext());
     for (qsizetype from = 0; from < rows.size(); from += pullSliceRows) {
         if (from > 0) {
             co_await Waits::sleepFor(std::chrono::milliseconds(0), CancellationToken());
@@ -402,6 +404,7 @@ QCoro::Task<std::optional<ServerRowFollower::AppliedPull>> ServerRowFollower::ap
         }
         leftToSend = applyPulledRows(rows.mid(from, pullSliceRows), userId) || leftToSend;
     }
+    bulk.end();
     if (leftToSend)
         uploadLeftEntriesSoon();
     // Only a pull sees every change made before it: a single row (the running one, a realtime

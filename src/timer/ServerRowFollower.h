@@ -81,11 +81,9 @@ public:
     void catchUpAfterRejoin();
 
     // Task links
-    void relinkRunningEntryTask();
-    void relinkUnlinkedEntries();
-    /// After a taxonomy sync: the entries of tasks whose project changed on the server go up again,
-    /// so their rows name the task's new project.
-    void followTaskMoves();
+    /// After a taxonomy sync: the running entry's task, the entries pulled before their tasks linked
+    /// to them, then the task moves and the live activity. One at a time; a sync meanwhile runs it again.
+    void followTaxonomySync();
 
 Q_SIGNALS:
     void hasFetchedInitialRemoteRunningEntryChanged();
@@ -97,6 +95,17 @@ private:
     /// What a pull's log lines call it: when dropped, and when failed (with "%1" for the failure).
     /// The most pulled rows merged and saved in one turn of the event loop.
     static constexpr qsizetype pullSliceRows = 1000;
+    /// The most entries linked to their tasks and saved in one turn of the event loop.
+    static constexpr qsizetype relinkSliceEntries = 1000;
+
+    void relinkRunningEntryTask();
+    /// Links a slice of the entries whose task arrived after them; answers how many it linked.
+    qsizetype relinkSlice();
+    /// Every slice, a turn apart; false when the scope ended first.
+    QCoro::Task<bool> relinkUnlinkedEntries();
+    /// The entries of tasks whose project changed on the server go up again, so their rows name the
+    /// task's new project.
+    void followTaskMoves();
 
     struct PullLabels {
         QString dropped;
@@ -178,6 +187,8 @@ private:
     static constexpr int leftEntriesUploadLimit = 100;
     /// The repair upload waiting for its turn, and the largest limit asked of it.
     QPointer<BackgroundTask> m_leftEntriesUpload;
+    QPointer<BackgroundTask> m_taxonomyFollow;
+    bool m_taxonomyFollowAgain = false;
     int m_leftEntriesLimit = 0;
     TaskMoveWatch m_taskMoves;
     HeardDeletes m_heardDeletes;

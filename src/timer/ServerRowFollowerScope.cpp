@@ -8,6 +8,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Waits.h"
 #include "platform/store/ModelContext.h"
+#include "platform/store/StoreBulk.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/RunningTimer.h"
 #include "timer/ScopeCheck.h"
@@ -269,14 +270,31 @@ void ServerRowFollower::relinkRunningEntryTask()
         });
 }
 
-void ServerRowFollower::relinkUnlinkedEntries()
+void ServerRowFollower::followTaxonomySync()
 {
-    const std::vector<TimeEntry *> unlinked = m_core.modelContext().fetch<TimeEntry>(matching<TimeEntry>(
-        [](const TimeEntry &entry) { return !entry.task() && entry.taskSupabaseId().has_value(); }));
-    if (unlinked.empty())
+    if (m_taxonomyFollow && !m_taxonomyFollow->isFinished()) {
+        m_taxonomyFollowAgain = true;
         return;
-    // Oldest task first, so the same one wins every time among duplicates; indexed once, not
-    // searched per entry.
+    }
+    m_taxonomyFollow = BackgroundTask::start(
+        this, [](QPointer<ServerRowFollower> self, CancellationToken token) -> QCoro::Task<> {
+            do {
+                self->m_taxonomyFollowAgain = false;
+                self->relinkRunningEntryTask();
+                // The task moves read the entries each task holds: after they are linked.
+                if (!co_await self->relinkUnlinkedEntries() || !self || token.isCancelled())
+                    co_return;
+                self->followTaskMoves();
+                self->m_core.reconcileLiveActivity();
+            } while (self->m_taxonomyFollowAgain);
+            self->m_taxonomyFollow.clear();
+        });
+}
+
+qsizetype ServerRowFollower::relinkSlice()
+{
+    // Oldest task first, so the same one wins every time among duplicates; indexed once a slice, not
+    // searched per entry, and again for each slice, as a task may have gone meanwhile.
     QHash<QUuid, TaskItem *> tasksByBackendId;
     FetchDescriptor<TaskItem> oldestFirst;
     oldestFirst.sortBy = {SortDescriptor<TaskItem>::by(&TaskItem::createdAt)};
@@ -284,22 +302,39 @@ void ServerRowFollower::relinkUnlinkedEntries()
         if (task->supabaseId() && !tasksByBackendId.contains(*task->supabaseId()))
             tasksByBackendId.insert(*task->supabaseId(), task);
     }
-    qsizetype relinked = 0;
-    for (TimeEntry *entry : unlinked) {
+    FetchDescriptor<TimeEntry> linkable;
+    linkable.predicate = [&tasksByBackendId](const TimeEntry &entry) {
+        return !entry.task() && entry.taskSupabaseId() && tasksByBackendId.contains(*entry.taskSupabaseId());
+    };
+    linkable.limit = relinkSliceEntries;
+    const std::vector<TimeEntry *> entries = m_core.modelContext().fetch(linkable);
+    for (TimeEntry *entry : entries) {
         TaskItem *task = tasksByBackendId.value(*entry->taskSupabaseId());
-        if (!task)
-            continue;
         entry->setTask(task);
-        ++relinked;
         if (entry->startedAt() > task->lastUsedAt())
             task->setLastUsedAt(entry->startedAt());
     }
-    if (relinked == 0)
-        return;
+    if (entries.empty())
+        return 0;
     m_core.save(u"relink unlinked time entries after taxonomy sync"_s);
     qCInfo(lcTimerEngine).noquote()
-        << u"[relinkUnlinkedEntries] ✅ Relinked %1 previously unlinked entries"_s.arg(relinked);
+        << u"[relinkUnlinkedEntries] ✅ Relinked %1 previously unlinked entries"_s.arg(entries.size());
     m_core.postTimeEntriesChanged(m_core.now());
+    return qsizetype(entries.size());
+}
+
+QCoro::Task<bool> ServerRowFollower::relinkUnlinkedEntries()
+{
+    QPointer<ServerRowFollower> self(this);
+    const SessionScope scope = m_core.sessionScope();
+    // A slice a turn of the event loop, so thousands of pulled entries never hold the window still.
+    const StoreBulk bulk(m_core.modelContext());
+    while (relinkSlice() == relinkSliceEntries) {
+        co_await Waits::sleepFor(std::chrono::milliseconds(0), CancellationToken());
+        if (!self || !scopeStillCurrent(scope, u"the relink of unlinked entries"_s))
+            co_return false;
+    }
+    co_return true;
 }
 
 void ServerRowFollower::followTaskMoves()

@@ -79,12 +79,7 @@ void TimerEngine::registerChangeObservers()
     m_observations.push_back(
         center->observe(AppNotificationName::taxonomyDidSync, this, [this](const AppNotification &) {
             // After the poster's own work: the taxonomy sync posts before it returns.
-            QTimer::singleShot(0, this, [this] {
-                m_follower->relinkRunningEntryTask();
-                m_follower->relinkUnlinkedEntries();
-                m_follower->followTaskMoves();
-                m_core.reconcileLiveActivity();
-            });
+            QTimer::singleShot(0, this, [this] { m_follower->followTaxonomySync(); });
         }));
     m_observations.push_back(
         center->observe(AppNotificationName::timeEntriesChanged, this, [this](const AppNotification &) {

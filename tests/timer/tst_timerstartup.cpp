@@ -2,6 +2,7 @@
 // signed-in scope, task relinking and the debounced reactions to entry changes.
 #include "TimerFixture.h"
 
+#include "models/TimeEntryServerForm.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/Logging.h"
 
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void backfillMissingWorkspaceIds();
     void clearingKeepsTheEntryButEndsTheRun();
     void taxonomySyncRelinksEntries();
+    void manyEntriesAreRelinkedASliceATurn_data();
+    void manyEntriesAreRelinkedASliceATurn();
     void entryChangesRefreshTotalsOnceAfterABurst();
     void pendingSyncEntriesFollowTheScope();
 };
@@ -299,6 +302,73 @@ void TimerStartupTest::taxonomySyncRelinksEntries()
     TimerFixture::settle();
     QCOMPARE(f.saves.size(), 1);
     QCOMPARE(changes, 1);
+}
+
+void TimerStartupTest::manyEntriesAreRelinkedASliceATurn_data()
+{
+    QTest::addColumn<bool>("scopeEndsAfterTheFirst");
+    QTest::addRow("to the end") << false;
+    QTest::addRow("the scope ends after the first slice") << true;
+}
+
+void TimerStartupTest::manyEntriesAreRelinkedASliceATurn()
+{
+    QFETCH(bool, scopeEndsAfterTheFirst);
+
+    // Pulled before their task: agreed with the server, only the task's id known.
+    TimerFixture f;
+    f.openStore();
+    const QUuid workspace = QUuid::createUuid();
+    const QDateTime agreed = f.clock.now().addDays(-1);
+    TaskItem *task = f.addTask(u"Build"_s);
+    task->setLastUsedAt(agreed.addDays(-1));
+    task->setProject(f.context().insert(Project::make({.workspaceId = workspace, .name = u"Site"_s})));
+    std::vector<TimeEntry *> entries;
+    for (int i = 0; i < 2500; ++i) {
+        TimeEntry *entry = addEntry(f, agreed.addSecs(-60 * (i + 2)), agreed.addSecs(-60 * (i + 1)));
+        entry->setTaskSupabaseId(task->supabaseId());
+        // The first names no workspace: its row takes the task's.
+        if (i > 0)
+            entry->setWorkspaceId(workspace);
+        entry->setDurationSeconds(60);
+        entry->setNeedsSync(false);
+        entry->setLastSyncedAt(agreed);
+        entry->setServerBase(TimeEntryServerForm::datedText(agreed));
+        entries.push_back(entry);
+    }
+    f.context().save(u"test"_s);
+    TimerEngine &engine = f.makeEngine();
+    const QString relink = u"relink unlinked time entries after taxonomy sync"_s;
+    const auto linked = [&] {
+        return std::count_if(
+            entries.begin(), entries.end(), [&](const TimeEntry *e) { return e->task() == task; });
+    };
+    QList<qsizetype> linkedAtEachSave;
+    connect(&f.context(), &ModelContext::changed, this, [&](const ModelChange &change) {
+        if (change.reason != relink)
+            return;
+        linkedAtEachSave << linked();
+        if (scopeEndsAfterTheFirst && linkedAtEachSave.size() == 1)
+            engine.setCurrentWorkspaceId(QUuid::createUuid());
+    });
+
+    f.notifications.post(AppNotificationName::taxonomyDidSync);
+    TimerFixture::settle();
+    if (scopeEndsAfterTheFirst) {
+        QCOMPARE(linkedAtEachSave, QList<qsizetype> {1000});
+        f.notifications.post(AppNotificationName::taxonomyDidSync);
+        TimerFixture::settle();
+    }
+    QCOMPARE(linkedAtEachSave.back(), 2500);
+    QCOMPARE(linkedAtEachSave.size(), 3);
+    QCOMPARE(task->lastUsedAt(), entries.front()->startedAt());
+    // The link changed no value of the rows but the workspace of the one that had none.
+    QVERIFY(entries.front()->holdsServerValues());
+    for (const TimeEntry *entry : std::vector(entries.begin() + 1, entries.end())) {
+        QVERIFY(!entry->needsSync());
+        QVERIFY(!entry->holdsServerValues());
+        QCOMPARE(entry->serverBase(), TimeEntryServerForm::datedText(agreed));
+    }
 }
 
 void TimerStartupTest::entryChangesRefreshTotalsOnceAfterABurst()

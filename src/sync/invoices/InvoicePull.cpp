@@ -4,6 +4,7 @@
 #include "platform/foundation/UuidText.h"
 #include "platform/foundation/Waits.h"
 #include "platform/store/ModelContext.h"
+#include "platform/store/StoreBulk.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "sync/RemoteJson.h"
@@ -114,6 +115,7 @@ QCoro::Task<> InvoiceSyncService::fetchInvoices(QUuid workspaceId)
     // complete read finds follow once every slice is in.
     qsizetype merged = 0;
     const QList<PulledInvoices> slices = InvoiceMerge::slices(*pulled, mergeSliceInvoices);
+    const StoreBulk bulk(m_context);
     for (qsizetype i = 0; i <= slices.size(); ++i) {
         if (i > 0) {
             co_await Waits::sleepFor(std::chrono::milliseconds(0), CancellationToken());

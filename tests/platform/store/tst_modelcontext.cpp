@@ -4,6 +4,8 @@
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/ModelRef.h"
+#include "platform/store/SettledChanges.h"
+#include "platform/store/StoreBulk.h"
 #include "platform/store/StoreError.h"
 
 #include <QRandomGenerator>
@@ -131,6 +133,7 @@ private Q_SLOTS:
     void rollbackRestoresTheSavedState();
     void rollbackOfChosenObjectsKeepsTheOthersChanges();
     void saveEmitsOneSignalNamingTheChangedTypes();
+    void aBulksSavesReachItsFollowersOnceAfterItsLastEnds();
     void secondContextSeesSaves();
     void unsavedEditsInAnotherContextSurviveAMerge();
     void contextsEditingOneObjectKeepEachOthersFields();
@@ -462,6 +465,72 @@ void ModelContextTest::saveEmitsOneSignalNamingTheChangedTypes()
     QVERIFY(change.touches<Task>());
     context.save(u"nothing to write"_s);
     QCOMPARE(changed.count(), 1);
+}
+
+void ModelContextTest::aBulksSavesReachItsFollowersOnceAfterItsLastEnds()
+{
+    auto container = openMemory();
+    ModelContext &context = container->mainContext();
+    SettledChanges follower(context);
+    QList<ModelChange> heard;
+    connect(
+        &follower, &SettledChanges::changed, this, [&heard](const ModelChange &change) { heard << change; });
+    QSignalSpy announced(&context, &ModelContext::changed);
+    Task *task = nullptr;
+    {
+        const StoreBulk outer(context);
+        task = make<Task>(context, u"T"_s);
+        context.save(u"first slice"_s);
+        {
+            // Another pull's bulk ends first: the saves wait until none is open.
+            StoreBulk inner(context);
+            make<Entry>(context, u"E"_s)->setTask(task);
+            context.save(u"second slice"_s);
+            task->setName(u"T renamed"_s);
+            context.rollback();
+            inner.end();
+            inner.end(); // ending twice ends once
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(StoreBulks::areOpen(context));
+        QVERIFY(heard.isEmpty());
+    }
+    // Each save was announced as ever; the follower hears them as one, in a turn of its own.
+    QCOMPARE(announced.count(), 3);
+    QVERIFY(!StoreBulks::areOpen(context));
+    QVERIFY(heard.isEmpty());
+    QTRY_COMPARE(heard.size(), 1);
+    QCOMPARE(heard[0].reason, u"bulk settled"_s);
+    QCOMPARE(heard[0].entityNames, (QSet<QString> {u"Task"_s, u"Entry"_s}));
+    QCOMPARE(heard[0].objectIds.size(), 2);
+    QVERIFY(heard[0].objectIds.contains(task->id()));
+
+    // After it, a save is heard at once; a bulk that saved nothing says nothing.
+    task->setName(u"T again"_s);
+    context.save(u"edit"_s);
+    QCOMPARE(heard.size(), 2);
+    QCOMPARE(heard[1].reason, u"edit"_s);
+    {
+        const StoreBulk idle(context);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(heard.size(), 2);
+
+    // A bulk opened before the last one's end was heard: both are heard once, after the second.
+    std::optional<StoreBulk> first(std::in_place, context);
+    make<Task>(context, u"A"_s);
+    context.save(u"a"_s);
+    first.reset();
+    std::optional<StoreBulk> second(std::in_place, context);
+    make<Task>(context, u"B"_s);
+    context.save(u"b"_s);
+    QCoreApplication::processEvents();
+    QCOMPARE(heard.size(), 2);
+    second.reset();
+    QTRY_COMPARE(heard.size(), 3);
+    QCOMPARE(heard[2].objectIds.size(), 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(heard.size(), 3);
 }
 
 void ModelContextTest::secondContextSeesSaves()

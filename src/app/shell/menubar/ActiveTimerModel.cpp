@@ -4,6 +4,7 @@
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContext.h"
+#include "platform/store/SettledChanges.h"
 #include "timer/TimerEngine.h"
 #include "timer/TimerSettings.h"
 #include "tracking/views/cards/PopoverTaskListModel.h"
@@ -26,11 +27,13 @@ ActiveTimerModel::ActiveTimerModel(TimerEngine *engine, QObject *parent)
     connect(engine, &TimerEngine::currentUserIdChanged, this, &ActiveTimerModel::panelChanged);
     connect(engine, &TimerEngine::currentWorkspaceIdChanged, this, &ActiveTimerModel::panelChanged);
     connect(&engine->modelContext(), &ModelContext::changed, this, [this] {
-        // Tasks and entries that arrive (a pull after sign-in) change the resting clock too.
-        restingAreaAppeared();
         // The note another view typed, or one that came from the server.
         if (m_note.follow())
             Q_EMIT noteTextChanged();
+    });
+    connect(new SettledChanges(engine->modelContext(), this), &SettledChanges::changed, this, [this] {
+        // Tasks and entries that arrive (a pull after sign-in) change the resting clock too.
+        restingAreaAppeared();
         Q_EMIT panelChanged();
     });
     connect(&m_ticker, &LiveTicker::tick, this, &ActiveTimerModel::clockChanged);
@@ -62,13 +65,15 @@ TaskItem *ActiveTimerModel::resumeTask() const
     TaskItem *last = m_engine->lastStoppedTask();
     if (last && !last->isArchived() && last->isInScope(workspaceId, userId))
         return last;
-    FetchDescriptor<TaskItem> recent;
-    recent.predicate
-        = [&](const TaskItem &task) { return !task.isArchived() && task.isInScope(workspaceId, userId); };
-    recent.sortBy = {SortDescriptor<TaskItem>::by(&TaskItem::lastUsedAt, SortOrder::Reverse)};
-    recent.limit = 1;
-    const std::vector<TaskItem *> tasks = m_engine->modelContext().fetch(recent);
-    return tasks.empty() ? nullptr : tasks.front();
+    // The most recently used, the first of equals in the store's order: one pass, read by every
+    // text of the resting card, so no sort of every task.
+    TaskItem *recent = nullptr;
+    for (TaskItem *task : m_engine->modelContext().fetch<TaskItem>()) {
+        if (!task->isArchived() && task->isInScope(workspaceId, userId)
+            && (!recent || recent->lastUsedAt() < task->lastUsedAt()))
+            recent = task;
+    }
+    return recent;
 }
 
 TaskItem *ActiveTimerModel::shownTask() const

@@ -2,10 +2,13 @@
 
 #include "app/shell/menubar/PopoverStateBridge.h"
 #include "app/shell/menubar/TaskSnapshot.h"
+#include "models/Client.h"
+#include "models/Project.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/store/ModelContext.h"
+#include "platform/store/SettledChanges.h"
 #include "timer/StoppedDurations.h"
 #include "timer/TimerEngine.h"
 
@@ -17,8 +20,12 @@ PopoverModel::PopoverModel(TimerEngine *engine, PopoverStateBridge *popoverState
     , m_popoverState(popoverState)
     , m_tasks(engine)
 {
-    ModelContext &context = engine->modelContext();
-    connect(&context, &ModelContext::changed, this, &PopoverModel::rebuild);
+    connect(new SettledChanges(engine->modelContext(), this), &SettledChanges::changed, this,
+        [this](const ModelChange &change) {
+            if (change.touches<TaskItem>() || change.touches<Project>() || change.touches<Client>()
+                || change.touches<TimeEntry>())
+                rebuild();
+        });
     connect(engine, &TimerEngine::currentUserIdChanged, this, [this] {
         rebuild();
         markStoppedDurationsDirty();

@@ -13,6 +13,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Waits.h"
 #include "platform/store/ModelContext.h"
+#include "platform/store/StoreBulk.h"
 #include "timer/TimeEntryWriter.h"
 #include "timer/TimerEngine.h"
 #include "tracking/grouping/LedgerGrouping.h"
@@ -155,12 +156,16 @@ void TrackingLedgerModel::observe()
         });
     m_connections.append(
         connect(&engine.modelContext(), &ModelContext::changed, this, [this](const ModelChange &change) {
-            m_matcher->refreshCalendarMatchIndex();
+            if (!StoreBulks::areOpen(m_services.engine->modelContext()))
+                m_matcher->refreshCalendarMatchIndex();
             if (!change.touches<TimeEntry>())
                 return;
             m_followedSinceNotice = true;
             followEntryChanges(change.objectIds);
         }));
+    // A pull's slices: the index is read again from every task once, after the last.
+    m_connections.append(connect(&StoreBulks::of(engine.modelContext()), &StoreBulks::settled, m_matcher,
+        &CalendarMatcher::refreshCalendarMatchIndex, Qt::QueuedConnection));
     const auto onScope = [this] {
         scopeChanged();
         const std::optional<QUuid> workspace = workspaceId();

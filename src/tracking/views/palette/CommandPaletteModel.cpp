@@ -7,6 +7,7 @@
 #include "platform/foundation/LiveTicker.h"
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContext.h"
+#include "platform/store/SettledChanges.h"
 #include "timer/TimerEngine.h"
 #include "tracking/views/palette/CommandPaletteActivator.h"
 #include "tracking/views/palette/CommandPaletteLists.h"
@@ -47,7 +48,7 @@ void CommandPaletteModel::connectServices()
 {
     const auto refresh = [this] { rebuild(); };
     connect(m_services.timer, &TimerEngine::currentEntryChanged, this, refresh);
-    connect(m_services.context, &ModelContext::changed, this, refresh);
+    connect(new SettledChanges(*m_services.context, this), &SettledChanges::changed, this, refresh);
     connect(m_services.calendar, &CalendarService::eventsChanged, this, refresh);
     connect(m_services.calendar, &CalendarService::authorizationStatusChanged, this, refresh);
     connect(m_services.calendar, &CalendarService::optimisticAccessGrantChanged, this, refresh);

@@ -26,11 +26,17 @@ TaskListModel::TaskListModel(TimerEngine *engine, AuthController *auth, QObject 
     , m_auth(auth)
     , m_rows(engine)
     , m_card(engine, auth)
+    , m_storeChanges(engine->modelContext())
 {
     m_scheduledRefresh.setSingleShot(true);
     m_scheduledRefresh.setInterval(searchDebounceInterval);
     connect(&m_scheduledRefresh, &QTimer::timeout, this, &TaskListModel::rebuildDisplayedTasks);
-    connect(&engine->modelContext(), &ModelContext::changed, this, &TaskListModel::onStoreChanged);
+    // The rows wait for a bulk's end; the search keys must not outlive a save of what they read.
+    connect(&engine->modelContext(), &ModelContext::changed, this, [this](const ModelChange &change) {
+        if (change.touches<TaskItem>() || change.touches<Project>() || change.touches<Client>())
+            m_searchKeys.clear();
+    });
+    connect(&m_storeChanges, &SettledChanges::changed, this, &TaskListModel::onStoreChanged);
     connect(engine, &TimerEngine::currentEntryChanged, &m_rows, &PopoverTaskListModel::refreshTimes);
     connect(auth, &AuthController::workspaceIdChanged, this, [this] {
         startStoreHydrationGraceIfNeeded();

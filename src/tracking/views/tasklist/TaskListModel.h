@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/store/ModelRef.h"
+#include "platform/store/SettledChanges.h"
 #include "tracking/views/cards/PopoverTaskListModel.h"
 #include "tracking/views/tasklist/TaskListOrdering.h"
 #include "tracking/views/tasklist/TaskListTimerCard.h"
@@ -126,6 +127,7 @@ private:
     QPointer<AuthController> m_auth;
     PopoverTaskListModel m_rows;
     TaskListTimerCard m_card;
+    SettledChanges m_storeChanges;
     QString m_searchText;
     QString m_localSearchText;
     std::vector<ModelRef<TaskItem>> m_displayed;

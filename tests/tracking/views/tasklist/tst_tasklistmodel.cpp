@@ -1,6 +1,7 @@
 #include "EventLoopWaits.h"
 #include "TaskListFixture.h"
 #include "models/Project.h"
+#include "platform/store/StoreBulk.h"
 
 #include <QSignalSpy>
 
@@ -32,6 +33,32 @@ private Q_SLOTS:
         f.timer.context().save(u"test delete"_s);
         QCOMPARE(f.displayedNames(), QStringList {u"Design"_s});
         QCOMPARE(f.model->rows()->rowCount(), 1);
+    }
+
+    void aPullsSlicesRebuildOnceAfterTheLast()
+    {
+        TaskListFixture f;
+        f.signIn();
+        TaskItem *design = f.addTask({u"Design"_s, 60});
+        f.model->appeared();
+        QSignalSpy rebuilds(f.model.get(), &TaskListModel::displayedTasksChanged);
+        std::optional<StoreBulk> pull(std::in_place, f.timer.context());
+        f.addTask({u"Copy"_s, 30});
+        f.addTask({u"Brief"_s, 20});
+        QCOMPARE(f.displayedNames(), QStringList {u"Design"_s});
+        pull.reset();
+        QCOMPARE(rebuilds.size(), 0);
+        QTRY_COMPARE(f.displayedNames(), (QStringList {u"Brief"_s, u"Copy"_s, u"Design"_s}));
+        EventLoopWaits::runDueEvents();
+        QCOMPARE(rebuilds.size(), 1);
+
+        // A search while a pull lands reads the names saved by then.
+        pull.emplace(f.timer.context());
+        design->setName(u"Brand book"_s);
+        f.timer.context().save(u"slice"_s);
+        f.model->setLocalSearchText(u"brand"_s);
+        f.model->rebuildDisplayedTasks();
+        QCOMPARE(f.displayedNames(), QStringList {u"Brand book"_s});
     }
 
     void keystrokesCloseTogetherRebuildOnce()
