@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -17,10 +18,10 @@ bool summaryEntryInScope(const TimeEntry &entry, const PeriodScope &scope)
                            : entry.isInScope(scope.workspaceId, scope.userId);
 }
 
-void summaryAddBilling(SummaryBillingTotals &totals, const TimeEntry &entry, double seconds)
+void summaryAddBilling(SummaryBillingTotals &totals, BillingStatus status, bool billable, double seconds)
 {
     // An absent or unknown status reads as unbilled.
-    switch (entry.billingStatus()) {
+    switch (status) {
     case BillingStatus::Invoiced:
         totals.billed += seconds;
         return;
@@ -31,10 +32,17 @@ void summaryAddBilling(SummaryBillingTotals &totals, const TimeEntry &entry, dou
         totals.nonBillable += seconds;
         return;
     case BillingStatus::Unbilled:
-        (entry.isBillable() ? totals.unbilled : totals.nonBillable) += seconds;
+        (billable ? totals.unbilled : totals.nonBillable) += seconds;
         return;
     }
 }
+
+/// What the totals read of a period entry besides its facts.
+struct BillingFacts {
+    std::optional<Decimal> rate; ///< none when not billable
+    BillingStatus status = BillingStatus::Unbilled;
+    bool billable = false;
+};
 
 } // namespace
 
@@ -48,44 +56,56 @@ PeriodData load(const std::vector<TimeEntry *> &entries, const std::vector<TaskI
         return data;
     const qint64 start = inputs.interval.start.toMSecsSinceEpoch();
     const qint64 end = inputs.interval.end.toMSecsSinceEpoch();
-    // The cheap period test first: most of the store lies outside the period. Only the period's
-    // entries are then put in start order (stable, so equal starts keep the store's order).
-    std::vector<std::pair<qint64, TimeEntry *>> inPeriod;
-    inPeriod.reserve(entries.size());
+    // Each entry is read in one visit, in the store's order: the cheap period test first (most of
+    // the store lies outside the period), then the scope and all the load reads of it, while it is
+    // in the cache. Only the facts are then put in start order (stable, so equal starts keep the
+    // store's order): a year holds tens of thousands of entries, and each read of one again in
+    // another order waits for memory.
+    std::vector<SummaryEntryFacts> visited;
+    std::vector<BillingFacts> billing;
+    std::vector<std::pair<qint64, qsizetype>> byStart;
     for (TimeEntry *entry : entries) {
         const qint64 started = entry->startedAt().toMSecsSinceEpoch();
-        if (started >= start && started < end)
-            inPeriod.emplace_back(started, entry);
+        if (started < start || started >= end || !summaryEntryInScope(*entry, inputs.scope))
+            continue;
+        const bool billable = entry->isBillable();
+        byStart.emplace_back(started, qsizetype(visited.size()));
+        visited.push_back(
+            {entry, entry->task(), started, entry->effectiveDuration(inputs.now), entry->isRunning()});
+        billing.push_back({billable ? entry->effectiveHourlyRate(inputs.defaultRate) : std::nullopt,
+            entry->billingStatus(), billable});
     }
     std::stable_sort(
-        inPeriod.begin(), inPeriod.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        byStart.begin(), byStart.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
 
     QHash<const TaskItem *, double> hoursByTask;
     RevenueSum revenue;
     std::vector<SummaryEntryFacts> filteredFacts;
-    data.periodEntries.reserve(inPeriod.size());
-    data.periodFacts.reserve(inPeriod.size());
+    std::vector<std::optional<Decimal>> rates;
+    std::vector<std::optional<Decimal>> filteredRates;
+    data.periodEntries.reserve(byStart.size());
+    data.periodFacts.reserve(byStart.size());
+    rates.reserve(byStart.size());
     if (!inputs.filterTaskId)
-        data.filteredEntries.reserve(inPeriod.size());
-    for (const auto &[started, entry] : inPeriod) {
-        if (!summaryEntryInScope(*entry, inputs.scope))
-            continue;
-        const double seconds = entry->effectiveDuration(inputs.now);
-        const double hours = seconds / 3600;
-        if (entry->isBillable())
-            revenue.add(entry->effectiveHourlyRate(inputs.defaultRate), seconds);
-        const TaskItem *task = entry->task();
-        if (task)
-            hoursByTask[task] += hours;
-        summaryAddBilling(data.billingTotals, *entry, seconds);
+        data.filteredEntries.reserve(byStart.size());
+    for (const auto &[started, index] : byStart) {
+        const SummaryEntryFacts &fact = visited[size_t(index)];
+        const BillingFacts &bill = billing[size_t(index)];
+        const double hours = fact.seconds / 3600;
+        revenue.add(bill.rate, fact.seconds);
+        if (fact.task)
+            hoursByTask[fact.task] += hours;
+        summaryAddBilling(data.billingTotals, bill.status, bill.billable, fact.seconds);
         data.totalHours += hours;
-        data.periodEntries.push_back(entry);
-        data.periodFacts.push_back({entry, task, started, seconds});
+        data.periodEntries.push_back(fact.entry);
+        data.periodFacts.push_back(fact);
+        rates.push_back(bill.rate);
         if (!inputs.filterTaskId) {
-            data.filteredEntries.push_back(entry);
-        } else if (task && task->id() == *inputs.filterTaskId) {
-            data.filteredEntries.push_back(entry);
-            filteredFacts.push_back(data.periodFacts.back());
+            data.filteredEntries.push_back(fact.entry);
+        } else if (fact.task && fact.task->id() == *inputs.filterTaskId) {
+            data.filteredEntries.push_back(fact.entry);
+            filteredFacts.push_back(fact);
+            filteredRates.push_back(bill.rate);
         }
     }
     data.totalRevenue = revenue.total();
@@ -98,8 +118,8 @@ PeriodData load(const std::vector<TimeEntry *> &entries, const std::vector<TaskI
         SummaryOrderings::sortTaskTotals(data.taskTotals);
     }
     // Without a filter the ledger lists every period entry.
-    data.ledger
-        = buildLedgerInStartOrder(inputs.filterTaskId ? filteredFacts : data.periodFacts, inputs.zone);
+    data.ledger = inputs.filterTaskId ? buildLedgerInStartOrder(filteredFacts, filteredRates, inputs.zone)
+                                      : buildLedgerInStartOrder(data.periodFacts, rates, inputs.zone);
     return data;
 }
 
@@ -118,10 +138,17 @@ SummaryLedger buildLedger(const std::vector<TimeEntry *> &entries, const QTimeZo
     return ledger;
 }
 
-SummaryLedger buildLedgerInStartOrder(const std::vector<SummaryEntryFacts> &facts, const QTimeZone &zone)
+SummaryLedger buildLedgerInStartOrder(const std::vector<SummaryEntryFacts> &facts,
+    const std::vector<std::optional<Decimal>> &billableRates, const QTimeZone &zone)
 {
+    Q_ASSERT(billableRates.size() == facts.size());
     SummaryLedger ledger;
     qint64 dayStart = 0;
+    RevenueSum dayRevenue;
+    const auto closeDay = [&] {
+        if (!ledger.groups.empty())
+            ledger.dayTotals.back().revenue = std::exchange(dayRevenue, RevenueSum()).total();
+    };
     // Newest first: walk back through runs of equal starts, each run kept in list order, so the
     // days and their entries come as grouping by day would give them, without sorting again.
     qsizetype end = qsizetype(facts.size());
@@ -131,20 +158,25 @@ SummaryLedger buildLedgerInStartOrder(const std::vector<SummaryEntryFacts> &fact
             --begin;
         for (qsizetype i = begin; i < end; ++i) {
             const SummaryEntryFacts &fact = facts[size_t(i)];
-            if (fact.entry->isRunning())
+            if (fact.running)
                 continue;
             if (ledger.groups.empty() || fact.startedMsecs < dayStart) {
+                closeDay();
                 const QDate date = QDateTime::fromMSecsSinceEpoch(fact.startedMsecs, zone).date();
                 const QDateTime start = date.startOfDay(zone);
                 dayStart = start.toMSecsSinceEpoch();
                 ledger.groups.push_back({start, {}});
+                ledger.dayTotals.emplace_back();
             }
             ledger.groups.back().entries.push_back(fact.entry);
+            ledger.dayTotals.back().seconds += fact.seconds;
+            dayRevenue.add(billableRates[size_t(i)], fact.seconds);
         }
         end = begin;
     }
+    closeDay();
     for (const SummaryEntryFacts &fact : facts) {
-        if (fact.entry->isRunning())
+        if (fact.running)
             ledger.running.push_back(fact.entry);
     }
     return ledger;

@@ -23,11 +23,19 @@ struct SummaryBillingTotals {
     bool operator==(const SummaryBillingTotals &) const = default;
 };
 
+/// A ledger day's finished entries summed: their seconds, and the billable ones' rate × hours.
+struct SummaryDayTotals {
+    double seconds = 0;
+    Decimal revenue;
+};
+
 /// The entries of the period's ledger: every running one (each with its own elapsed time) and the
 /// finished ones by day, newest day first.
 struct SummaryLedger {
     std::vector<TimeEntry *> running;
     std::vector<LedgerGrouping::DayGroup<TimeEntry *>> groups;
+    /// Each group's totals, in the same order, when the load summed them; empty otherwise.
+    std::vector<SummaryDayTotals> dayTotals;
 };
 
 /// What the chart and the ledger read of a period entry, read once per load.
@@ -36,6 +44,7 @@ struct SummaryEntryFacts {
     const TaskItem *task = nullptr;
     qint64 startedMsecs = 0;
     double seconds = 0;
+    bool running = false;
 };
 
 /// Everything the summary shows of one period but its chart; replaced whole on every load.
@@ -87,7 +96,9 @@ PeriodData load(const std::vector<TimeEntry *> &entries, const std::vector<TaskI
     const PeriodDataInputs &inputs);
 /// The running entries in list order, and the finished ones grouped by day of `zone`.
 SummaryLedger buildLedger(const std::vector<TimeEntry *> &entries, const QTimeZone &zone);
-/// The same from facts already in start order (equal starts in list order), in one pass.
-SummaryLedger buildLedgerInStartOrder(const std::vector<SummaryEntryFacts> &facts, const QTimeZone &zone);
+/// The same from facts already in start order (equal starts in list order), in one pass, each day
+/// summed with the rate of each fact (the same order; none for an entry that is not billable).
+SummaryLedger buildLedgerInStartOrder(const std::vector<SummaryEntryFacts> &facts,
+    const std::vector<std::optional<Decimal>> &billableRates, const QTimeZone &zone);
 
 } // namespace SummaryPeriodData

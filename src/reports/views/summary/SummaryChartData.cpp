@@ -91,7 +91,7 @@ std::vector<ChartDataPoint> buildChartData(
     facts.reserve(periodEntries.size());
     for (TimeEntry *entry : periodEntries) {
         facts.push_back({entry, entry->task(), entry->startedAt().toMSecsSinceEpoch(),
-            entry->effectiveDuration(inputs.now)});
+            entry->effectiveDuration(inputs.now), entry->isRunning()});
     }
     return buildChartData(facts, inputs);
 }

@@ -58,18 +58,25 @@ void SummaryLedgerModel::setLedger(const SummaryLedger &ledger, const Inputs &in
         rows.push_back({nullptr, int(headers.size() - 1), RowKind::Now, false});
         addEntries(ledger.running);
     }
-    for (const LedgerGrouping::DayGroup<TimeEntry *> &group : ledger.groups) {
-        double seconds = 0;
-        RevenueSum revenue;
-        for (const TimeEntry *entry : group.entries) {
-            const double duration = entry->effectiveDuration(inputs.now);
-            seconds += duration;
-            if (entry->isBillable())
-                revenue.add(entry->effectiveHourlyRate(inputs.defaultRate), duration);
+    const bool summed = ledger.dayTotals.size() == ledger.groups.size();
+    for (size_t g = 0; g < ledger.groups.size(); ++g) {
+        const LedgerGrouping::DayGroup<TimeEntry *> &group = ledger.groups[g];
+        SummaryDayTotals totals;
+        if (summed) {
+            totals = ledger.dayTotals[g];
+        } else {
+            RevenueSum revenue;
+            for (const TimeEntry *entry : group.entries) {
+                const double duration = entry->effectiveDuration(inputs.now);
+                totals.seconds += duration;
+                if (entry->isBillable())
+                    revenue.add(entry->effectiveHourlyRate(inputs.defaultRate), duration);
+            }
+            totals.revenue = revenue.total();
         }
         headers.push_back({SummaryTexts::dayHeaderTitle(group.day, inputs.zone, inputs.locale),
-            MoneyText::format(revenue.total(), inputs.currencyCode, inputs.locale),
-            SummaryTexts::secondsHoursMinutes(seconds)});
+            MoneyText::format(totals.revenue, inputs.currencyCode, inputs.locale),
+            SummaryTexts::secondsHoursMinutes(totals.seconds)});
         rows.push_back({nullptr, int(headers.size() - 1), RowKind::Day, false});
         addEntries(group.entries);
     }

@@ -130,9 +130,17 @@ void SummaryWorkspaceModel::schedulePeriodRefresh()
 void SummaryWorkspaceModel::loadPeriodData()
 {
     ++m_loadCount;
-    const std::vector<TimeEntry *> entries = m_services.context->fetch<TimeEntry>();
     PeriodDataInputs inputs {scope(), periodInterval(), m_filterId,
         TimeEntry::defaultHourlyRate(*m_services.settings), now(), m_services.zone};
+    // Only the period's entries: the store holds years of them.
+    FetchDescriptor<TimeEntry> inPeriod;
+    const qint64 start = inputs.interval.start.toMSecsSinceEpoch();
+    const qint64 end = inputs.interval.end.toMSecsSinceEpoch();
+    inPeriod.predicate = [start, end](const TimeEntry &entry) {
+        const qint64 started = entry.startedAt().toMSecsSinceEpoch();
+        return started >= start && started < end;
+    };
+    const std::vector<TimeEntry *> entries = m_services.context->fetch(inPeriod);
     m_periodData = SummaryPeriodData::load(entries, m_services.reads->tasksByName(), inputs);
     publishPeriodData();
 }
