@@ -123,6 +123,10 @@ void StatusItem::onPopoverActiveChanged()
     if (active == m_popoverActive)
         return;
     m_popoverActive = active;
+    // Some window managers hand the focus over without a focus-in of the window itself; an activation
+    // after this showing's mapping cannot belong to the one before.
+    if (active && m_focusWatch && m_focusWatch->hasMapped())
+        m_awaitingFocus = false;
     Q_EMIT popoverActiveChanged(active);
     if (!active && m_presented && !m_awaitingFocus) {
         // This showing's own activation may still wait in the window system's queue behind the

@@ -18,6 +18,8 @@ public:
 
     /// Waits for `window`'s next mapping and the focus given to it after that.
     void await(QWindow *window);
+    /// Whether the awaited window has been mapped since `await`.
+    bool hasMapped() const { return m_mapped; }
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 Q_SIGNALS:
