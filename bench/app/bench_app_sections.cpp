@@ -377,9 +377,11 @@ int stateLaunch()
     bool shown = false;
     bool withPassword = false;
     bool framed = false;
-    // Checked after every event, as the frame that follows shows it.
+    // Checked every few ms: a zero-interval timer would keep the main thread busy and take a core
+    // from the store's readers while the store opens.
     QTimer poll;
-    poll.setInterval(0);
+    poll.setInterval(4);
+    poll.setTimerType(Qt::PreciseTimer);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (shown || !program.app->isReady() || !program.shellShown())
             return;
