@@ -234,7 +234,11 @@ void TrackingLedgerModel::calendarAccessChanged()
     if (granted == m_lastAccessGranted)
         return;
     m_lastAccessGranted = granted;
-    reloadDisplayedEntries();
+    // Access changes the calendar's rows, not which entries show: shown entries are not read again.
+    if (m_entriesCurrent && m_entriesScope == std::pair(workspaceId(), userId()))
+        refreshLedgerSnapshot();
+    else
+        reloadDisplayedEntries();
 }
 
 void TrackingLedgerModel::calendarEventsSettingChanged()
