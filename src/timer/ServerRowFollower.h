@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/BackgroundTask.h"
+#include "platform/store/ModelRef.h"
 #include "sync/SessionScope.h"
 #include "sync/timeentries/RemoteTimeEntryChange.h"
 #include "timer/HeardDeletes.h"
@@ -100,7 +101,7 @@ private:
 
     void relinkRunningEntryTask();
     /// Links a slice of the entries whose task arrived after them; answers how many it linked.
-    qsizetype relinkSlice();
+    qsizetype relinkSlice(const QHash<QUuid, ModelRef<TaskItem>> &tasksByBackendId);
     /// Every slice, a turn apart; false when the scope ended first.
     QCoro::Task<bool> relinkUnlinkedEntries();
     /// The entries of tasks whose project changed on the server go up again, so their rows name the

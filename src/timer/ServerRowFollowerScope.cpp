@@ -291,25 +291,17 @@ void ServerRowFollower::followTaxonomySync()
         });
 }
 
-qsizetype ServerRowFollower::relinkSlice()
+qsizetype ServerRowFollower::relinkSlice(const QHash<QUuid, ModelRef<TaskItem>> &tasksByBackendId)
 {
-    // Oldest task first, so the same one wins every time among duplicates; indexed once a slice, not
-    // searched per entry, and again for each slice, as a task may have gone meanwhile.
-    QHash<QUuid, TaskItem *> tasksByBackendId;
-    FetchDescriptor<TaskItem> oldestFirst;
-    oldestFirst.sortBy = {SortDescriptor<TaskItem>::by(&TaskItem::createdAt)};
-    for (TaskItem *task : m_core.modelContext().fetch(oldestFirst)) {
-        if (task->supabaseId() && !tasksByBackendId.contains(*task->supabaseId()))
-            tasksByBackendId.insert(*task->supabaseId(), task);
-    }
     FetchDescriptor<TimeEntry> linkable;
     linkable.predicate = [&tasksByBackendId](const TimeEntry &entry) {
-        return !entry.task() && entry.taskSupabaseId() && tasksByBackendId.contains(*entry.taskSupabaseId());
+        return !entry.task() && entry.taskSupabaseId()
+            && tasksByBackendId.value(*entry.taskSupabaseId()).get() != nullptr;
     };
     linkable.limit = relinkSliceEntries;
     const std::vector<TimeEntry *> entries = m_core.modelContext().fetch(linkable);
     for (TimeEntry *entry : entries) {
-        TaskItem *task = tasksByBackendId.value(*entry->taskSupabaseId());
+        TaskItem *task = tasksByBackendId.value(*entry->taskSupabaseId()).get();
         entry->setTask(task);
         if (entry->startedAt() > task->lastUsedAt())
             task->setLastUsedAt(entry->startedAt());
@@ -319,7 +311,6 @@ qsizetype ServerRowFollower::relinkSlice()
     m_core.save(u"relink unlinked time entries after taxonomy sync"_s);
     qCInfo(lcTimerEngine).noquote()
         << u"[relinkUnlinkedEntries] ✅ Relinked %1 previously unlinked entries"_s.arg(entries.size());
-    m_core.postTimeEntriesChanged(m_core.now());
     return qsizetype(entries.size());
 }
 
@@ -327,14 +318,35 @@ QCoro::Task<bool> ServerRowFollower::relinkUnlinkedEntries()
 {
     QPointer<ServerRowFollower> self(this);
     const SessionScope scope = m_core.sessionScope();
+    // Oldest task first, so the same one wins every time among duplicates; indexed once, not
+    // searched per entry. Held by reference: a task may go while the loop turns.
+    QHash<QUuid, ModelRef<TaskItem>> tasksByBackendId;
+    FetchDescriptor<TaskItem> oldestFirst;
+    oldestFirst.sortBy = {SortDescriptor<TaskItem>::by(&TaskItem::createdAt)};
+    for (TaskItem *task : m_core.modelContext().fetch(oldestFirst)) {
+        if (task->supabaseId() && !tasksByBackendId.contains(*task->supabaseId()))
+            tasksByBackendId.insert(*task->supabaseId(), ModelRef<TaskItem>(task));
+    }
     // A slice a turn of the event loop, so thousands of pulled entries never hold the window still.
     const StoreBulk bulk(m_core.modelContext());
-    while (relinkSlice() == relinkSliceEntries) {
+    qsizetype relinked = 0;
+    bool completed = true;
+    for (qsizetype linked = relinkSlice(tasksByBackendId); linked > 0;
+         linked = relinkSlice(tasksByBackendId)) {
+        relinked += linked;
+        if (linked < relinkSliceEntries)
+            break;
         co_await Waits::sleepFor(std::chrono::milliseconds(0), CancellationToken());
-        if (!self || !scopeStillCurrent(scope, u"the relink of unlinked entries"_s))
+        if (!self)
             co_return false;
+        if (!scopeStillCurrent(scope, u"the relink of unlinked entries"_s)) {
+            completed = false;
+            break;
+        }
     }
-    co_return true;
+    if (relinked > 0)
+        m_core.postTimeEntriesChanged(m_core.now());
+    co_return completed;
 }
 
 void ServerRowFollower::followTaskMoves()

@@ -19,14 +19,13 @@ SettledChanges::SettledChanges(ModelContext &context, QObject *parent)
         m_held.entityNames.unite(change.entityNames);
         m_held.objectIds.unite(change.objectIds);
         m_holding = true;
+        m_bulks->hold(this);
     });
-    connect(m_bulks, &StoreBulks::settled, this, &SettledChanges::release, Qt::QueuedConnection);
 }
 
 void SettledChanges::release()
 {
-    // Another bulk opened meanwhile: its end releases all of it.
-    if (!m_holding || (m_bulks && m_bulks->isOpen()))
+    if (!m_holding)
         return;
     m_holding = false;
     ModelChange held = std::exchange(m_held, ModelChange {});

@@ -22,6 +22,7 @@ Q_SIGNALS:
     void changed(const ModelChange &change);
 
 private:
+    friend class StoreBulks;
     void release();
 
     QPointer<StoreBulks> m_bulks;

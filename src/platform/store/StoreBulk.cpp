@@ -1,10 +1,36 @@
 #include "platform/store/StoreBulk.h"
 
 #include "platform/store/ModelContext.h"
+#include "platform/store/SettledChanges.h"
 
 StoreBulks::StoreBulks(ModelContext &context)
     : QObject(&context)
 {
+    m_release.setSingleShot(true);
+    m_release.setInterval(0);
+    connect(&m_release, &QTimer::timeout, this, &StoreBulks::releaseNext);
+}
+
+void StoreBulks::hold(SettledChanges *follower)
+{
+    if (!m_held.contains(follower))
+        m_held.append(follower);
+}
+
+void StoreBulks::releaseNext()
+{
+    // A bulk opened meanwhile: its end releases them.
+    while (!isOpen() && !m_held.isEmpty()) {
+        const QPointer<SettledChanges> next = m_held.takeFirst();
+        if (!next)
+            continue;
+        next->release();
+        // Started again from within its own timeout: the next one waits for another turn, with
+        // the events that came meanwhile handled first.
+        if (!m_held.isEmpty())
+            m_release.start();
+        return;
+    }
 }
 
 StoreBulks &StoreBulks::of(ModelContext &context)
@@ -31,5 +57,5 @@ void StoreBulk::end()
     StoreBulks *bulks = m_bulks.data();
     m_bulks.clear();
     if (bulks && --bulks->m_open == 0)
-        Q_EMIT bulks->settled();
+        bulks->m_release.start();
 }

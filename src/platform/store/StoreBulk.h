@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 class ModelContext;
+class SettledChanges;
 
-/// The bulks open on one context, as a child of it: whether any is, and when the last one ended.
+/// The bulks open on one context, as a child of it: whether any is, and, once the last one ended,
+/// the followers holding their saves, released one a turn of the event loop (each rebuilds over a
+/// whole table: together they would keep a click waiting).
 class StoreBulks : public QObject {
     Q_OBJECT
 
@@ -13,16 +18,17 @@ public:
     static StoreBulks &of(ModelContext &context);
     static bool areOpen(const ModelContext &context);
     bool isOpen() const { return m_open > 0; }
-
-Q_SIGNALS:
-    /// The last open bulk ended.
-    void settled();
+    /// Releases the follower after the last open bulk ends, after those held before it.
+    void hold(SettledChanges *follower);
 
 private:
     friend class StoreBulk;
     explicit StoreBulks(ModelContext &context);
+    void releaseNext();
 
     int m_open = 0;
+    QList<QPointer<SettledChanges>> m_held;
+    QTimer m_release;
 };
 
 /// Open while saves of one context land over several turns of the event loop (a pull saved in

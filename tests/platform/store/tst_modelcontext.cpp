@@ -531,6 +531,20 @@ void ModelContextTest::aBulksSavesReachItsFollowersOnceAfterItsLastEnds()
     QCOMPARE(heard[2].objectIds.size(), 2);
     QCoreApplication::processEvents();
     QCOMPARE(heard.size(), 3);
+
+    // Every follower holding the saves is released, each once, one after the other.
+    SettledChanges other(context);
+    int otherHeard = 0;
+    connect(&other, &SettledChanges::changed, this, [&] { ++otherHeard; });
+    std::optional<StoreBulk> third(std::in_place, context);
+    make<Task>(context, u"C"_s);
+    context.save(u"c"_s);
+    third.reset();
+    QTRY_COMPARE(otherHeard, 1);
+    QTRY_COMPARE(heard.size(), 4);
+    QCoreApplication::processEvents();
+    QCOMPARE(otherHeard, 1);
+    QCOMPARE(heard.size(), 4);
 }
 
 void ModelContextTest::secondContextSeesSaves()

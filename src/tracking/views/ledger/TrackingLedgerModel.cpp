@@ -13,7 +13,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Waits.h"
 #include "platform/store/ModelContext.h"
-#include "platform/store/StoreBulk.h"
+#include "platform/store/SettledChanges.h"
 #include "timer/TimeEntryWriter.h"
 #include "timer/TimerEngine.h"
 #include "tracking/grouping/LedgerGrouping.h"
@@ -43,6 +43,7 @@ TrackingLedgerModel::TrackingLedgerModel(Services services, QObject *parent)
     , m_corrections(new CalendarTaskCorrectionStore(m_services.settings, this))
     , m_matcher(new CalendarMatcher(m_services.engine->modelContext(), *m_corrections, this))
     , m_tracker(new CalendarEventTracker(*m_services.engine, *m_matcher, this))
+    , m_storeChanges(new SettledChanges(m_services.engine->modelContext(), this))
 {
     m_alerts = new MeetingStartAlerts(*m_services.calendar, *m_services.settings, *m_services.clock,
         m_services.notifications,
@@ -156,16 +157,14 @@ void TrackingLedgerModel::observe()
         });
     m_connections.append(
         connect(&engine.modelContext(), &ModelContext::changed, this, [this](const ModelChange &change) {
-            if (!StoreBulks::areOpen(m_services.engine->modelContext()))
-                m_matcher->refreshCalendarMatchIndex();
             if (!change.touches<TimeEntry>())
                 return;
             m_followedSinceNotice = true;
             followEntryChanges(change.objectIds);
         }));
     // A pull's slices: the index is read again from every task once, after the last.
-    m_connections.append(connect(&StoreBulks::of(engine.modelContext()), &StoreBulks::settled, m_matcher,
-        &CalendarMatcher::refreshCalendarMatchIndex, Qt::QueuedConnection));
+    m_connections.append(connect(m_storeChanges, &SettledChanges::changed, m_matcher,
+        [this] { m_matcher->refreshCalendarMatchIndex(); }));
     const auto onScope = [this] {
         scopeChanged();
         const std::optional<QUuid> workspace = workspaceId();

@@ -26,6 +26,7 @@ class MeetingStartAlerts;
 class NotificationService;
 class Project;
 class Settings;
+class SettledChanges;
 class TaskItem;
 class TaxonomySyncService;
 class TimerEngine;
@@ -172,6 +173,7 @@ private:
     CalendarTaskCorrectionStore *m_corrections;
     CalendarMatcher *m_matcher;
     CalendarEventTracker *m_tracker;
+    SettledChanges *m_storeChanges;
     MeetingStartAlerts *m_alerts;
 
     SessionPhase m_sessionPhase = SessionPhase::SignedOut;
