@@ -221,16 +221,21 @@ private Q_SLOTS:
     void timeBilledElsewhereFirstLeavesADraftMadeOffline_data()
     {
         QTest::addColumn<bool>("combine");
-        QTest::newRow("a line per entry") << false;
-        QTest::newRow("one combined line") << true;
+        QTest::addColumn<bool>("firstCombined");
+        QTest::newRow("a line per entry") << false << false;
+        QTest::newRow("one combined line") << true << false;
+        QTest::newRow("a line per entry, first on a combined line") << false << true;
+        QTest::newRow("one combined line, first on a combined line") << true << true;
     }
 
     // Both devices bill the same half hour: the laptop on a draft made offline, the desk on an
-    // invoice that reaches the server first. The laptop's invoice goes up without that time and keeps
-    // the rest; the time stays billed on the desk's invoice only.
+    // invoice that reaches the server first (on a combined line, whose row names no entry, the time's
+    // own row names the invoice). The laptop's invoice goes up without that time and keeps the rest;
+    // the time stays billed on the desk's invoice only.
     void timeBilledElsewhereFirstLeavesADraftMadeOffline()
     {
         QFETCH(bool, combine);
+        QFETCH(bool, firstCombined);
         const QUuid shared = uploadedEntry(1)->id();
         const QUuid own = uploadedEntry(3)->id();
         const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
@@ -241,7 +246,8 @@ private Q_SLOTS:
         QCOMPARE(late->total(), Decimal(90));
 
         auto deskInvoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
-        Invoice *first = deskInvoiceOf({shared});
+        Invoice *first = firstCombined ? invoiceOn(*m_desk, {shared, uploadedEntry(5)->id()}, {}, true)
+                                       : deskInvoiceOf({shared});
         awaitBlocking(deskInvoices->pushLocalInvoice(*first));
         QVERIFY(first->supabaseId());
 
@@ -254,8 +260,16 @@ private Q_SLOTS:
         QCOMPARE(late->total(), Decimal(45));
         QCOMPARE(laptop.stored(shared)->billingStatus(), BillingStatus::Invoiced);
 
-        verifyBilledOnlyOn(shared, *first->supabaseId(), *late->supabaseId(), Decimal(45));
+        if (!firstCombined)
+            verifyBilledOnlyOn(shared, *first->supabaseId(), *late->supabaseId(), Decimal(45));
+        QCOMPARE(QUuid(serverRow(shared).value(u"invoice_id"_s).toString()), *first->supabaseId());
         QCOMPARE(QUuid(serverRow(own).value(u"invoice_id"_s).toString()), *late->supabaseId());
+        const QJsonObject lateRow = awaitBlocking(m_laptop.client->from(u"invoices"_s)
+                                                      .select(u"total"_s)
+                                                      .eq(u"id"_s, *late->supabaseId())
+                                                      .single()
+                                                      .executeObject());
+        QCOMPARE(Decimal::fromJson(lateRow.value(u"total"_s)), Decimal(45));
     }
 
     // Both devices upload at once and both find the time unbilled before either writes: the line the

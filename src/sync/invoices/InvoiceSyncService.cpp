@@ -233,7 +233,11 @@ QCoro::Task<> InvoiceSyncService::dropTimeBilledElsewhere(QUuid invoiceId, QUuid
         if (line.invoiceId != rowId)
             billedElsewhere.insert(*line.timeEntryId);
     }
-    if (billedElsewhere.isEmpty())
+    // A combined line's row names no entry: the time's own row names the invoice that bills it.
+    billedElsewhere.unite(
+        co_await billedOnAnotherInvoice(QSet<QUuid>(unwritten.cbegin(), unwritten.cend()), rowId, false));
+    current = self && keepsScope(scope, u"createInvoice"_s) ? m_context.find<Invoice>(invoiceId) : nullptr;
+    if (!current || billedElsewhere.isEmpty())
         co_return;
     InvoiceBilling::dropEntries(m_context, *current, billedElsewhere, now());
     m_context.save(u"createInvoice: time billed elsewhere"_s);
@@ -295,7 +299,8 @@ QCoro::Task<QSet<QUuid>> InvoiceSyncService::giveWayToEarlierLines(
     co_return givenAway;
 }
 
-QCoro::Task<QSet<QUuid>> InvoiceSyncService::paidOnAnotherInvoice(QSet<QUuid> entryIds, QUuid invoiceRowId)
+QCoro::Task<QSet<QUuid>> InvoiceSyncService::billedOnAnotherInvoice(
+    QSet<QUuid> entryIds, QUuid invoiceRowId, bool paidOnly)
 {
     QPointer<InvoiceSyncService> self(this);
     QHash<QUuid, QUuid> paidOn;
@@ -303,8 +308,9 @@ QCoro::Task<QSet<QUuid>> InvoiceSyncService::paidOnAnotherInvoice(QSet<QUuid> en
         QList<QUuid> ids(entryIds.cbegin(), entryIds.cend());
         for (const QJsonObject &row : co_await readPaged(u"time_entries"_s, u"id"_s, ids)) {
             const QUuid invoice = QUuid::fromString(row.value(u"invoice_id"_s).toString());
-            if (row.value(u"billing_status"_s).toString() == u"paid"_s && !invoice.isNull()
-                && invoice != invoiceRowId)
+            const QString status = row.value(u"billing_status"_s).toString();
+            const bool billed = status == u"paid"_s || (!paidOnly && status == u"invoiced"_s);
+            if (billed && !invoice.isNull() && invoice != invoiceRowId)
                 paidOn.insert(QUuid::fromString(row.value(u"id"_s).toString()), invoice);
         }
         if (!self || paidOn.isEmpty())

@@ -222,8 +222,9 @@ private:
     void leaveLine(InvoiceLineItem &line, const SessionScope &scope);
     /// Sends the deletes of lines that gave way; a failed one keeps its tombstone for the next pass.
     QCoro::Task<> confirmLinesGone(QList<QUuid> lineRowIds);
-    /// Of these entries, those the server holds as paid on another invoice that stands.
-    QCoro::Task<QSet<QUuid>> paidOnAnotherInvoice(QSet<QUuid> entryIds, QUuid invoiceRowId);
+    /// Of these entries, those the server holds as paid (or, unless `paidOnly`, invoiced) on another
+    /// invoice that stands.
+    QCoro::Task<QSet<QUuid>> billedOnAnotherInvoice(QSet<QUuid> entryIds, QUuid invoiceRowId, bool paidOnly);
     /// Takes that paid time off the invoice's lines: a line not yet written loses it (a combined one
     /// keeps its other entries), a written line of that time alone is removed here and on the server;
     /// the totals are recalculated and marked for upload.

@@ -256,7 +256,7 @@ QCoro::Task<InvoiceSyncService::LinesWritten> InvoiceSyncService::writeLines(
         co_return written;
     // Paid on another invoice, whose combined line names no entry: billing it here would ask for money
     // already paid.
-    const QSet<QUuid> paidElsewhere = co_await paidOnAnotherInvoice(missing, invoiceRowId);
+    const QSet<QUuid> paidElsewhere = co_await billedOnAnotherInvoice(missing, invoiceRowId, true);
     if (!self || !keepsScope(scope, u"createInvoice"_s))
         co_return written;
     if (!paidElsewhere.isEmpty()) {
