@@ -133,7 +133,22 @@ private:
         const QJsonValue local = f.local(m_entry);
         const std::optional<QJsonValue> agreed
             = m_localIsAgreed ? std::optional(local) : TimeEntryServerValues::baseValue(m_base, f.key);
-        return resolveField(agreed, local, f.remote(m_row, m_task), remoteIsLater(f, local));
+        const QJsonValue remote = f.remote(m_row, m_task);
+        // The row holds the agreed value, but written since it was agreed: changed elsewhere and back,
+        // or chosen again. That is a change too, and the later of the two stands.
+        if (agreed && remote == *agreed && local != remote && writtenSinceAgreed(f))
+            return remoteIsLater(f, local) ? FieldWinner::Remote : FieldWinner::Local;
+        return resolveField(agreed, local, remote, remoteIsLater(f, local));
+    }
+
+    /// Only a time the row keeps for the field itself tells; its whole-row time dates other fields too.
+    bool writtenSinceAgreed(const Field &f) const
+    {
+        if (m_localIsAgreed)
+            return false;
+        const auto written = m_row.fieldChangedAt.constFind(f.key);
+        const std::optional<QDateTime> agreedAt = m_base.updatedAt();
+        return written != m_row.fieldChangedAt.cend() && agreedAt && *written > *agreedAt;
     }
 
     /// The row's change of the field is later than this device's, each dated for the field itself

@@ -282,6 +282,46 @@ private Q_SLOTS:
             entry->lastSyncedAt(), pending ? std::optional(agreedAt()) : std::optional(server.updatedAt));
     }
 
+    // Changed here while another device changed the field and back (or chose the agreed value
+    // again): the row holds the agreed value, but its time for the field is later than the
+    // agreement. The later change stands, as for any field both sides changed.
+    void aFieldWrittenBackToTheAgreedValueIsAChange_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<bool>("serverLater");
+        for (const auto &[kind, column] :
+            {std::pair {"note", "note"}, std::pair {"end", "ended_at"}, std::pair {"task", "task_id"}}) {
+            QTest::addRow("%s: written back later", kind)
+                << QString::fromLatin1(kind) << QString::fromLatin1(column) << true;
+            QTest::addRow("%s: written back earlier", kind)
+                << QString::fromLatin1(kind) << QString::fromLatin1(column) << false;
+        }
+    }
+
+    void aFieldWrittenBackToTheAgreedValueIsAChange()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, column);
+        QFETCH(bool, serverLater);
+        const FieldKind field = this->kind(kind);
+        RemoteTimeEntryRow agreed = row(QUuid::createUuid());
+        agreed.taskId = m_tasks[Agreed]->supabaseId();
+        agreed.note = u"Agreed"_s;
+        TimeEntry *entry = agreedEntry(agreed);
+        field.writeHere(*entry, Here);
+        editHere(*entry, agreedAt().addSecs(200));
+
+        RemoteTimeEntryRow server = agreed;
+        server.updatedAt = agreedAt().addSecs(400);
+        server.changedAt = server.updatedAt;
+        server.fieldChangedAt.insert(column, agreedAt().addSecs(serverLater ? 300 : 100));
+        RemoteEntryMerge(m_f->context()).merge(server);
+
+        QCOMPARE(field.versionOf(*entry), std::optional(serverLater ? Agreed : Here));
+        QCOMPARE(entry->needsSync(), !serverLater);
+    }
+
     void stopAndStartRules_data()
     {
         QTest::addColumn<QString>("here");
