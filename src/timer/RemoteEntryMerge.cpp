@@ -97,6 +97,8 @@ public:
         // The local change is dated by the entry's updatedAt, on this device's clock.
         , m_remoteIsLater(remoteChangeTime(row) > changeTimeOnServer(entry.updatedAt(), serverOffsetMs))
         , m_serverOffsetMs(serverOffsetMs)
+        // A base of what this device sent: the row's field times are that upload's own.
+        , m_baseIsAgreement(baseText == entry.serverBase())
     {
     }
 
@@ -144,7 +146,7 @@ private:
     /// Only a time the row keeps for the field itself tells; its whole-row time dates other fields too.
     bool writtenSinceAgreed(const Field &f) const
     {
-        if (m_localIsAgreed)
+        if (m_localIsAgreed || !m_baseIsAgreement)
             return false;
         const auto written = m_row.fieldChangedAt.constFind(f.key);
         const std::optional<QDateTime> agreedAt = m_base.updatedAt();
@@ -256,6 +258,7 @@ private:
     ServerBase m_base;
     bool m_remoteIsLater;
     qint64 m_serverOffsetMs;
+    bool m_baseIsAgreement;
 };
 
 void writeBilling(TimeEntry &entry, const RemoteTimeEntryRow &row, const RemoteFields &fields)
