@@ -81,6 +81,15 @@ public:
         m_holdAnswerTo = fragment;
         m_atTheHold = std::move(atTheHold);
     }
+    /// What the server sends on the websockets open now is kept back until releaseHeldAnswers(), as
+    /// a server that stops answering while the connection stays up.
+    void holdWebSocketAnswers()
+    {
+        for (const auto &link : std::as_const(m_links)) {
+            if (link->websocket)
+                link->holdAnswer = true;
+        }
+    }
     /// Whether an answer is kept back now.
     bool holdsAnAnswer() const
     {

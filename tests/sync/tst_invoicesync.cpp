@@ -17,6 +17,8 @@
 #include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
+#include "platform/supabase/RealtimeChannel.h"
+#include "platform/supabase/RealtimeClient.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "sync/invoices/InvoiceReminderLogService.h"
@@ -863,6 +865,45 @@ private Q_SLOTS:
         QCOMPARE(theirs->bankDetails(), u"IBAN 1"_s);
     }
 
+    void settingsHeldBeforeAnyRowTakeTheRowWrittenElsewhere_data()
+    {
+        QTest::addColumn<bool>("taxChangedHere");
+        QTest::newRow("the defaults untouched") << false;
+        QTest::newRow("the tax rate changed here offline") << true;
+    }
+    void settingsHeldBeforeAnyRowTakeTheRowWrittenElsewhere()
+    {
+        // Ann holds the defaults of a workspace without a row; Bob writes the first row. Ann's
+        // defaults are no change of hers: they must not go over Bob's values.
+        QFETCH(bool, taxChangedHere);
+        auto ann = device(m_ann);
+        auto bob = device(m_bob);
+        WorkspaceInvoiceSettings *mine = awaitBlocking(ann->settings->fetchSettings(m_workspace));
+        if (taxChangedHere) {
+            mine->setTaxRate(dec("0.2"));
+            mine->setNeedsSync(true);
+            mine->setUpdatedAt(QDateTime::currentDateTimeUtc().addSecs(-60));
+            ann->context().save(u"offline"_s);
+        }
+        WorkspaceInvoiceSettings *theirs = awaitBlocking(bob->settings->fetchSettings(m_workspace));
+        theirs->setCompanyName(u"Studio Ltd"_s);
+        theirs->setBankDetails(u"IBAN 1"_s);
+        awaitBlocking(bob->settings->updateSettings(*theirs));
+
+        if (taxChangedHere)
+            awaitBlocking(ann->settings->pushPending());
+        awaitBlocking(ann->settings->fetchSettings(m_workspace));
+        const QString taxRate = taxChangedHere ? u"0.2"_s : u"0"_s;
+        QCOMPARE(
+            serverCount(u"workspace_invoice_settings"_s,
+                u"company_name = 'Studio Ltd' AND bank_details = 'IBAN 1' AND tax_rate = "_s + taxRate, {}),
+            1);
+        QCOMPARE(mine->companyName(), u"Studio Ltd"_s);
+        QCOMPARE(mine->bankDetails(), u"IBAN 1"_s);
+        QCOMPARE(mine->taxRate(), dec(taxChangedHere ? "0.2" : "0"));
+        QVERIFY(!mine->needsSync());
+    }
+
     void settingsKeepTheLaterOfTwoOfflineEdits_data()
     {
         QTest::addColumn<bool>("laterFirst");
@@ -989,15 +1030,37 @@ private Q_SLOTS:
         QVERIFY(!mine->needsSync());
     }
 
-    void aFollowerOfflineAtItsHandOverReadsTheSettingsOnceItsRealtimeJoins()
+    // The follower reads the settings once its realtime join holds, however the first join failed.
+    void aFollowerWhoseJoinFailedReadsTheSettingsOnceItJoins_data()
     {
+        QTest::addColumn<bool>("socketStaysUp");
+        QTest::addRow("offline at its hand-over") << false;
+        // The socket is up when the follower gives up (it came up during the last attempt, or the
+        // server was slow): no new connection comes to wait for.
+        QTest::addRow("join unanswered on an open socket") << true;
+    }
+    void aFollowerWhoseJoinFailedReadsTheSettingsOnceItJoins()
+    {
+        QFETCH(bool, socketStaysUp);
         auto ann = device(m_ann);
         auto bob = device(m_bob);
         WorkspaceInvoiceSettings *theirs = awaitBlocking(bob->settings->fetchSettings(m_workspace));
-        // Launched offline: the hand-over's read and the join both fail.
-        ann->proxy.setOnline(false);
+        RealtimeClient &realtime = ann->client->realtime();
+        if (socketStaysUp) {
+            realtime.ensureConnected();
+            QTRY_VERIFY(realtime.isConnected());
+            ann->proxy.holdWebSocketAnswers();
+        } else {
+            ann->proxy.setOnline(false);
+        }
         InvoiceSettingsFollower follower(*ann->client, *ann->settings);
         follower.follow(SessionScope(ann->userId, m_workspace));
+        if (socketStaysUp) {
+            QTRY_VERIFY(realtime.channels().size() == 1
+                && realtime.channels().first()->state() == RealtimeChannel::State::Errored);
+            ann->proxy.releaseHeldAnswers();
+            QVERIFY(realtime.isConnected());
+        }
         theirs->setCompanyName(u"Studio Ltd"_s);
         awaitBlocking(bob->settings->updateSettings(*theirs));
         ann->proxy.setOnline(true);

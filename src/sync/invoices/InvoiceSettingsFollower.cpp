@@ -76,7 +76,7 @@ void InvoiceSettingsFollower::listen(const QUuid &workspaceId)
             QPointer<InvoiceSettingsFollower> self, CancellationToken token) -> QCoro::Task<> {
             // Once the channel holds, the settings are read again: what changed since the hand-over's
             // read (or while it failed, offline at a launch) went unheard. A join that fails is tried
-            // again each time the socket opens.
+            // again each time the socket opens, or after a pause while it stays open.
             while (true) {
                 try {
                     if (!channel)
@@ -91,8 +91,15 @@ void InvoiceSettingsFollower::listen(const QUuid &workspaceId)
                         co_return;
                     invoiceSettingsLog() << "⚠️  Invoice settings realtime did not join";
                 }
-                if (!realtime || !co_await NextEmission(realtime.data(), &RealtimeClient::connected) || !self
-                    || token.isCancelled())
+                if (!realtime)
+                    co_return;
+                // A socket already up (it opened during the last attempt, or the server was slow to
+                // answer) brings no new connection to wait for: try again after the reconnect pause.
+                const std::chrono::milliseconds pause = realtime->isConnected()
+                    ? realtime->options().reconnectDelay
+                    : std::chrono::milliseconds(-1);
+                co_await NextEmission(realtime.data(), &RealtimeClient::connected, pause);
+                if (!realtime || !self || token.isCancelled())
                     co_return;
             }
             while (true) {

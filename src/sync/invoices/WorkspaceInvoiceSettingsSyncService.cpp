@@ -46,6 +46,17 @@ QJsonObject changedSettings(const WorkspaceInvoiceSettings &settings, qint64 ser
     return body;
 }
 
+/// Settings made here before any row was read grew from the defaults of a workspace without a row:
+/// those are what this device agreed on, so only what it changed from them is its own change.
+void agreeOnDefaultsUnlessOnARow(WorkspaceInvoiceSettings &settings)
+{
+    if (!settings.serverBase().isEmpty())
+        return;
+    const auto defaults = WorkspaceInvoiceSettings::make({});
+    settings.setServerBase(
+        ServerBase(TaxonomyFields::localValues(*defaults, InvoiceFields::settings())).toText());
+}
+
 bool isDuplicateWorkspaceRow(const std::exception_ptr &failure)
 {
     try {
@@ -68,7 +79,9 @@ WorkspaceInvoiceSettingsSyncService::WorkspaceInvoiceSettingsSyncService(
 {
     // Every save dates the settings it changed, whichever screen or pass made the change.
     m_context.setBeforeSave(WorkspaceInvoiceSettings::entity(), [](ModelObject &object) {
-        dateFieldChanges(static_cast<WorkspaceInvoiceSettings &>(object), InvoiceFields::settings());
+        auto &settings = static_cast<WorkspaceInvoiceSettings &>(object);
+        agreeOnDefaultsUnlessOnARow(settings);
+        dateFieldChanges(settings, InvoiceFields::settings());
     });
 }
 
@@ -102,6 +115,7 @@ WorkspaceInvoiceSettings *WorkspaceInvoiceSettingsSyncService::apply(
     const auto &fields = InvoiceFields::settings();
     if (WorkspaceInvoiceSettings *local
         = WorkspaceInvoiceSettings::forWorkspace(m_context, row.workspaceId)) {
+        agreeOnDefaultsUnlessOnARow(*local);
         const RecordMergeOutcome outcome = mergeRecord(*local, row, fields,
             acknowledged ? TaxonomyRowSource::Acknowledged : TaxonomyRowSource::Pulled, serverOffsetMs());
         if (outcome != RecordMergeOutcome::Stale)
@@ -351,7 +365,7 @@ QCoro::Task<> WorkspaceInvoiceSettingsSyncService::write(QUuid settingsId)
         if (!settings)
             co_return;
         std::optional<QJsonObject> answer;
-        if (settings->serverBase().isEmpty()) {
+        if (!ServerBase::fromText(settings->serverBase()).updatedAt()) {
             // The first write is an insert only if the workspace has no row yet.
             std::exception_ptr insertFailure;
             try {
