@@ -5,7 +5,8 @@ another feature's QML module or the app's, and no feature links the app chrome i
 Prints each break and exits 1 when there is one. Takes another src folder as its argument (to try it)."""
 import os, re, sys
 
-LAYERS = {'platform', 'models', 'sync', 'timer', 'money', 'kit', 'search', 'notifications', 'navigation'}
+LAYERS = {'platform', 'models', 'sync', 'timer', 'money', 'kit', 'search', 'notifications', 'navigation',
+          'entryrows'}
 APP = 'app'
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 QML_IMPORT = re.compile(r'^\s*import\s+(Velto(?:\.\w+)*)\b')
@@ -13,7 +14,7 @@ QML_MODULE = re.compile(r'\b(?:velto|qt)_add_qml_module\s*\(\s*(\w+)[^)]*?\bURI\
 TARGET = re.compile(r'\b(?:velto_add_qml_module|qt_add_qml_module|velto_add_library|qt_add_library|add_library)'
                     r'\s*\(\s*(\w+)')
 # Every QML module of a feature is its views; these many imports of another feature's are still left.
-QML_IMPORTS_LEFT = 9
+QML_IMPORTS_LEFT = 8
 
 
 def area(path):

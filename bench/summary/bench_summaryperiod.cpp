@@ -5,6 +5,7 @@
 // loads and chart builds they start. Budgets: a switch under 50 ms and within 5 × the grouping,
 // a hit under 1 ms, no load from a tick.
 #include "backend/AuthTestHarness.h"
+#include "entryrows/LedgerEntryRowModel.h"
 #include "models/Client.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
@@ -19,7 +20,6 @@
 #include "support/Median.h"
 #include "support/TableRow.h"
 #include "tracking/grouping/LedgerGrouping.h"
-#include "tracking/views/ledger/rows/LedgerEntryRowModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

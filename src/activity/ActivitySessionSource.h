@@ -1,6 +1,6 @@
 #pragma once
 
-#include "activity/TimelineSession.h"
+#include "entryrows/TimelineSession.h"
 
 #include <QObject>
 

@@ -42,7 +42,7 @@ Q_IMPORT_QML_PLUGIN(Velto_AISettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_AssistantPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_LedgerPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_Tracking_LedgerRowsPlugin)
-Q_IMPORT_QML_PLUGIN(Velto_Tracking_ActivityPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_EntryRowsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_BulkEditorPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_TrackingWorkspacePlugin)
 

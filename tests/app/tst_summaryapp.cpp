@@ -14,6 +14,7 @@
 #include "app/shell/mainwindow/OnboardingModel.h"
 #include "app/shell/mainwindow/WhatsNewRelease.h"
 #include "backend/AuthController.h"
+#include "entryrows/LedgerEntryRowModel.h"
 #include "kit/charts/StackedBarChartModel.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
@@ -22,7 +23,6 @@
 #include "platform/store/ModelContext.h"
 #include "reports/views/summary/SummaryWorkspaceModel.h"
 #include "timer/TimerEngine.h"
-#include "tracking/views/ledger/rows/LedgerEntryRowModel.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

@@ -1,6 +1,6 @@
 #include "reports/views/dashboard/DashboardBreakdowns.h"
 
-#include "activity/ActivityTimelineSummary.h"
+#include "entryrows/ActivityTimelineSummary.h"
 #include "models/ActivityCategory.h"
 #include "models/ActivitySession.h"
 #include "models/ActivityWorkType.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "activity/TimelineSession.h"
+#include "entryrows/TimelineSession.h"
 #include "reports/views/dashboard/DashboardWindows.h"
 
 #include <QUuid>

@@ -5,7 +5,7 @@ import Velto.Reports.Summary
 import Velto.Controls
 import Velto.Reports.Dashboard
 import Velto.Reports.Insights
-import Velto.Tracking.LedgerRows
+import Velto.EntryRows
 
 // The scrolling report column: the hours chart (a pulsing placeholder until the first load), then
 // the period's ledger ("Now" with every running entry, then day by day), or the empty state.

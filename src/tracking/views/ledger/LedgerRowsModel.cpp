@@ -1,9 +1,10 @@
 #include "tracking/views/ledger/LedgerRowsModel.h"
 
 #include "activity/ActivitySessionSource.h"
-#include "activity/ActivityTimelineSummary.h"
 #include "calendar/CalendarMatcher.h"
 #include "calendar/CalendarStartPrompt.h"
+#include "entryrows/ActivityTimelineSummary.h"
+#include "entryrows/LedgerEntryRowModel.h"
 #include "models/Client.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
@@ -13,7 +14,6 @@
 #include "timer/TimerEngine.h"
 #include "tracking/views/ledger/DayCardRules.h"
 #include "tracking/views/ledger/TrackingLedgerModel.h"
-#include "tracking/views/ledger/rows/LedgerEntryRowModel.h"
 #include "tracking/views/ledger/rows/RunningEntryTaskAssociationsModel.h"
 
 #include <QLocale>

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Velto.Clients
 import Velto.Ledger
 import Velto.Sheets
+import Velto.EntryRows
 import Velto.Tracking.LedgerRows
 import Velto.Controls
 

@@ -7,6 +7,7 @@
 #include "TimeEntrySyncTestBackend.h"
 #include "TimerFixture.h"
 #include "backend/AuthTestHarness.h"
+#include "entryrows/LedgerEntryRowModel.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/reachability/ControllableNetworkReachability.h"
@@ -14,7 +15,6 @@
 #include "reports/views/summary/SummaryWorkspaceModel.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "sync/timeentries/TimeEntryUpsertParameters.h"
-#include "tracking/views/ledger/rows/LedgerEntryRowModel.h"
 
 #include <QTest>
 

@@ -4,6 +4,7 @@
 // a member of it. A store in memory, the notification centre, and the screen model made as the
 // section makes it, on UTC days in English.
 #include "backend/AuthTestHarness.h"
+#include "entryrows/LedgerEntryRowModel.h"
 #include "models/ActivityCategory.h"
 #include "models/ActivitySession.h"
 #include "models/Client.h"
@@ -19,7 +20,6 @@
 #include "platform/store/ModelContext.h"
 #include "reports/views/summary/SummaryEnvironment.h"
 #include "reports/views/summary/SummaryWorkspaceModel.h"
-#include "tracking/views/ledger/rows/LedgerEntryRowModel.h"
 
 #include <QTest>
 

@@ -7,6 +7,7 @@
 #include "PdfProbe.h"
 #include "ScriptedSavePanel.h"
 #include "SummaryWorkspaceFixture.h"
+#include "entryrows/LedgerEntryRowModel.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "reports/views/dashboard/DashboardEntriesCache.h"
 #include "reports/views/dashboard/PersonalDashboardModel.h"
@@ -14,7 +15,6 @@
 #include "reports/views/summary/SummaryLedgerModel.h"
 #include "reports/views/summary/SummaryReadCache.h"
 #include "reports/views/summary/SummaryTaskTotalsModel.h"
-#include "tracking/views/ledger/rows/LedgerEntryRowModel.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

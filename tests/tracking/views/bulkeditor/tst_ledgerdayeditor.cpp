@@ -7,10 +7,10 @@
 #include "VisibleItems.h"
 
 #include "backend/ReleaseFlagService.h"
+#include "entryrows/LedgerEntryRowModel.h"
 #include "platform/foundation/UuidText.h"
 #include "tracking/views/bulkeditor/BulkTimeEntryEditorViewModel.h"
 #include "tracking/views/ledger/TrackingLedgerViewModel.h"
-#include "tracking/views/ledger/rows/LedgerEntryRowModel.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>

@@ -4,6 +4,7 @@
 #include "LedgerFixture.h"
 
 #include "calendar/CalendarMatcher.h"
+#include "entryrows/LedgerEntryRowModel.h"
 #include "models/Client.h"
 #include "models/Project.h"
 #include "platform/foundation/AppNotificationName.h"
@@ -14,7 +15,6 @@
 #include "tracking/views/ledger/LedgerRowsModel.h"
 #include "tracking/views/ledger/TaskOptionsModel.h"
 #include "tracking/views/ledger/TrackingLedgerViewModel.h"
-#include "tracking/views/ledger/rows/LedgerEntryRowModel.h"
 
 class LedgerViewModelsTest : public QObject {
     Q_OBJECT

@@ -11,12 +11,12 @@
 #include "calendar/CalendarMatcher.h"
 #include "clients/views/EditTaskModel.h"
 #include "clients/views/EditorEnvironment.h"
+#include "entryrows/LedgerEntryRowModel.h"
 #include "estimates/EstimateSource.h"
 #include "models/Client.h"
 #include "models/Project.h"
 #include "sync/TaxonomySyncService.h"
 #include "tracking/views/ledger/TrackingLedgerViewModel.h"
-#include "tracking/views/ledger/rows/LedgerEntryRowModel.h"
 #include "tracking/views/sheets/SheetFactory.h"
 
 #include <QRegularExpression>
@@ -28,7 +28,7 @@ Q_IMPORT_QML_PLUGIN(Velto_BulkEditorPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_SheetsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ClientsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_Tracking_LedgerRowsPlugin)
-Q_IMPORT_QML_PLUGIN(Velto_Tracking_ActivityPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_EntryRowsPlugin)
 
 namespace {
 

@@ -18,7 +18,7 @@ Q_IMPORT_QML_PLUGIN(Velto_SheetsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_TrackingWorkspacePlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ClientsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_Tracking_LedgerRowsPlugin)
-Q_IMPORT_QML_PLUGIN(Velto_Tracking_ActivityPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_EntryRowsPlugin)
 
 class TrackingWorkspaceTest : public QObject {
     Q_OBJECT

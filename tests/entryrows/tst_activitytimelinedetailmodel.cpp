@@ -1,6 +1,6 @@
 // The lines of the activity timeline pane: shares as whole percentages, six applications at most,
 // titles only where there is one, and open sessions ending at the time of drawing.
-#include "tracking/views/ledger/activity/ActivityTimelineDetailModel.h"
+#include "entryrows/ActivityTimelineDetailModel.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
-#include "tracking/views/ledger/rows/LedgerEntryRowModel.h"
+#include "entryrows/LedgerEntryRowModel.h"
 
+#include "entryrows/LedgerEntryRowText.h"
 #include "platform/foundation/Clock.h"
 #include "platform/store/ModelContext.h"
-#include "tracking/views/ledger/rows/LedgerEntryRowText.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "tracking/views/ledger/rows/LedgerEntryRowText.h"
+#include "entryrows/LedgerEntryRowText.h"
 
 #include "models/Client.h"
 #include "models/Project.h"

@@ -1,8 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velto.Tracking.Activity
-import Velto.Tracking.LedgerRows
+import Velto.EntryRows
 import Velto.Controls
 
 // One entry of the ledger: end and start clock times, a bar in the task's colour, the task with

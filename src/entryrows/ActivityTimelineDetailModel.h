@@ -1,6 +1,6 @@
 #pragma once
 
-#include "activity/ActivityTimelineSummary.h"
+#include "entryrows/ActivityTimelineSummary.h"
 
 #include <QObject>
 #include <QTimeZone>

@@ -1,6 +1,6 @@
 // What activity capture recorded for an entry, summed up: which sessions count, how they are
 // scaled and grouped, which kind of work leads, and how the lines read.
-#include "activity/ActivityTimelineSummary.h"
+#include "entryrows/ActivityTimelineSummary.h"
 #include "models/Client.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "activity/TimelineSession.h"
+#include "entryrows/TimelineSession.h"
 #include "models/ActivityWorkType.h"
 #include "models/TimeEntry.h"
 #include "platform/store/ModelRef.h"

@@ -3,7 +3,7 @@
 // A timer engine over a real store and a clock held at 09:00 UTC, with a client, a project, tasks
 // and entries made to order, for ledger rows drawn in Berlin's time zone.
 #include "MenuBarFixture.h"
-#include "tracking/views/ledger/rows/LedgerEntryRowModel.h"
+#include "entryrows/LedgerEntryRowModel.h"
 
 struct LedgerRowFixture : MenuBarFixture {
     const QTimeZone berlin {QByteArrayLiteral("Europe/Berlin")};

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "entryrows/ActivityTimelineDetailModel.h"
 #include "models/TimeEntry.h"
 #include "platform/foundation/LiveTicker.h"
 #include "platform/store/ModelRef.h"
-#include "tracking/views/ledger/activity/ActivityTimelineDetailModel.h"
 
 #include <QObject>
 #include <QTimeZone>

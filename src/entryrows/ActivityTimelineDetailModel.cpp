@@ -1,4 +1,4 @@
-#include "tracking/views/ledger/activity/ActivityTimelineDetailModel.h"
+#include "entryrows/ActivityTimelineDetailModel.h"
 
 #include <algorithm>
 #include <cmath>

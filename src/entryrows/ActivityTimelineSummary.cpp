@@ -1,4 +1,4 @@
-#include "activity/ActivityTimelineSummary.h"
+#include "entryrows/ActivityTimelineSummary.h"
 
 #include "platform/store/ModelContext.h"
 

@@ -1,7 +1,7 @@
 // What a ledger row shows of its entry and which host command each gesture reaches: durations,
 // clock times, the client line, the billing mark, the menu, and a running row's own live time.
 #include "LedgerRowFixture.h"
-#include "tracking/views/ledger/rows/LedgerEntryRowText.h"
+#include "entryrows/LedgerEntryRowText.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velto.Tracking.Activity
+import Velto.EntryRows
 import Velto.Controls
 
 // What capture recorded while one entry ran: the leading kind of work, the applications with
