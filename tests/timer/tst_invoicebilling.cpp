@@ -7,6 +7,7 @@
 #include "invoices/NewInvoiceSave.h"
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"
+#include "models/InvoicePayment.h"
 #include "platform/foundation/UuidText.h"
 #include "sync/invoices/InvoiceMerge.h"
 #include "sync/invoices/InvoiceSyncService.h"
@@ -483,6 +484,49 @@ private Q_SLOTS:
         QVERIFY(lines.isEmpty());
         QVERIFY(late->lineItems().isEmpty());
         QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Paid);
+    }
+
+    // The laptop deletes an invoice; the desk hears the time freed but not yet the delete, and,
+    // offline, drafts a new invoice of that time and records a payment on the deleted one. The
+    // payment goes with the delete, and the time stays billed on the new invoice.
+    void aPaymentFollowingADeleteLeavesTimeANewerInvoiceBills()
+    {
+        const QUuid id = uploadedEntry(1)->id();
+        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        Invoice *first = deskInvoiceOf({id});
+        awaitBlocking(invoices->pushLocalInvoice(*first));
+        const QUuid firstId = first->id();
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        ProxiedDevice &laptop = *laptopDevice;
+        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
+        awaitBlocking(laptopInvoices->fetchInvoices(m_workspace));
+        Invoice *copy = nullptr;
+        for (Invoice *held : laptop.f.context().fetch<Invoice>())
+            copy = held->supabaseId() == first->supabaseId() ? held : copy;
+        QVERIFY(copy);
+        awaitBlocking(laptopInvoices->deleteInvoice(*copy));
+        QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"unbilled"_s);
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        QCOMPARE(m_desk->stored(id)->billingStatus(), BillingStatus::Unbilled);
+
+        m_desk->proxy.pause();
+        Invoice *second = deskInvoiceOf({id}, u"N-"_s);
+        QCOMPARE(m_desk->stored(id)->billingStatus(), BillingStatus::Invoiced);
+        InvoicePayment *payment = m_desk->f.context().insert(InvoicePayment::make({.invoiceId = firstId,
+            .amount = Decimal(10),
+            .paidAt = QDateTime::currentDateTimeUtc(),
+            .invoice = first}));
+        QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(invoices->recordPayment(*payment, *first)));
+
+        m_desk->proxy.resume();
+        awaitBlocking(invoices->pushPending());
+        QCOMPARE(invoices->pendingCount(), 0);
+        QVERIFY(!m_desk->f.context().find<Invoice>(firstId));
+        QVERIFY(second->supabaseId());
+        QCOMPARE(m_desk->stored(id)->billingStatus(), BillingStatus::Invoiced);
+        const QJsonObject row = serverRow(id);
+        QCOMPARE(row.value(u"billing_status"_s).toString(), u"invoiced"_s);
+        QCOMPARE(QUuid(row.value(u"invoice_id"_s).toString()), *second->supabaseId());
     }
 
     // The laptop drafts a combined line of two entries offline; meanwhile the desk bills one of them

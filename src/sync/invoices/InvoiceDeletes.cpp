@@ -18,6 +18,7 @@
 
 #include <QJsonDocument>
 #include <QPointer>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -105,8 +106,21 @@ QCoro::Task<bool> InvoiceSyncService::followDeleteMadeElsewhere(QUuid invoiceId)
     invoice = self ? m_context.find<Invoice>(invoiceId) : nullptr;
     if (!invoice)
         co_return true;
+    // Time a line of another invoice here bills stays billed: freed by the delete, it was drafted again.
+    QSet<QUuid> billedElsewhere;
+    for (const InvoiceLineItem *line : m_context.fetch<InvoiceLineItem>()) {
+        if (line->invoice() && line->invoice()->id() != invoiceId) {
+            for (const QUuid &entryId : line->billedTimeEntryIds())
+                billedElsewhere.insert(entryId);
+        }
+    }
     m_context.remove(invoice);
-    InvoiceBilling::markEntries(m_context, billed, BillingStatus::Unbilled, now());
+    QList<QUuid> freed;
+    for (const QUuid &entryId : billed) {
+        if (!billedElsewhere.contains(entryId))
+            freed.append(entryId);
+    }
+    InvoiceBilling::markEntries(m_context, freed, BillingStatus::Unbilled, now());
     m_context.save(u"createInvoice: deleted elsewhere"_s);
     invoiceLog() << "🗑️ createInvoice — invoice " << UuidText::upper(invoiceId)
                  << " was deleted on the server; removed here";
