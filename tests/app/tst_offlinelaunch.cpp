@@ -203,6 +203,9 @@ private Q_SLOTS:
             heldId = typeEntry(first, *context.fetch<TaskItem>().front(), heldStart, u"Held by the server"_s);
             QVERIFY(!heldId.isNull());
             QTRY_VERIFY_WITH_TIMEOUT(!entryNoted(context, u"Held by the server"_s)->needsSync(), 15000);
+            // The answer is in; the upload pass writes it down a turn later, which a program closed
+            // at this very moment would not wait for. The launches below start from it on disk.
+            context.save(u"agreed entry"_s);
         }
 
         SupabaseAuth &auth = sharedBackendClient()->auth();
