@@ -104,6 +104,16 @@ class InvoiceBillingTest : public QObject {
         return laptop;
     }
 
+    /// The device's copy of the invoice stored on the server as `row`, after a pull.
+    static Invoice *copyOf(ProxiedDevice &device, const std::optional<QUuid> &row)
+    {
+        for (Invoice *held : device.f.context().fetch<Invoice>()) {
+            if (held->supabaseId() == row)
+                return held;
+        }
+        return nullptr;
+    }
+
     /// On the server: one line bills the entry, on `winner`, which the entry names too; the invoice
     /// `loser` totals `loserTotal`.
     void verifyBilledOnlyOn(
@@ -403,9 +413,7 @@ private Q_SLOTS:
         ProxiedDevice &laptop = *laptopDevice;
         auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
         awaitBlocking(laptopInvoices->fetchInvoices(m_workspace));
-        Invoice *copy = nullptr;
-        for (Invoice *held : laptop.f.context().fetch<Invoice>())
-            copy = held->supabaseId() == row ? held : copy;
+        Invoice *copy = copyOf(laptop, row);
         QVERIFY(copy);
         laptop.proxy.pause();
         QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(laptopInvoices->deleteInvoice(*copy)));
@@ -500,9 +508,7 @@ private Q_SLOTS:
         ProxiedDevice &laptop = *laptopDevice;
         auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
         awaitBlocking(laptopInvoices->fetchInvoices(m_workspace));
-        Invoice *copy = nullptr;
-        for (Invoice *held : laptop.f.context().fetch<Invoice>())
-            copy = held->supabaseId() == first->supabaseId() ? held : copy;
+        Invoice *copy = copyOf(laptop, first->supabaseId());
         QVERIFY(copy);
         awaitBlocking(laptopInvoices->deleteInvoice(*copy));
         QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"unbilled"_s);
