@@ -5,9 +5,9 @@ import importlib.util, io, os, sys, tempfile
 from contextlib import redirect_stdout
 
 here = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location('layout_check', os.path.join(here, '..', '..', 'scripts', 'layout-check.py'))
-check = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check)
+module_source = importlib.util.spec_from_file_location('layout_check', os.path.join(here, '..', '..', 'scripts', 'layout-check.py'))
+check = importlib.util.module_from_spec(module_source)
+module_source.loader.exec_module(check)
 check.QML_IMPORTS_LEFT = 0
 
 APP = {
