@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velto.App
+import Velto.Clients
 import Velto.Shell
 import Velto.MainWindow
 import Velto.TaskList
@@ -39,6 +40,16 @@ ApplicationWindow {
         }
     }
 
+    // The clients' task sheet, which a task row's Edit and a ledger row's Edit Task open.
+    Component {
+        id: clientsTaskSheet
+
+        EditTaskSheetHost {
+            objectName: "editTaskSheetHost"
+            environment: window.app.editorEnvironment
+        }
+    }
+
     // Each section's content in the main window.
     Component {
         id: trackingContent
@@ -47,12 +58,13 @@ ApplicationWindow {
             ledger: window.app.trackingLedger.ledger
             workspace: window.app.trackingLedger.workspace
             sheets: window.app.sheets
-            editorEnvironment: window.app.editorEnvironment
+            taskSheet: window.app.editorEnvironment ? clientsTaskSheet : null
             searchText: window.app.mainWindowModel.navigation.taskSearchText
             taskPane: Component {
                 TaskListView {
                     objectName: "taskList"
                     model: window.app.taskListModel
+                    taskSheet: window.app.editorEnvironment ? clientsTaskSheet : null
                     editorEnvironment: window.app.editorEnvironment
                     focus: true
                 }

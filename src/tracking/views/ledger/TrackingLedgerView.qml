@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velto.Clients
 import Velto.Ledger
 import Velto.Sheets
 import Velto.EntryRows
@@ -16,8 +15,10 @@ FocusScope {
     required property TrackingLedgerViewModel ledger
     /// Makes the new-time-entry sheet; without it "Add entry" shows nothing.
     property SheetFactory sheets: null
-    /// Where a row's "Edit Task" opens the task sheet; without one rows offer no task edit.
-    property EditorEnvironment editorEnvironment: null
+    /// Makes the host of the task sheet a row's "Edit Task" opens: an item whose `taskId` opens the
+    /// sheet and goes back to empty when it closes, and which says `closedWithMessage(message)`
+    /// when its task went away. Without one rows offer no task edit.
+    property Component taskSheet: null
     // A fresh model for each presentation, dropped when the sheet is dismissed.
     property NewTimeEntrySheetModel newEntrySheet: null
 
@@ -52,11 +53,16 @@ FocusScope {
     Binding {
         target: root.ledger.rows
         property: "offersTaskEdit"
-        value: root.editorEnvironment !== null
+        value: root.taskSheet !== null
     }
     Connections {
         target: root.ledger
-        function onEditingTaskIdChanged() { taskSheetHost.taskId = root.ledger.editingTaskId }
+        function onEditingTaskIdChanged() {
+            if (taskSheetHost.item)
+                taskSheetHost.item.taskId = root.ledger.editingTaskId;
+            else
+                root.ledger.editingTaskId = "";
+        }
     }
 
     ColumnLayout {
@@ -352,13 +358,15 @@ FocusScope {
         }
     }
 
-    EditTaskSheetHost {
+    Loader {
         id: taskSheetHost
-        objectName: "editTaskSheetHost"
         anchors.fill: parent
-        environment: root.editorEnvironment
-        onTaskIdChanged: root.ledger.editingTaskId = taskId
-        onClosedWithMessage: message => {
+        sourceComponent: root.taskSheet
+    }
+    Connections {
+        target: taskSheetHost.item
+        function onTaskIdChanged() { root.ledger.editingTaskId = taskSheetHost.item.taskId }
+        function onClosedWithMessage(message) {
             taskSheetMessage.text = message;
             taskSheetMessage.open();
         }

@@ -13,7 +13,11 @@ FocusScope {
     id: root
 
     required property TaskListModel model
-    /// Where the row menu's Edit opens the task sheet; without one Edit is left out.
+    /// Makes the host of the task sheet the row menu's Edit opens: an item whose `taskId` opens the
+    /// sheet, and which says `closedWithMessage(message)` when its task went away. Without one Edit
+    /// is left out.
+    property Component taskSheet: null
+    /// Where the project list sheet finds its projects.
     property EditorEnvironment editorEnvironment: null
     /// Shows the project list sheet while true; the sheet's Done sets it back.
     property bool showProjectManagement: false
@@ -174,7 +178,7 @@ FocusScope {
                     acceptedButtons: Qt.RightButton
                     onTapped: {
                         rowMenu.managesTask = root.model.canArchiveOrDeleteAt(row.index);
-                        if (rowMenu.managesTask || root.editorEnvironment)
+                        if (rowMenu.managesTask || root.taskSheet)
                             rowMenu.popup();
                     }
                 }
@@ -186,9 +190,9 @@ FocusScope {
                     MenuItem {
                         objectName: "editItem"
                         text: qsTr("Edit")
-                        visible: root.editorEnvironment !== null
+                        visible: root.taskSheet !== null
                         height: visible ? implicitHeight : 0
-                        onTriggered: sheetHost.taskId = row.taskId
+                        onTriggered: sheetHost.item.taskId = row.taskId
                     }
                     MenuItem {
                         objectName: "archiveItem"
@@ -300,12 +304,14 @@ FocusScope {
         }
     }
 
-    EditTaskSheetHost {
+    Loader {
         id: sheetHost
-        objectName: "editTaskSheetHost"
         anchors.fill: parent
-        environment: root.editorEnvironment
-        onClosedWithMessage: message => {
+        sourceComponent: root.taskSheet
+    }
+    Connections {
+        target: sheetHost.item
+        function onClosedWithMessage(message) {
             sheetMessage.text = message;
             sheetMessage.open();
         }

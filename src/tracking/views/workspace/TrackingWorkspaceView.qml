@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Velto.Clients
 import Velto.Ledger
 import Velto.Sheets
 import Velto.TrackingWorkspace
@@ -15,8 +14,8 @@ SplitView {
     /// The task list.
     property Component taskPane
     property SheetFactory sheets: null
-    /// Where a ledger row's "Edit Task" opens the task sheet.
-    property EditorEnvironment editorEnvironment: null
+    /// Makes the host of the task sheet a ledger row's "Edit Task" opens (see TrackingLedgerView).
+    property Component taskSheet: null
     /// The window's task search.
     property string searchText
 
@@ -53,7 +52,7 @@ SplitView {
             anchors.leftMargin: 8
             ledger: root.ledger
             sheets: root.sheets
-            editorEnvironment: root.editorEnvironment
+            taskSheet: root.taskSheet
         }
     }
 }

@@ -32,8 +32,15 @@ Q_IMPORT_QML_PLUGIN(Velto_EntryRowsPlugin)
 
 namespace {
 
-const QByteArray ledgerQml = "import Velto.Ledger\n"
-                             "TrackingLedgerView {}\n";
+// The ledger with the clients' task sheet, as the app hands it in when there are editors.
+const QByteArray ledgerQml = "import Velto.Ledger\nimport Velto.Clients\n"
+                             "TrackingLedgerView {\n"
+                             "id: root\n"
+                             "property EditorEnvironment editorEnvironment: null\n"
+                             "taskSheet: editorEnvironment ? sheet : null\n"
+                             "Component { id: sheet; EditTaskSheetHost {\n"
+                             "  objectName: \"editTaskSheetHost\"; environment: root.editorEnvironment } }\n"
+                             "}\n";
 
 } // namespace
 

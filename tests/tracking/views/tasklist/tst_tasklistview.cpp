@@ -27,15 +27,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QByteArray listQml = "import Velto.TaskList\n"
+// The list with the clients' task sheet, as the app hands it in when there are editors.
+const QByteArray listQml = "import Velto.TaskList\nimport Velto.Clients\n"
                            "FocusScope {\n"
                            "id: root\n"
                            "required property TaskListModel model\n"
-                           "property QtObject env: null\n"
+                           "property EditorEnvironment env: null\n"
                            "property int passedKeys: 0\n"
                            "Keys.onEscapePressed: root.passedKeys += 1\n"
                            "TaskListView { objectName: \"taskList\"; anchors.fill: parent; model: root.model;"
-                           " editorEnvironment: root.env; focus: true }\n"
+                           " editorEnvironment: root.env; taskSheet: root.env ? sheet : null; focus: true }\n"
+                           "Component { id: sheet; EditTaskSheetHost {\n"
+                           "  objectName: \"editTaskSheetHost\"; environment: root.env } }\n"
                            "}\n";
 
 // A sheet already open over the window when the list is made, as when the shell comes up late.
