@@ -1,7 +1,7 @@
 // Captured sessions between a person's computers and the server, through the session sync against the
 // local backend: dated by the server, sent whatever the computer's clock did, pulled to the other
 // computer, merged field by field so an older change never overwrites a later one, and each computer's
-// share of the week's totals added up on the server.
+// share of each week's totals added up on the server.
 #include "ActivitySyncDevice.h"
 
 #include "localbackend/ServerClock.h"
@@ -218,6 +218,44 @@ private Q_SLOTS:
         QCOMPARE(weekSeconds(u"design"_s), 0.0);
     }
 
+    // Sunday 23:50 to Monday 00:20 on this computer's clock: the session counts in the week it began
+    // in, though the week had turned when it closed and went. That week's share moves again when the
+    // other computer ignores one of its sessions after the turn.
+    void aSessionClosedAfterTheWeekTurnedCountsInItsWeek()
+    {
+        auto laptop = device(true);
+        auto desk = device(true);
+        const QDateTime sunday(QDate(2026, 3, 8), QTime(23, 0));
+        const QDateTime lastWeek = QDateTime(QDate(2026, 3, 2), QTime(0, 0)).toUTC();
+        const QDateTime thisWeek = QDateTime(QDate(2026, 3, 9), QTime(0, 0)).toUTC();
+        laptop->f.clock.setNow(sunday.toUTC());
+        desk->f.clock.setNow(sunday.toUTC());
+        const QUuid early = laptop->addSession(1800, 600)->id();
+        laptop->syncSessions();
+        QCOMPARE(weekSeconds(u"design"_s, lastWeek), 600.0);
+
+        laptop->f.clock.setNow(sunday.addSecs(90 * 60).toUTC());
+        laptop->addSession(40 * 60, 30 * 60);
+        laptop->addSession(10 * 60, 5 * 60);
+        laptop->syncSessions();
+        QCOMPARE(weekSeconds(u"design"_s, lastWeek), 2400.0);
+        QCOMPARE(weekSeconds(u"design"_s, thisWeek), 300.0);
+        QCOMPARE(laptop->sessions->pendingCount(m_annId, m_workspaceId), 0);
+
+        desk->f.clock.setNow(sunday.addSecs(100 * 60).toUTC());
+        desk->syncSessions();
+        ActivitySession *onDesk = desk->session(early);
+        QVERIFY(onDesk);
+        onDesk->setReviewStateRaw(rawValue(ActivitySessionReviewState::Ignored));
+        onDesk->setUpdatedAt(desk->f.clock.now());
+        desk->f.context().save(u"ignore"_s);
+        desk->syncSessions();
+        laptop->f.clock.setNow(sunday.addSecs(110 * 60).toUTC());
+        laptop->syncSessions();
+        QCOMPARE(weekSeconds(u"design"_s, lastWeek), 1800.0);
+        QCOMPARE(weekSeconds(u"design"_s, thisWeek), 300.0);
+    }
+
 private:
     using Device = ActivitySyncDevice;
 
@@ -234,6 +272,19 @@ private:
             = m_backend->get(u"/rest/v1/activity_sessions?select=*&id=eq."_s + UuidText::lower(id), token())
                   .array();
         return rows.isEmpty() ? QJsonObject() : rows.first().toObject();
+    }
+    /// The server's total of the category in the week beginning at `week`; -1 when it holds none.
+    double weekSeconds(const QString &key, const QDateTime &week)
+    {
+        const QJsonArray rows
+            = m_backend
+                  ->get(u"/rest/v1/activity_category_summaries?select=*&category_key=eq."_s + key, token())
+                  .array();
+        for (const QJsonValue &row : rows) {
+            if (Iso8601::parse(row.toObject().value(u"period_start"_s).toString()) == week)
+                return row.toObject().value(u"duration_seconds"_s).toDouble();
+        }
+        return -1;
     }
     double weekSeconds(const QString &key)
     {

@@ -1,6 +1,7 @@
 // This computer's share of the current week's captured seconds per category (or, without one, per
-// kind of work), sent with every completed session upload while summaries are shared. The server
-// keeps each computer's share and their total, so two computers' weeks add up.
+// kind of work), sent with every completed session upload while summaries are shared, and of each
+// earlier week a session of it was written or changed in since. The server keeps each computer's
+// share and their total, so two computers' weeks add up.
 #include "models/ActivityCategory.h"
 #include "models/ActivityCategorySummary.h"
 #include "models/ActivitySession.h"
@@ -8,6 +9,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/Logging.h"
+#include "platform/foundation/Settings.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SupabaseClient.h"
@@ -39,6 +41,13 @@ bool isOwnAppSession(const ActivitySession &session)
 QDateTime weekStartOf(const QDateTime &now, Qt::DayOfWeek firstDay)
 {
     return QDateTime(weekStart(now.toLocalTime().date(), firstDay), QTime(0, 0));
+}
+
+// Calendar days, so a week across a daylight-saving change is still seven midnights long.
+QDateTime weekEndOf(const QDateTime &weekStart)
+{
+    const QDateTime local = weekStart.toLocalTime();
+    return QDateTime(local.date().addDays(7), QTime(0, 0));
 }
 
 QMap<QString, QString> summaryFailureTags(const QUuid &workspaceId)
@@ -78,13 +87,22 @@ QUuid ActivitySessionSyncService::uuidFromSeed(const QString &seed)
     return QUuid::fromRfc4122(QByteArray(reinterpret_cast<const char *>(bytes.data()), 16));
 }
 
+QDateTime ActivitySessionSyncService::weekOf(const QDateTime &at) const
+{
+    return weekStartOf(at, ActivityCaptureSettings(m_settings).firstDayOfWeek());
+}
+
 std::vector<RemoteActivityCategorySummaryPayload> ActivitySessionSyncService::weeklyCategorySummaryPayloads(
     const QUuid &userId, const QUuid &workspaceId) const
 {
+    return weeklyCategorySummaryPayloads(userId, workspaceId, weekOf(m_clock.now()));
+}
+
+std::vector<RemoteActivityCategorySummaryPayload> ActivitySessionSyncService::weeklyCategorySummaryPayloads(
+    const QUuid &userId, const QUuid &workspaceId, const QDateTime &weekStart) const
+{
     const QDateTime now = m_clock.now();
-    const QDateTime weekStart = weekStartOf(now, ActivityCaptureSettings(m_settings).firstDayOfWeek());
-    // Calendar days, so a week across a daylight-saving change is still seven midnights long.
-    const QDateTime weekEnd = QDateTime(weekStart.date().addDays(7), QTime(0, 0));
+    const QDateTime weekEnd = weekEndOf(weekStart);
     QHash<QString, CategoryTotal> totals;
     QStringList order;
     for (const ActivitySession *session : m_context.fetch<ActivitySession>()) {
@@ -112,16 +130,92 @@ std::vector<RemoteActivityCategorySummaryPayload> ActivitySessionSyncService::we
     return rows;
 }
 
+QString ActivitySessionSyncService::owedWeeksKey(const Identity &identity)
+{
+    return Settings::userKey(
+        u"activitySummaryWeeksOwed."_s + UuidText::lower(identity.workspaceId), identity.userId);
+}
+
+QList<QDateTime> ActivitySessionSyncService::owedWeeks(const Identity &identity) const
+{
+    const QString key = owedWeeksKey(identity);
+    const QStringList texts
+        = m_settings ? m_settings->textList(key).value_or(QStringList()) : m_owedWeeks.value(key);
+    QList<QDateTime> weeks;
+    for (const QString &text : texts) {
+        if (const std::optional<QDateTime> week = Iso8601::parse(text))
+            weeks.append(*week);
+    }
+    return weeks;
+}
+
+void ActivitySessionSyncService::setOwedWeeks(const Identity &identity, const QList<QDateTime> &weeks)
+{
+    QStringList texts;
+    for (const QDateTime &week : weeks)
+        texts.append(Iso8601::withMilliseconds(week));
+    const QString key = owedWeeksKey(identity);
+    if (!m_settings)
+        m_owedWeeks.insert(key, texts);
+    else if (texts.isEmpty())
+        m_settings->remove(key);
+    else
+        m_settings->setValue(key, texts);
+}
+
+void ActivitySessionSyncService::oweTotalsOf(const ActivitySession &session, const Identity &identity)
+{
+    if (!capturedHere(session))
+        return;
+    const QDateTime week = weekOf(session.startedAt()).toUTC();
+    ++m_owedMarks;
+    QList<QDateTime> weeks = owedWeeks(identity);
+    if (weeks.contains(week))
+        return;
+    weeks.append(week);
+    setOwedWeeks(identity, weeks);
+}
+
 QCoro::Task<> ActivitySessionSyncService::syncCategorySummaries(Identity identity)
 {
     // Totals describe the person's week to the workspace: sent only when they chose to share them.
     if (!ActivityCaptureSettings(m_settings).shareSummaries() || !m_isNetworkAvailable())
         co_return;
+    QPointer<ActivitySessionSyncService> self(this);
+    const QDateTime now = m_clock.now();
+    // An earlier week goes again only while capture keeps every session of it: counted from what is
+    // left, a week partly gone would lose time the server rightly holds.
+    const QDateTime kept
+        = ActivitySession::retentionCutoff(ActivityCaptureSettings(m_settings).retentionDays(), now);
+    QList<QDateTime> weeks {weekOf(now)};
+    QList<QDateTime> owed;
+    for (const QDateTime &week : owedWeeks(identity)) {
+        if (weekOf(week) < kept)
+            continue;
+        owed.append(week);
+        if (!weeks.contains(weekOf(week)))
+            weeks.append(weekOf(week));
+    }
+    setOwedWeeks(identity, owed);
+    for (const QDateTime &week : std::as_const(weeks)) {
+        const quint64 marks = m_owedMarks;
+        const bool sent = co_await sendWeek(identity, week);
+        if (!self || !sent)
+            co_return;
+        // A session that owed the week while it went counts at the next pass.
+        if (marks == m_owedMarks) {
+            QList<QDateTime> left = owedWeeks(identity);
+            left.removeIf([&](const QDateTime &other) { return weekOf(other) == week; });
+            setOwedWeeks(identity, left);
+        }
+    }
+}
+
+QCoro::Task<bool> ActivitySessionSyncService::sendWeek(Identity identity, QDateTime weekStart)
+{
     const std::vector<RemoteActivityCategorySummaryPayload> rows
-        = weeklyCategorySummaryPayloads(identity.userId, identity.workspaceId);
-    const QDateTime weekStart
-        = weekStartOf(m_clock.now(), ActivityCaptureSettings(m_settings).firstDayOfWeek());
-    const QDateTime weekEnd = QDateTime(weekStart.date().addDays(7), QTime(0, 0));
+        = weeklyCategorySummaryPayloads(identity.userId, identity.workspaceId, weekStart);
+    const QDateTime weekEnd = weekEndOf(weekStart);
     // The whole week of this computer: a category it no longer has any time in loses its share.
     const bool sentBefore = m_context.fetchCount<ActivityCategorySummary>(
                                 {[&](const ActivityCategorySummary &summary) {
@@ -141,10 +235,8 @@ QCoro::Task<> ActivitySessionSyncService::syncCategorySummaries(Identity identit
                                        },
                                           {}, {}, 0})
         > 0;
-    if (rows.empty() && !sentBefore && !capturedThisWeek) {
-        m_totalsOwed.removeAll(identity);
-        co_return;
-    }
+    if (rows.empty() && !sentBefore && !capturedThisWeek)
+        co_return true;
     QJsonArray shares;
     for (const RemoteActivityCategorySummaryPayload &row : rows)
         shares.append(row.toJson());
@@ -164,7 +256,7 @@ QCoro::Task<> ActivitySessionSyncService::syncCategorySummaries(Identity identit
         failure = std::current_exception();
     }
     if (!self)
-        co_return;
+        co_return false;
     if (!failure) {
         try {
             storeLocalCategorySummaries(week);
@@ -174,11 +266,11 @@ QCoro::Task<> ActivitySessionSyncService::syncCategorySummaries(Identity identit
     }
     if (failure) {
         report(failure, tags);
-        co_return;
+        co_return false;
     }
-    m_totalsOwed.removeAll(identity);
     veltoLog(lcActivitySessionSync, "ActivitySessionSyncService")
         << "✅ Synced " << rows.size() << " category summaries";
+    co_return true;
 }
 
 void ActivitySessionSyncService::storeLocalCategorySummaries(

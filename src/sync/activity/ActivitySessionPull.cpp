@@ -103,8 +103,11 @@ void ActivitySessionSyncService::mergePulled(const QJsonArray &rows, const Ident
         if (ActivitySession *local = m_context.find<ActivitySession>(row.id)) {
             if (mergeRecord(*local, row, fields, TaxonomyRowSource::Pulled,
                     ServerClockOffset::of(m_client, &m_clock).offsetMs())
-                == RecordMergeOutcome::Merged)
+                == RecordMergeOutcome::Merged) {
                 ++merged;
+                // Reviewed or recategorised elsewhere: this computer's share of its week moves.
+                oweTotalsOf(*local, identity);
+            }
             held();
             continue;
         }
@@ -132,6 +135,8 @@ void ActivitySessionSyncService::mergePulled(const QJsonArray &rows, const Ident
         for (const auto &field : fields)
             field.take(*made, row);
         made->setNeedsSync(false);
+        // One of this computer's own, back in a fresh store: its week is counted from it again.
+        oweTotalsOf(*made, identity);
         held();
         ++added;
     }

@@ -149,7 +149,7 @@ qsizetype ActivitySessionSyncService::pendingCount(
                    return s.needsSync() && s.userId() == identity.userId
                        && s.workspaceId() == identity.workspaceId;
                }))
-        + (m_totalsOwed.contains(identity) && ActivityCaptureSettings(m_settings).shareSummaries() ? 1 : 0);
+        + (!owedWeeks(identity).isEmpty() && ActivityCaptureSettings(m_settings).shareSummaries() ? 1 : 0);
 }
 
 QCoro::Task<> ActivitySessionSyncService::sync(std::optional<QUuid> userId, std::optional<QUuid> workspaceId)
@@ -271,14 +271,13 @@ QCoro::Task<bool> ActivitySessionSyncService::uploadSessions(Identity identity)
         // Captured here: the server learns which computer's share of the week it is.
         if (!session->deviceId())
             session->setDeviceId(device);
+        oweTotalsOf(*session, identity);
         (session->serverBase().isEmpty() ? fresh : agreed).append(session->id());
     }
     if (m_context.hasChanges())
         m_context.save(u"activity sessions to send"_s);
     if (fresh.isEmpty() && agreed.isEmpty())
         co_return true;
-    if (!m_totalsOwed.contains(identity))
-        m_totalsOwed.append(identity);
 
     for (qsizetype start = 0; start < fresh.size(); start += batchSize) {
         if (!co_await insertFresh(fresh.mid(start, batchSize), identity) || !self)
@@ -404,8 +403,7 @@ QCoro::Task<> ActivitySessionSyncService::syncSession(
         co_return;
     if (!session->deviceId())
         session->setDeviceId(deviceId());
-    if (!m_totalsOwed.contains(identity))
-        m_totalsOwed.append(identity);
+    oweTotalsOf(*session, identity);
     QPointer<ActivitySessionSyncService> self(this);
     if (session->serverBase().isEmpty()) {
         QList<QUuid> one;

@@ -22,8 +22,9 @@ class SupabaseClient;
 
 /// Keeps the captured sessions of one user and workspace in step with `activity_sessions`, both ways,
 /// and sends this computer's share of the current week's per-category totals to
-/// `activity_category_summaries`, which the server adds up over the person's computers: only while raw
-/// activity is not kept local (totals only while sharing summaries is on) and the network is up. A
+/// `activity_category_summaries`, which the server adds up over the person's computers (again for an
+/// earlier week a session of it changed in, so time closed after the week turned still counts): only while
+/// raw activity is not kept local (totals only while sharing summaries is on) and the network is up. A
 /// session changed here waits until it is written: first only where no row has its id, later only over
 /// the row it agreed on; a row that moved is merged field by field and written over again. Nothing is
 /// deleted there. Main thread only.
@@ -65,6 +66,11 @@ public:
     /// skipping ignored ones and the program's own.
     std::vector<RemoteActivityCategorySummaryPayload> weeklyCategorySummaryPayloads(
         const QUuid &userId, const QUuid &workspaceId) const;
+    /// The same for the week that begins at `weekStart` (a session counts in the week it began in).
+    std::vector<RemoteActivityCategorySummaryPayload> weeklyCategorySummaryPayloads(
+        const QUuid &userId, const QUuid &workspaceId, const QDateTime &weekStart) const;
+    /// Local midnight at the start of the week holding `at`, by the person's first day of the week.
+    QDateTime weekOf(const QDateTime &at) const;
     /// The same id for the same user, workspace, week and key on every run.
     static QUuid categorySummaryId(const QUuid &userId, const QUuid &workspaceId,
         const QDateTime &periodStart, const QDateTime &periodEnd, const QString &categoryKey);
@@ -99,6 +105,14 @@ private:
     /// Merges the answer rows of a write into their sessions; how many it held.
     int mergeWritten(const QJsonArray &rows);
     QCoro::Task<> syncCategorySummaries(Identity identity);
+    /// Sends this computer's share of one week; false when it did not go.
+    QCoro::Task<bool> sendWeek(Identity identity, QDateTime weekStart);
+    /// The week a session captured here began in needs its totals sent again.
+    void oweTotalsOf(const ActivitySession &session, const Identity &identity);
+    /// The weeks whose totals are owed, kept in the settings so a relaunch still sends them.
+    QList<QDateTime> owedWeeks(const Identity &identity) const;
+    void setOwedWeeks(const Identity &identity, const QList<QDateTime> &weeks);
+    static QString owedWeeksKey(const Identity &identity);
     void storeLocalCategorySummaries(const std::vector<RemoteActivityCategorySummaryPayload> &rows);
     QJsonObject payloadOf(ActivitySession &session, const Identity &identity) const;
     void report(const std::exception_ptr &error, QMap<QString, QString> tags);
@@ -116,8 +130,10 @@ private:
     std::optional<Identity> m_pending;
     std::optional<Identity> m_lastCompleted;
     std::optional<qint64> m_lastCompletedMonotonicMs;
-    /// The totals of these identities went out of date (a session was written) or failed to go.
-    QList<Identity> m_totalsOwed;
+    /// Owed weeks by settings key, for a service without settings.
+    QMap<QString, QStringList> m_owedWeeks;
+    /// Counts every time a week was owed, so a send learns whether one was owed while it went.
+    quint64 m_owedMarks = 0;
     /// Read from the settings once; kept here when there are none.
     mutable QUuid m_deviceId;
 };

@@ -163,8 +163,8 @@ QList<SyncViolation> ActivitySessionStream::settle(SupabaseClient &observer, con
         }
     }
     // The week's totals: each computer's share, added up on the server. Clocks on either side of the
-    // week's start hold two weeks, not one to compare: the computer already past it sent its share of
-    // the earlier week while that was its current one, and computes only its new week now.
+    // week's start hold two weeks, not one to compare: the computer behind still counts the earlier
+    // week as its current one, the one past it sends that week again only when a session of it changes.
     std::optional<QDateTime> week;
     for (int d = 0; d < SyncModel::devices; ++d) {
         SyncDevice &device = m_device(d);
