@@ -50,6 +50,15 @@ ApplicationWindow {
         }
     }
 
+    // The clients' project list sheet, which the task list presents while its flag is set.
+    Component {
+        id: clientsProjectList
+
+        ProjectManagementSheetHost {
+            environment: window.app.editorEnvironment
+        }
+    }
+
     // Each section's content in the main window.
     Component {
         id: trackingContent
@@ -65,7 +74,7 @@ ApplicationWindow {
                     objectName: "taskList"
                     model: window.app.taskListModel
                     taskSheet: window.app.editorEnvironment ? clientsTaskSheet : null
-                    editorEnvironment: window.app.editorEnvironment
+                    projectListSheet: window.app.editorEnvironment ? clientsProjectList : null
                     focus: true
                 }
             }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velto.Clients
 import Velto.TaskList
 import Velto.Controls
 import Velto.TaskCards
@@ -17,8 +16,9 @@ FocusScope {
     /// sheet, and which says `closedWithMessage(message)` when its task went away. Without one Edit
     /// is left out.
     property Component taskSheet: null
-    /// Where the project list sheet finds its projects.
-    property EditorEnvironment editorEnvironment: null
+    /// Makes the host of the project list sheet: an item that presents the sheet while its `shown`
+    /// is true and sets it back when the sheet is done. Without one no project list opens.
+    property Component projectListSheet: null
     /// Shows the project list sheet while true; the sheet's Done sets it back.
     property bool showProjectManagement: false
     readonly property TaskListTimerCard card: model.card
@@ -268,40 +268,19 @@ FocusScope {
         }
     }
 
-    onShowProjectManagementChanged: {
-        if (showProjectManagement && editorEnvironment)
-            projectSheet.open();
-        else
-            projectSheet.close();
+    Loader {
+        id: projectListHost
+        sourceComponent: root.projectListSheet
     }
-
-    Popup {
-        id: projectSheet
-        objectName: "projectManagementSheet"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        focus: true
-        padding: 0
-        closePolicy: Popup.CloseOnEscape
-        background: Item {}
-        Overlay.modal: Rectangle { color: Theme.scrim }
-        onClosed: root.showProjectManagement = false
-        contentItem: Loader {
-            id: projectList
-            active: root.showProjectManagement && root.editorEnvironment !== null
-            // Made again with its environment at each opening; let go of at each closing.
-            onActiveChanged: {
-                if (active)
-                    setSource("ProjectManagementSheet.qml", { "environment": root.editorEnvironment });
-                else
-                    setSource("");
-            }
-            Connections {
-                target: projectList.item
-                function onDone() { root.showProjectManagement = false; }
-            }
-        }
+    Binding {
+        target: projectListHost.item
+        property: "shown"
+        value: root.showProjectManagement
+        when: projectListHost.item !== null
+    }
+    Connections {
+        target: projectListHost.item
+        function onShownChanged() { root.showProjectManagement = projectListHost.item.shown; }
     }
 
     Loader {

@@ -27,19 +27,22 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The list with the clients' task sheet, as the app hands it in when there are editors.
-const QByteArray listQml = "import Velto.TaskList\nimport Velto.Clients\n"
-                           "FocusScope {\n"
-                           "id: root\n"
-                           "required property TaskListModel model\n"
-                           "property EditorEnvironment env: null\n"
-                           "property int passedKeys: 0\n"
-                           "Keys.onEscapePressed: root.passedKeys += 1\n"
-                           "TaskListView { objectName: \"taskList\"; anchors.fill: parent; model: root.model;"
-                           " editorEnvironment: root.env; taskSheet: root.env ? sheet : null; focus: true }\n"
-                           "Component { id: sheet; EditTaskSheetHost {\n"
-                           "  objectName: \"editTaskSheetHost\"; environment: root.env } }\n"
-                           "}\n";
+// The list with the clients' task and project list sheets, as the app hands them in when there are
+// editors.
+const QByteArray listQml
+    = "import Velto.TaskList\nimport Velto.Clients\n"
+      "FocusScope {\n"
+      "id: root\n"
+      "required property TaskListModel model\n"
+      "property EditorEnvironment env: null\n"
+      "property int passedKeys: 0\n"
+      "Keys.onEscapePressed: root.passedKeys += 1\n"
+      "TaskListView { objectName: \"taskList\"; anchors.fill: parent; model: root.model;"
+      " taskSheet: root.env ? sheet : null; projectListSheet: root.env ? projects : null; focus: true }\n"
+      "Component { id: sheet; EditTaskSheetHost {\n"
+      "  objectName: \"editTaskSheetHost\"; environment: root.env } }\n"
+      "Component { id: projects; ProjectManagementSheetHost { environment: root.env } }\n"
+      "}\n";
 
 // A sheet already open over the window when the list is made, as when the shell comes up late.
 const QByteArray listUnderSheetQml = "import QtQuick\nimport QtQuick.Controls\nimport Velto.TaskList\n"

@@ -1,8 +1,8 @@
 import QtQuick
 import Velto.Clients
 
-// The project list of the task list's sheet, made from its own file when the sheet first opens: a
-// list whose projects are never managed does not compile it.
+// The content of the project list sheet, which ProjectManagementSheetHost makes from this file at
+// each opening: a host whose projects are never managed does not compile the list.
 ProjectManagementView {
     id: sheet
 
