@@ -150,7 +150,10 @@ private:
             return false;
         const auto written = m_row.fieldChangedAt.constFind(f.key);
         const std::optional<QDateTime> agreedAt = m_base.updatedAt();
-        return written != m_row.fieldChangedAt.cend() && agreedAt && *written > *agreedAt;
+        // A row no newer than the agreement holds no write since, whatever its field's own date: a
+        // writer's date may lie a moment past the stamp of the very write that carried it.
+        return written != m_row.fieldChangedAt.cend() && agreedAt && m_row.updatedAt > *agreedAt
+            && *written > *agreedAt;
     }
 
     /// The row's change of the field is later than this device's, each dated for the field itself

@@ -290,12 +290,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("column");
         QTest::addColumn<bool>("serverLater");
+        QTest::addColumn<bool>("seenAgain");
         for (const auto &[kind, column] :
             {std::pair {"note", "note"}, std::pair {"end", "ended_at"}, std::pair {"task", "task_id"}}) {
             QTest::addRow("%s: written back later", kind)
-                << QString::fromLatin1(kind) << QString::fromLatin1(column) << true;
+                << QString::fromLatin1(kind) << QString::fromLatin1(column) << true << false;
             QTest::addRow("%s: written back earlier", kind)
-                << QString::fromLatin1(kind) << QString::fromLatin1(column) << false;
+                << QString::fromLatin1(kind) << QString::fromLatin1(column) << false << false;
+            // The agreed row delivered again (realtime and a pull), its field dated a moment past its
+            // stamp: nothing was written since, so an offline change made before it still stands.
+            QTest::addRow("%s: the agreed row seen again", kind)
+                << QString::fromLatin1(kind) << QString::fromLatin1(column) << false << true;
         }
     }
 
@@ -304,18 +309,20 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QString, column);
         QFETCH(bool, serverLater);
+        QFETCH(bool, seenAgain);
         const FieldKind field = this->kind(kind);
         RemoteTimeEntryRow agreed = row(QUuid::createUuid());
         agreed.taskId = m_tasks[Agreed]->supabaseId();
         agreed.note = u"Agreed"_s;
         TimeEntry *entry = agreedEntry(agreed);
         field.writeHere(*entry, Here);
-        editHere(*entry, agreedAt().addSecs(200));
+        editHere(*entry, agreedAt().addSecs(seenAgain ? -200 : 200));
 
         RemoteTimeEntryRow server = agreed;
-        server.updatedAt = agreedAt().addSecs(400);
+        server.updatedAt = seenAgain ? agreedAt() : agreedAt().addSecs(400);
         server.changedAt = server.updatedAt;
-        server.fieldChangedAt.insert(column, agreedAt().addSecs(serverLater ? 300 : 100));
+        server.fieldChangedAt.insert(
+            column, seenAgain ? agreedAt().addMSecs(1) : agreedAt().addSecs(serverLater ? 300 : 100));
         RemoteEntryMerge(m_f->context()).merge(server);
 
         QCOMPARE(field.versionOf(*entry), std::optional(serverLater ? Agreed : Here));

@@ -49,18 +49,24 @@ void TableWriter::stampUpdatedAt(const TableSchema &table, QVariantMap &values) 
         u"activity_category_summaries"_s, u"ai_reports"_s, u"webhook_subscriptions"_s};
     if (!stamped.contains(table.name) || !table.column(u"updated_at"_s))
         return;
+    values.insert(u"updated_at"_s, transactionNow());
+}
+
+QVariant TableWriter::transactionNow() const
+{
     // As the hosted database's now(), one time for the whole transaction.
     if (!m_now.isValid())
         m_now = m_db.query(u"SELECT now()"_s).rows.first().first();
-    values.insert(u"updated_at"_s, m_now);
+    return m_now;
 }
 
 void TableWriter::dateChange(const TableSchema &table, QVariantMap &values, const QVariantMap &before) const
 {
     if (!table.column(u"changed_at"_s))
         return;
-    // Stored timestamps share one spelling, so their text order is their time order.
-    const QString now = m_db.query(u"SELECT now()"_s).rows.first().first().toString();
+    // Stored timestamps share one spelling, so their text order is their time order. The stamp's own
+    // time: a change dated later than the write that carried it would look like a later write.
+    const QString now = transactionNow().toString();
     const QString held = before.value(u"changed_at"_s).toString();
     QString at = values.value(u"changed_at"_s).toString();
     if (!before.isEmpty() && at == held)

@@ -35,6 +35,7 @@ private:
     /// Sets updated_at of a synced table (workspaces, clients, projects, tasks, time entries) to the
     /// server's time.
     void stampUpdatedAt(const TableSchema &table, QVariantMap &values) const;
+    QVariant transactionNow() const;
     /// Dates the change a row of a table with `changed_at` holds, as the hosted schema's date_change
     /// trigger does: the writer's date, never later than now nor earlier than the row's (`before`, empty
     /// for a new row); now when it names none.

@@ -2,6 +2,7 @@
 
 #include "localbackend/TableWriter.h"
 
+#include <QJsonDocument>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +25,7 @@ private Q_SLOTS:
     void contentRangeAndStatus();
     void readsAreCappedAtMaxRows();
     void upsertMergesAndIgnores();
+    void aChangeIsNeverDatedPastTheWriteThatCarriedIt();
     void updateAndDeleteReturnRows();
     void constraintViolationsNameTheConstraint();
     void otherUsersRowsAreInvisibleAndUntouchable();
@@ -282,6 +284,40 @@ void LocalBackendRestTest::upsertMergesAndIgnores()
                  .toInt(),
         7);
     QCOMPARE(f->rowCount(u"notes"_s), 2);
+}
+
+// Devices date their changes on the server's clock through an estimate of the offset, so a date may
+// lie ahead: the server keeps at most the write's own stamp, or a merge would take the row it already
+// agreed on for a later write.
+void LocalBackendRestTest::aChangeIsNeverDatedPastTheWriteThatCarriedIt()
+{
+    const QJsonObject session = f->signUp(u"dates@example.com"_s);
+    const QString workspace = f->createWorkspace(session, u"Studio"_s);
+    const QString owner = LocalBackendFixture::accessToken(session);
+    const Reply created
+        = f->post(u"/rest/v1/clients"_s, QJsonObject {{u"workspace_id"_s, workspace}, {u"name"_s, u"Acme"_s}},
+            owner, {{"Prefer", "return=representation"}});
+    QCOMPARE(created.status, 201);
+    const QString id = created.array().first().toObject().value(u"id"_s).toString();
+    const QString ahead = QDateTime::currentDateTimeUtc().addDays(1).toString(Qt::ISODateWithMs);
+    // Many writes: a second reading of the clock differs from the stamp only across a millisecond.
+    for (int i = 0; i < 60; ++i) {
+        const QByteArray body = QJsonDocument(QJsonObject {{u"name"_s, u"Acme %1"_s.arg(i)},
+                                                  {u"field_changed_at"_s, QJsonObject {{u"name"_s, ahead}}}})
+                                    .toJson(QJsonDocument::Compact);
+        const Reply written = f->send(
+            "PATCH", u"/rest/v1/clients?id=eq."_s + id, body, {{"Prefer", "return=representation"}}, owner);
+        QCOMPARE(written.status, 200);
+        const QJsonObject row = written.array().first().toObject();
+        const QDateTime stamp
+            = QDateTime::fromString(row.value(u"updated_at"_s).toString(), Qt::ISODateWithMs);
+        const QDateTime dated = QDateTime::fromString(
+            row.value(u"field_changed_at"_s).toObject().value(u"name"_s).toString(), Qt::ISODateWithMs);
+        QVERIFY2(stamp.isValid() && dated.isValid(), qPrintable(QString::fromUtf8(written.body)));
+        QVERIFY2(dated <= stamp,
+            qPrintable(u"write %1: name dated %2, row stamped %3"_s.arg(i).arg(
+                dated.toString(Qt::ISODateWithMs), stamp.toString(Qt::ISODateWithMs))));
+    }
 }
 
 void LocalBackendRestTest::updateAndDeleteReturnRows()
