@@ -182,6 +182,33 @@ private Q_SLOTS:
             atAgreement, [](const SyncViolation &v) { return v.rule == u"deleted entry returns"_s; }));
     }
 
+    // The laptop deletes an entry while the desk, unaware, stops and edits it: that change brings the
+    // entry back to the laptop. The desk deleting it later, while the laptop is offline, does not make
+    // the laptop's copy a return of its own delete; once the two agree it is gone from all three.
+    void aDeleteRacedBeforeTheOtherDeviceDeletesItTooMayLingerWhereItCameBack()
+    {
+        SyncModel model({u"desk"_s, u"laptop"_s}, 3600);
+        const QUuid id = QUuid::createUuid();
+        const QJsonObject facts {
+            {u"started_at"_s, u"2026-12-17T09:00:00.000Z"_s}, {u"ended_at"_s, QJsonValue()}};
+        model.add(SyncModel::Kind::Entry, 1, id, id, facts);
+        SyncSnapshot agreed;
+        agreed.entries.insert(id, facts);
+        model.agree(agreed);
+        SyncModel::Record &record = *model.entry(id);
+        model.remove(record, 1, facts);
+        model.write(record, 0, u"ended_at"_s, u"2026-12-17T10:00:00.000Z"_s, facts);
+        model.remove(record, 0, facts);
+        SyncSnapshot laptop;
+        laptop.entries.insert(id, facts);
+        QVERIFY(model.checkDevice(1, laptop).isEmpty());
+        const SyncSnapshot none;
+        const QList<SyncViolation> atAgreement
+            = model.checkAgreement({none, laptop}, none, QDateTime::currentDateTimeUtc());
+        QVERIFY(std::ranges::any_of(
+            atAgreement, [](const SyncViolation &v) { return v.rule == u"deleted entry returns"_s; }));
+    }
+
     void twoEntriesOfOneTaskAndStartAreDoubledOnlyWhenBothStartsCameFromAClock_data()
     {
         QTest::addColumn<bool>("stoppedAtItsStart");

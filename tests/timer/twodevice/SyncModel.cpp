@@ -403,7 +403,7 @@ QList<SyncViolation> SyncModel::checkDevice(int device, const SyncSnapshot &stor
     for (const Record &record : m_records) {
         if (record.kind != Kind::Entry || !store.entries.contains(record.localId))
             continue;
-        if (record.gone || (record.deletedBy[device] && !record.raced())) {
+        if (record.gone || (record.deletedBy[device] && !record.deleteRacedOn(device))) {
             out.append({u"deleted entry returns"_s,
                 u"%1 deleted on %2 is back on %3"_s.arg(
                     record.label, record.gone ? u"both"_s : where, where)});

@@ -67,6 +67,9 @@ public:
         bool deleted() const { return deletedBy[0] || deletedBy[1]; }
         /// Whether the other side of a deletion changed the record meanwhile.
         bool raced() const;
+        /// Whether the other device changed the record unseen by this device's delete: the change may
+        /// bring it back here, even once the other device deletes it too.
+        bool deleteRacedOn(int device) const { return !writes[1 - device].isEmpty(); }
     };
 
     explicit SyncModel(QStringList deviceNames, double staleCapSeconds);
