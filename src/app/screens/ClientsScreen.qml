@@ -1,11 +1,18 @@
 import QtQuick
 import Velto.App
 import Velto.Clients
+import Velto.Invoices
 
 ClientsView {
-    id: screen
+    id: view
 
     required property VeltoApp app
 
-    environment: screen.app.clientsEnvironment
+    environment: view.app.clientsEnvironment
+    // The invoices' new-invoice sheet, over the screen's presenter.
+    invoiceSheet: Component {
+        NewInvoiceSheetHost {
+            presenter: view.screen.invoiceSheets
+        }
+    }
 }

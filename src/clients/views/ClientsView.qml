@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Clients
 import Velto.Controls
-import Velto.Invoices
 
 // The Clients section: the client list beside the selected client's detail (or an opened
 // project's page in place of both), the editor inspector at the trailing edge, and the delete
@@ -14,6 +13,9 @@ FocusScope {
 
     required property ClientsEnvironment environment
     readonly property ClientsViewModel screen: environment.makeScreen(root)
+    /// Makes the host of the new-invoice sheet the detail's "Invoice" opens, over the screen's
+    /// `invoiceSheets` presenter; made while the screen has one. Without it no sheet shows.
+    property Component invoiceSheet: null
 
     objectName: "clientsView"
 
@@ -135,9 +137,7 @@ FocusScope {
     // The detail's "Invoice": a new invoice for the shown client.
     Loader {
         active: root.screen.invoiceSheets !== null
-        sourceComponent: NewInvoiceSheetHost {
-            presenter: root.screen.invoiceSheets
-        }
+        sourceComponent: root.invoiceSheet
     }
 
     Connections {

@@ -25,8 +25,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QByteArray invoiceScreenQml = "import Velto.Clients\n"
-                                    "ClientsView { id: view; focus: true }\n";
+// The screen with the invoices' new-invoice sheet, as the app hands it in.
+const QByteArray invoiceScreenQml = "import Velto.Clients\nimport Velto.Invoices\n"
+                                    "ClientsView { id: view; focus: true\n"
+                                    "invoiceSheet: Component {\n"
+                                    "  NewInvoiceSheetHost { presenter: view.screen.invoiceSheets } } }\n";
 
 QString idText(const QUuid &id)
 {
