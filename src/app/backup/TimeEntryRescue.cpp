@@ -57,6 +57,9 @@ void writeRescuedValues(TimeEntry &target, const TimeEntry &source)
     target.setUserId(source.userId());
     target.setWorkspaceId(source.workspaceId());
     target.setServerBase(source.serverBase());
+    // When each field was changed here: without them a change made before the break would be dated by
+    // the entry's last edit and could outrun a later change made elsewhere.
+    target.setFieldChangeTimes(source.fieldChangeTimes());
     // The server already holds a synced entry as it is here.
     target.setLastSyncedAt(source.needsSync() ? std::nullopt : source.lastSyncedAt());
 }

@@ -108,6 +108,10 @@ private Q_SLOTS:
         pending->setCategoryId(categoryId);
         pending->setCategoryName(u"Design"_s);
         pending->setCategoryColorHex(u"#AA33CC"_s);
+        // Its note was changed here before the break, long before its last edit.
+        const QString noteChanged
+            = uR"({"note":{"at":"%1","v":"Layout"}})"_s.arg(at(11).addSecs(600).toString(Qt::ISODateWithMs));
+        pending->setFieldChangeTimes(noteChanged);
         TimeEntry *running = copy.add(at(13), std::nullopt, true);
         const QUuid syncedId = synced->id(), pendingId = pending->id(), runningId = running->id();
         const QString path = copy.close();
@@ -131,6 +135,7 @@ private Q_SLOTS:
         QCOMPARE(keptPending->categoryId(), std::optional(categoryId));
         QCOMPARE(keptPending->categoryName(), std::optional(u"Design"_s));
         QCOMPARE(keptPending->categoryColorHex(), std::optional(u"#AA33CC"_s));
+        QCOMPARE(keptPending->fieldChangeTimes(), noteChanged);
         QCOMPARE(keptPending->lastSyncedAt(), std::nullopt);
         QCOMPARE(keptPending->lastSyncError(),
             std::optional(u"Rescued from corrupted store recovery-backup-20260304-085900.store"_s));
