@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QString>
 
+#include <optional>
+
 // When a change was made, on the server's clock: what "a field changed on both sides goes to the
 // change made later" compares. A row's updated_at says when the server took a write, which for a
 // change made offline is long after it was made. Tables that keep `changed_at` hold when the latest
@@ -27,15 +29,22 @@ template <typename Row> QDateTime remoteChangeTime(const Row &row)
 /// a writer that sends none).
 using FieldChangeTimesOnServer = QHash<QString, QDateTime>;
 
-/// When the row's `column` last changed, on the server's clock.
-template <typename Row> QDateTime remoteFieldChangeTime(const Row &row, const QString &column)
+/// The time the row keeps for `column` itself; none where it dates the field by its whole-row change,
+/// which dates the other fields too.
+template <typename Row> std::optional<QDateTime> ownFieldChangeTime(const Row &row, const QString &column)
 {
     if constexpr (requires { row.fieldChangedAt.value(column); }) {
         const auto found = row.fieldChangedAt.constFind(column);
         if (found != row.fieldChangedAt.cend())
             return *found;
     }
-    return remoteChangeTime(row);
+    return std::nullopt;
+}
+
+/// When the row's `column` last changed, on the server's clock.
+template <typename Row> QDateTime remoteFieldChangeTime(const Row &row, const QString &column)
+{
+    return ownFieldChangeTime(row, column).value_or(remoteChangeTime(row));
 }
 
 /// A change made at `deviceTime` on this device's clock, on the server's; `serverOffsetMs` is the

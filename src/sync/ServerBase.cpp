@@ -35,16 +35,29 @@ std::optional<QDateTime> ServerBase::updatedAt() const
     return Iso8601::parse(value.toString());
 }
 
-FieldWinner resolveField(const std::optional<QJsonValue> &base, const QJsonValue &local,
-    const QJsonValue &remote, bool remoteIsLater)
+bool ServerBase::writtenSince(
+    const QString &column, const QDateTime &fieldTime, const QDateTime &rowUpdatedAt) const
 {
-    if (local == remote)
+    // A row no newer than the agreement holds no write since, whatever its field's own date: a
+    // writer's date may lie a moment past the stamp of the very write that carried it.
+    const std::optional<QDateTime> agreedAt = updatedAt();
+    if (agreedAt && rowUpdatedAt <= *agreedAt)
+        return false;
+    const QJsonValue own = m_values.value(u"field_changed_at"_s).toObject().value(column);
+    const std::optional<QDateTime> fieldAgreedAt = own.isString() ? Iso8601::parse(own.toString()) : agreedAt;
+    return !fieldAgreedAt || fieldTime > *fieldAgreedAt;
+}
+
+FieldWinner resolveField(const FieldChange &field)
+{
+    if (field.local == field.remote)
         return FieldWinner::Remote;
     // A field the base does not hold (added after it was stored) counts as agreed at the row's value.
-    const QJsonValue agreed = base && !base->isUndefined() ? *base : remote;
-    const bool localChanged = local != agreed;
-    const bool remoteChanged = remote != agreed;
+    const bool known = field.agreed && !field.agreed->isUndefined();
+    const QJsonValue agreed = known ? *field.agreed : field.remote;
+    const bool localChanged = field.local != agreed || (known && field.changedHere);
+    const bool remoteChanged = field.remote != agreed || (known && field.writtenThere);
     if (localChanged && remoteChanged)
-        return remoteIsLater ? FieldWinner::Remote : FieldWinner::Local;
+        return field.remoteIsLater ? FieldWinner::Remote : FieldWinner::Local;
     return localChanged ? FieldWinner::Local : FieldWinner::Remote;
 }

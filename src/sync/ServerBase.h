@@ -23,6 +23,10 @@ public:
     const QJsonObject &values() const { return m_values; }
     QJsonValue value(const QString &field) const { return m_values.value(field); }
     std::optional<QDateTime> updatedAt() const;
+    /// Whether a row stamped `rowUpdatedAt` that dates `column` itself at `fieldTime` took a write of
+    /// it since this agreement: a row newer than the base's date, with the field dated later than the
+    /// time the base keeps for it, else than the base's date (a base with neither dates nothing).
+    bool writtenSince(const QString &column, const QDateTime &fieldTime, const QDateTime &rowUpdatedAt) const;
 
 private:
     QJsonObject m_values;
@@ -31,10 +35,24 @@ private:
 /// Which side's value a field takes when a server row meets a local record.
 enum class FieldWinner { Local, Remote };
 
+/// One field where a server row meets a local record.
+struct FieldChange {
+    /// The value last agreed on; none without a base (undefined when the base does not hold it).
+    std::optional<QJsonValue> agreed;
+    QJsonValue local;
+    QJsonValue remote;
+    /// This device changed the field since the agreement, also when back to the agreed value.
+    bool changedHere = false;
+    /// The server took a write of the field since the agreement, also of the agreed value.
+    bool writtenThere = false;
+    /// The row's change of the field was made later than this device's.
+    bool remoteIsLater = false;
+};
+
 /// The per-field rule against the base: a field only the server changed takes the server's value,
 /// a field only this device changed keeps the local value, a field both changed goes to the later
-/// change. Without a base the row itself counts as the base, so local differences are kept
-/// (they are pending) and nothing is lost. Values compare as JSON (uuids in lower case, times as
-/// the row writes them: the caller normalises both sides the same way).
-FieldWinner resolveField(const std::optional<QJsonValue> &base, const QJsonValue &local,
-    const QJsonValue &remote, bool remoteIsLater);
+/// change. A change back to the agreed value, on either side, is a change as much as to another
+/// value. Without a base the row itself counts as the base, so local differences are kept (they are
+/// pending) and nothing is lost. Values compare as JSON (uuids in lower case, times as the row writes
+/// them: the caller normalises both sides the same way).
+FieldWinner resolveField(const FieldChange &field);

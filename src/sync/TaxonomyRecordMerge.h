@@ -94,21 +94,6 @@ bool settleOwedTimes(Local &local, const Row &row, const TaxonomyFieldList<Local
     }
 }
 
-/// The row dates the field later than the base does (a base without field times dates none).
-template <typename Row> bool redatedSince(const ServerBase &base, const Row &row, const QString &column)
-{
-    if constexpr (requires { row.fieldChangedAt.constFind(column); }) {
-        const auto at = row.fieldChangedAt.constFind(column);
-        if (at == row.fieldChangedAt.cend())
-            return false;
-        const QJsonValue agreed = base.value(QStringLiteral("field_changed_at")).toObject().value(column);
-        const std::optional<QDateTime> agreedAt = Iso8601::parse(agreed.toString());
-        return !agreedAt || *at > *agreedAt;
-    } else {
-        return false;
-    }
-}
-
 template <typename Local, typename Row>
 RecordMergeOutcome mergeRecord(Local &local, const Row &row, const TaxonomyFieldList<Local, Row> &fields,
     TaxonomyRowSource source, qint64 serverOffsetMs = 0)
@@ -147,20 +132,28 @@ RecordMergeOutcome mergeRecord(Local &local, const Row &row, const TaxonomyField
             remoteIsLater = remoteFieldChangeTime(row, field.column)
                 > changeTimeOnServer(localFieldChangeTime(local, field.column, mine), serverOffsetMs);
         }
-        // A change to the agreed value is a change as much as to another value: the server dated the
-        // field again since (an acknowledged row's new dates are this device's own write), or this
-        // device changed it back. The later change decides.
-        const bool redated = source == TaxonomyRowSource::Pulled && before && *before == remote
-            && mine != remote && redatedSince(base, row, field.column);
-        bool changedBack = false;
+        // A change back to the agreed value is a change too: this device's own (its field time
+        // holds the value), or the server's, which dates the field later than the agreement. An
+        // acknowledged row's new dates are this device's own write, and a change back made here
+        // since is the later one.
+        // Read only where one side holds the agreed value and the other does not.
+        const bool oneAgreed = before && mine != remote && (mine == *before || remote == *before);
+        bool changedHere = false;
         if constexpr (DatesFields<Local>) {
-            changedBack = before && *before == mine && mine != remote
+            changedHere = oneAgreed
                 && FieldChangeTimes::localTime(local.fieldChangeTimes(), field.column, mine).has_value();
         }
-        FieldWinner winner = resolveField(before, mine, remote, remoteIsLater);
-        if (redated || changedBack)
-            winner = remoteIsLater && source == TaxonomyRowSource::Pulled ? FieldWinner::Remote
-                                                                          : FieldWinner::Local;
+        const std::optional<QDateTime> writtenAt
+            = oneAgreed ? ownFieldChangeTime(row, field.column) : std::nullopt;
+        const bool pulled = source == TaxonomyRowSource::Pulled;
+        if (!pulled && changedHere && before && *before == mine)
+            remoteIsLater = false;
+        const FieldWinner winner = resolveField({.agreed = before,
+            .local = mine,
+            .remote = remote,
+            .changedHere = changedHere,
+            .writtenThere = pulled && writtenAt && base.writtenSince(field.column, *writtenAt, row.updatedAt),
+            .remoteIsLater = remoteIsLater});
         if (winner == FieldWinner::Local) {
             pending = true;
         } else if (mine != remote) {

@@ -135,25 +135,22 @@ private:
         const QJsonValue local = f.local(m_entry);
         const std::optional<QJsonValue> agreed
             = m_localIsAgreed ? std::optional(local) : TimeEntryServerValues::baseValue(m_base, f.key);
+        // A change back to the agreed value counts only against values this device agreed on (a base
+        // of what it sent is that upload's, and the row's field times are its own), and is read only
+        // where one side holds the agreed value and the other does not.
         const QJsonValue remote = f.remote(m_row, m_task);
-        // The row holds the agreed value, but written since it was agreed: changed elsewhere and back,
-        // or chosen again. That is a change too, and the later of the two stands.
-        if (agreed && remote == *agreed && local != remote && writtenSinceAgreed(f))
-            return remoteIsLater(f, local) ? FieldWinner::Remote : FieldWinner::Local;
-        return resolveField(agreed, local, remote, remoteIsLater(f, local));
-    }
-
-    /// Only a time the row keeps for the field itself tells; its whole-row time dates other fields too.
-    bool writtenSinceAgreed(const Field &f) const
-    {
-        if (m_localIsAgreed || !m_baseIsAgreement)
-            return false;
-        const auto written = m_row.fieldChangedAt.constFind(f.key);
-        const std::optional<QDateTime> agreedAt = m_base.updatedAt();
-        // A row no newer than the agreement holds no write since, whatever its field's own date: a
-        // writer's date may lie a moment past the stamp of the very write that carried it.
-        return written != m_row.fieldChangedAt.cend() && agreedAt && m_row.updatedAt > *agreedAt
-            && *written > *agreedAt;
+        const bool againstAgreement = !m_localIsAgreed && m_baseIsAgreement && agreed && local != remote
+            && (local == *agreed || remote == *agreed);
+        const std::optional<QDateTime> writtenAt
+            = againstAgreement ? ownFieldChangeTime(m_row, f.key) : std::nullopt;
+        return resolveField({.agreed = agreed,
+            .local = local,
+            .remote = remote,
+            .changedHere = againstAgreement
+                && FieldChangeTimes::localTime(m_entry.fieldChangeTimes(), f.key, local).has_value(),
+            .writtenThere
+            = againstAgreement && writtenAt && m_base.writtenSince(f.key, *writtenAt, m_row.updatedAt),
+            .remoteIsLater = remoteIsLater(f, local)});
     }
 
     /// The row's change of the field is later than this device's, each dated for the field itself
@@ -514,14 +511,23 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
         if (task && !entry.task() && entry.taskSupabaseId() == row.taskId)
             entry.setTask(task);
     });
-    // A field that holds the row's value now owes no change time: the row dates it.
+    // A field that holds the row's value now owes no change time: the row dates it. Unless this device
+    // changed it to that value later than the row dates it (back to the agreed value): that change
+    // still goes up, or an older change of the field arriving from elsewhere would win there.
+    bool owed = false;
     if (!entry.fieldChangeTimes().isEmpty()) {
-        QStringList agreed;
+        QStringList settled;
         for (const Field &f : TimeEntryServerValues::fields()) {
-            if (f.same(entry, row, task))
-                agreed.append(f.key);
+            if (!f.same(entry, row, task))
+                continue;
+            const std::optional<QDateTime> at
+                = FieldChangeTimes::localTime(entry.fieldChangeTimes(), f.key, f.local(entry));
+            if (at && changeTimeOnServer(*at, m_serverOffsetMs) > remoteFieldChangeTime(row, f.key))
+                owed = true;
+            else
+                settled.append(f.key);
         }
-        entry.setFieldChangeTimes(FieldChangeTimes::without(entry.fieldChangeTimes(), agreed));
+        entry.setFieldChangeTimes(FieldChangeTimes::without(entry.fieldChangeTimes(), settled));
     }
     if (!hadTask && entry.task())
         qCInfo(lcTimerEngine).noquote()
@@ -531,7 +537,7 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
     if (!entry.userId())
         entry.setUserId(row.userId);
 
-    const bool pending = !TimeEntryServerValues::sameValues(entry, row, task)
+    const bool pending = owed || !TimeEntryServerValues::sameValues(entry, row, task)
         || notesProjectBehindTask(entry, row) || awaitsTask(entry);
     if (pending) {
         qCInfo(lcTimerEngine).noquote()

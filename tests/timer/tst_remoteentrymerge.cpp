@@ -282,25 +282,31 @@ private Q_SLOTS:
             entry->lastSyncedAt(), pending ? std::optional(agreedAt()) : std::optional(server.updatedAt));
     }
 
-    // Changed here while another device changed the field and back (or chose the agreed value
-    // again): the row holds the agreed value, but its time for the field is later than the
-    // agreement. The later change stands, as for any field both sides changed.
+    // A change back to the agreed value is a change, on either side. There: changed here while
+    // another device changed the field and back (or chose the agreed value again); the row holds the
+    // agreed value, but its time for the field is later than the agreement. Here: changed and back
+    // here while another device changed the field; the entry holds the agreed value, but dates its
+    // change back. The later change stands, as for any field both sides changed.
     void aFieldWrittenBackToTheAgreedValueIsAChange_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("column");
-        QTest::addColumn<bool>("serverLater");
+        QTest::addColumn<bool>("backHere");
+        QTest::addColumn<bool>("backLater");
         QTest::addColumn<bool>("seenAgain");
         for (const auto &[kind, column] :
             {std::pair {"note", "note"}, std::pair {"end", "ended_at"}, std::pair {"task", "task_id"}}) {
-            QTest::addRow("%s: written back later", kind)
-                << QString::fromLatin1(kind) << QString::fromLatin1(column) << true << false;
-            QTest::addRow("%s: written back earlier", kind)
-                << QString::fromLatin1(kind) << QString::fromLatin1(column) << false << false;
+            const QString k = QString::fromLatin1(kind);
+            const QString c = QString::fromLatin1(column);
+            for (const bool backHere : {false, true}) {
+                const char *side = backHere ? "here" : "there";
+                QTest::addRow("%s: written back %s later", kind, side) << k << c << backHere << true << false;
+                QTest::addRow("%s: written back %s earlier", kind, side)
+                    << k << c << backHere << false << false;
+            }
             // The agreed row delivered again (realtime and a pull), its field dated a moment past its
             // stamp: nothing was written since, so an offline change made before it still stands.
-            QTest::addRow("%s: the agreed row seen again", kind)
-                << QString::fromLatin1(kind) << QString::fromLatin1(column) << false << true;
+            QTest::addRow("%s: the agreed row seen again", kind) << k << c << false << false << true;
         }
     }
 
@@ -308,25 +314,42 @@ private Q_SLOTS:
     {
         QFETCH(QString, kind);
         QFETCH(QString, column);
-        QFETCH(bool, serverLater);
+        QFETCH(bool, backHere);
+        QFETCH(bool, backLater);
         QFETCH(bool, seenAgain);
+        // The save hook dates each field the edits here change.
+        m_f->makeEngine();
         const FieldKind field = this->kind(kind);
         RemoteTimeEntryRow agreed = row(QUuid::createUuid());
         agreed.taskId = m_tasks[Agreed]->supabaseId();
         agreed.note = u"Agreed"_s;
         TimeEntry *entry = agreedEntry(agreed);
-        field.writeHere(*entry, Here);
-        editHere(*entry, agreedAt().addSecs(seenAgain ? -200 : 200));
-
+        const auto editAt = [&](Version version, qint64 secondsAfterAgreement) {
+            field.writeHere(*entry, version);
+            editHere(*entry, agreedAt().addSecs(secondsAfterAgreement));
+            m_f->context().save(u"entry editor"_s);
+        };
         RemoteTimeEntryRow server = agreed;
         server.updatedAt = seenAgain ? agreedAt() : agreedAt().addSecs(400);
         server.changedAt = server.updatedAt;
-        server.fieldChangedAt.insert(
-            column, seenAgain ? agreedAt().addMSecs(1) : agreedAt().addSecs(serverLater ? 300 : 100));
+        if (seenAgain) {
+            editAt(Here, -200);
+            server.fieldChangedAt.insert(column, agreedAt().addMSecs(1));
+        } else if (backHere) {
+            editAt(Here, 50);
+            editAt(Agreed, backLater ? 300 : 100);
+            field.writeServer(server, Server);
+            server.fieldChangedAt.insert(column, agreedAt().addSecs(200));
+        } else {
+            editAt(Here, 200);
+            server.fieldChangedAt.insert(column, agreedAt().addSecs(backLater ? 300 : 100));
+        }
         RemoteEntryMerge(m_f->context()).merge(server);
 
-        QCOMPARE(field.versionOf(*entry), std::optional(serverLater ? Agreed : Here));
-        QCOMPARE(entry->needsSync(), !serverLater);
+        const Version later = backLater ? Agreed : backHere ? Server : Here;
+        QCOMPARE(field.versionOf(*entry), std::optional(later));
+        // What stands here and not on the server still goes up, with its time.
+        QCOMPARE(entry->needsSync(), backHere == backLater);
     }
 
     void stopAndStartRules_data()

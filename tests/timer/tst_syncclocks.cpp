@@ -115,6 +115,35 @@ class SyncClocksTest : public QObject {
         return entry;
     }
 
+    /// An entry of the desk's both devices agree on, following its row in realtime; then both offline.
+    void agreeOnAnEntryOffline(ProxiedDevice &laptop, const QDateTime &start, QUuid &id)
+    {
+        ProxiedDevice *devices[] {m_desk.get(), &laptop};
+        for (ProxiedDevice *device : devices) {
+            device->engine().startRealtimeSync(m_user, m_workspace);
+            QTRY_VERIFY_WITH_TIMEOUT(!device->engine().realtimeStartupSyncTask(), 5000);
+        }
+        id = deskEntry(start, start.addSecs(3600))->id();
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        QTRY_VERIFY_WITH_TIMEOUT(laptop.stored(id) && !laptop.stored(id)->needsSync(), 5000);
+        for (ProxiedDevice *device : devices) {
+            device->proxy.pause();
+            device->network.report(false);
+            QTRY_VERIFY(!device->sync->isOnline());
+        }
+    }
+
+    /// The device back online, once it sent what it held of the entry by its own triggers.
+    static void backOnline(ProxiedDevice &device, const QUuid &id)
+    {
+        device.proxy.resume();
+        device.network.report(true);
+        QTRY_VERIFY(device.sync->isOnline());
+        // Past the debounce, on the device's monotonic time.
+        device.f.advance(3);
+        QTRY_VERIFY_WITH_TIMEOUT(!device.stored(id)->needsSync(), 10000);
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -443,20 +472,11 @@ private Q_SLOTS:
         RunningClock deskClock(m_desk->f.clock, deskAheadMs);
         RunningClock laptopClock(laptop.f.clock, laptopAheadMs);
         ProxiedDevice *devices[] {m_desk.get(), &laptop};
-        for (ProxiedDevice *device : devices) {
-            device->engine().startRealtimeSync(m_user, m_workspace);
-            QTRY_VERIFY_WITH_TIMEOUT(!device->engine().realtimeStartupSyncTask(), 5000);
-        }
         const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-7200);
-        const QUuid id = deskEntry(start, start.addSecs(3600))->id();
-        awaitBlocking(engine().pushUnsyncedEntries(10));
-        QTRY_VERIFY_WITH_TIMEOUT(laptop.stored(id) && !laptop.stored(id)->needsSync(), 5000);
-
-        for (ProxiedDevice *device : devices) {
-            device->proxy.pause();
-            device->network.report(false);
-            QTRY_VERIFY(!device->sync->isOnline());
-        }
+        QUuid id;
+        agreeOnAnEntryOffline(laptop, start, id);
+        if (QTest::currentTestFailed())
+            return;
         const auto correct
             = [](ProxiedDevice &device, const QUuid &id, int minutes, const QDateTime &madeAt) {
                   TimeEntry *entry = device.stored(id);
@@ -473,12 +493,9 @@ private Q_SLOTS:
         ProxiedDevice &first = laptopBackFirst ? laptop : *m_desk;
         ProxiedDevice &second = laptopBackFirst ? *m_desk : laptop;
         for (ProxiedDevice *device : {&first, &second}) {
-            device->proxy.resume();
-            device->network.report(true);
-            QTRY_VERIFY(device->sync->isOnline());
-            // Past the debounce, on the device's monotonic time.
-            device->f.advance(3);
-            QTRY_VERIFY_WITH_TIMEOUT(!device->stored(id)->needsSync(), 10000);
+            backOnline(*device, id);
+            if (QTest::currentTestFailed())
+                return;
         }
         const QDateTime eighty = start.addSecs(80 * 60);
         QCOMPARE(serverRow(id)->endedAt, std::optional(eighty));
@@ -505,20 +522,11 @@ private Q_SLOTS:
         RunningClock deskClock(m_desk->f.clock, 0);
         RunningClock laptopClock(laptop.f.clock, 0);
         ProxiedDevice *devices[] {m_desk.get(), &laptop};
-        for (ProxiedDevice *device : devices) {
-            device->engine().startRealtimeSync(m_user, m_workspace);
-            QTRY_VERIFY_WITH_TIMEOUT(!device->engine().realtimeStartupSyncTask(), 5000);
-        }
         const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-7200);
-        const QUuid id = deskEntry(start, start.addSecs(3600))->id();
-        awaitBlocking(engine().pushUnsyncedEntries(10));
-        QTRY_VERIFY_WITH_TIMEOUT(laptop.stored(id) && !laptop.stored(id)->needsSync(), 5000);
-
-        for (ProxiedDevice *device : devices) {
-            device->proxy.pause();
-            device->network.report(false);
-            QTRY_VERIFY(!device->sync->isOnline());
-        }
+        QUuid id;
+        agreeOnAnEntryOffline(laptop, start, id);
+        if (QTest::currentTestFailed())
+            return;
         const auto edit
             = [&id](ProxiedDevice &device, int secondsAgo, const std::function<void(TimeEntry &)> &change) {
                   TimeEntry *entry = device.stored(id);
@@ -537,11 +545,9 @@ private Q_SLOTS:
         ProxiedDevice &first = laptopBackFirst ? laptop : *m_desk;
         ProxiedDevice &second = laptopBackFirst ? *m_desk : laptop;
         for (ProxiedDevice *device : {&first, &second}) {
-            device->proxy.resume();
-            device->network.report(true);
-            QTRY_VERIFY(device->sync->isOnline());
-            device->f.advance(3);
-            QTRY_VERIFY_WITH_TIMEOUT(!device->stored(id)->needsSync(), 10000);
+            backOnline(*device, id);
+            if (QTest::currentTestFailed())
+                return;
         }
         const QDateTime eighty = start.addSecs(80 * 60);
         QCOMPARE(serverRow(id)->note, std::optional(u"Layout, desk"_s));
@@ -550,6 +556,68 @@ private Q_SLOTS:
             awaitBlocking(device->engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
             QCOMPARE(device->stored(id)->note(), u"Layout, desk"_s);
             QCOMPARE(device->stored(id)->endedAt(), std::optional(eighty));
+        }
+    }
+
+    // A change back to the agreed note is a change made then: offline, the laptop changed the note and
+    // back, the desk changed it between (or after). The later change stands on all three, whichever
+    // device is back first.
+    void aNoteChangedBackIsAChange_data()
+    {
+        QTest::addColumn<bool>("laptopBackFirst");
+        QTest::addColumn<bool>("backLater");
+        for (const bool laptopBackFirst : {true, false}) {
+            const char *first = laptopBackFirst ? "laptop" : "desk";
+            QTest::addRow("changed back after the desk's change, %s back first", first)
+                << laptopBackFirst << true;
+            QTest::addRow("changed back before the desk's change, %s back first", first)
+                << laptopBackFirst << false;
+        }
+    }
+    void aNoteChangedBackIsAChange()
+    {
+        QFETCH(bool, laptopBackFirst);
+        QFETCH(bool, backLater);
+        ProxiedDevice laptop(*m_backend);
+        laptop.signIn(u"ann@example.com"_s);
+        std::optional<RunningClock> deskClock(std::in_place, m_desk->f.clock, 0);
+        std::optional<RunningClock> laptopClock(std::in_place, laptop.f.clock, 0);
+        ProxiedDevice *devices[] {m_desk.get(), &laptop};
+        const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-7200);
+        QUuid id;
+        agreeOnAnEntryOffline(laptop, start, id);
+        if (QTest::currentTestFailed())
+            return;
+        // Ten minutes pass, on the server and on both devices: the edits come after the agreement.
+        localbackend::ServerClock::setOffsetMs(600'000);
+        deskClock.emplace(m_desk->f.clock, 600'000);
+        laptopClock.emplace(laptop.f.clock, 600'000);
+        const auto note = [&id](ProxiedDevice &device, int secondsAgo, const QString &text) {
+            TimeEntry *entry = device.stored(id);
+            entry->setNote(text);
+            entry->setUpdatedAt(device.f.clock.now().addSecs(-secondsAgo));
+            entry->setNeedsSync(true);
+            device.f.context().save(u"entry editor"_s);
+        };
+        note(laptop, 180, u"Layout, laptop"_s);
+        if (!backLater)
+            note(laptop, 150, u"Layout"_s);
+        note(*m_desk, 120, u"Layout, desk"_s);
+        if (backLater)
+            note(laptop, 60, u"Layout"_s);
+
+        ProxiedDevice &first = laptopBackFirst ? laptop : *m_desk;
+        ProxiedDevice &second = laptopBackFirst ? *m_desk : laptop;
+        for (ProxiedDevice *device : {&first, &second}) {
+            backOnline(*device, id);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        const QString later = backLater ? u"Layout"_s : u"Layout, desk"_s;
+        QCOMPARE(serverRow(id)->note, std::optional(later));
+        for (ProxiedDevice *device : devices) {
+            awaitBlocking(device->engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+            QCOMPARE(device->stored(id)->note(), later);
         }
     }
 
