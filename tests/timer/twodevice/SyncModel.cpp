@@ -228,11 +228,18 @@ std::optional<int> SyncModel::laterChange(const Record &record, const QString &f
         if (field == u"ended_at"_s && !corrections)
             return std::nullopt;
     }
-    // A device that set the field back to what it held before changed nothing the server hears of
-    // (archived and restored offline): the other's change may stand.
+    // A device that changed the field and set it back to the agreed value (archived and restored
+    // offline) made a change as much as any other: it is dated, and the later change stands. Set
+    // back to another value it held, it changed nothing the server hears of: the other's may stand.
     for (int d = 0; d < devices; ++d) {
-        if (record.heldBefore[d].contains(field)
-            && record.heldBefore[d].value(field) == record.writes[d].value(field))
+        const QJsonValue held = record.heldBefore[d].value(field);
+        if (!record.heldBefore[d].contains(field) || held != record.writes[d].value(field))
+            continue;
+        const QList<QJsonValue> values = record.written[d].value(field);
+        const bool changedBack = record.agreed && record.agreed->contains(field)
+            && record.agreed->value(field) == held
+            && std::any_of(values.begin(), values.end(), [&held](const QJsonValue &v) { return v != held; });
+        if (!changedBack)
             return std::nullopt;
     }
     const QDateTime first = record.writtenAt[0].value(field);
