@@ -72,6 +72,17 @@ QString without(const QString &text, const QStringList &columns)
     return written(map);
 }
 
+QString revalued(const QString &text, const QString &column, const QJsonValue &from, const QJsonValue &to)
+{
+    QJsonObject map = parsed(text);
+    QJsonObject entry = map.value(column).toObject();
+    if (entry.isEmpty() || entry.value(u"v"_s) != from)
+        return text;
+    entry.insert(u"v"_s, to);
+    map.insert(column, entry);
+    return written(map);
+}
+
 QJsonObject onServer(const QString &text, const QJsonObject &local, qint64 serverOffsetMs)
 {
     QJsonObject times;

@@ -31,6 +31,10 @@ std::optional<QDateTime> localTime(const QString &text, const QString &column, c
 /// The map without the entries of these columns.
 QString without(const QString &text, const QStringList &columns);
 
+/// The map with the column's entry for `from` now standing for `to`, its time kept: the value a field
+/// holds changed by no edit of the record (a linked record got its server id).
+QString revalued(const QString &text, const QString &column, const QJsonValue &from, const QJsonValue &to);
+
 /// The entries still holding their value, as `field_changed_at` on the server's clock
 /// (`serverOffsetMs`: the server's clock minus this device's); empty when none.
 QJsonObject onServer(const QString &text, const QJsonObject &local, qint64 serverOffsetMs);

@@ -3,12 +3,15 @@
 
 #include "models/Project.h"
 #include "models/TaskItem.h"
+#include "models/TimeEntry.h"
+#include "models/TimeEntryServerForm.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "sync/ConditionalRowWrite.h"
+#include "sync/FieldChangeTimes.h"
 #include "sync/RemoteJson.h"
 #include "sync/ServerBase.h"
 #include "sync/TaxonomyMerge.h"
@@ -105,6 +108,16 @@ QCoro::Task<> TaxonomySyncService::createTask(TaskItem &task)
         if (!keepsScope(scope, u"createTask"_s))
             co_return;
         TaskItem &written = handle.get();
+        // Entries changed to this task meanwhile named no task on the server; that change stays dated
+        // when the person made it, not at the next save that sees the task's id.
+        if (!written.supabaseId()) {
+            const QJsonValue named = TimeEntryServerForm::toJson(TimeEntryServerForm::Value(row.id));
+            for (TimeEntry *entry : written.timeEntries()) {
+                if (entry)
+                    entry->setFieldChangeTimes(FieldChangeTimes::revalued(
+                        entry->fieldChangeTimes(), u"task_id"_s, QJsonValue(), named));
+            }
+        }
         written.setSupabaseId(row.id);
         written.setCreatedAt(row.createdAt);
         // Written as the signed-in person's: an owner left open here is the row's, not a change.

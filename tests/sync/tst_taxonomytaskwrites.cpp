@@ -7,9 +7,12 @@
 #include "models/Client.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
+#include "models/TimeEntry.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/UuidText.h"
+#include "sync/FieldChangeTimes.h"
+#include "sync/timeentries/TimeEntryServerValues.h"
 
 #include <QTest>
 
@@ -150,6 +153,34 @@ private Q_SLOTS:
                 + u" written and supabaseId persisted"_s));
         QCOMPARE(m_bed->rows(u"clients"_s).size(), 1);
         QCOMPARE(m_bed->rows(u"projects"_s).size(), 1);
+    }
+
+    // An entry moved offline to a task made offline named no task until the task was written; getting
+    // the task's id is no change of the entry, so the move keeps its own date against a later move made
+    // elsewhere.
+    void anEntryMovedToANewTaskKeepsTheMovesDateOnceTheTaskIsWritten()
+    {
+        ModelContext &context = m_ann->context();
+        TaskItem *task = newTask(context, newProject(context));
+        const QDateTime movedAt = m_ann->clock.now().addSecs(-3600);
+        TimeEntry *entry = context.insert(TimeEntry::make(
+            {.startedAt = movedAt.addSecs(-1800), .endedAt = movedAt, .durationSeconds = 1800.0}));
+        entry->setTask(task);
+        entry->setNeedsSync(true);
+        entry->setUpdatedAt(movedAt);
+        TimeEntryServerValues::dateFieldChanges(*entry);
+        context.save(u"move"_s);
+        // A later edit of another field: the entry's own date moves on.
+        entry->setNote(u"Reviewed"_s);
+        entry->setUpdatedAt(m_ann->clock.now());
+
+        awaitBlocking(m_ann->sync().updateTask(*task));
+        TimeEntryServerValues::dateFieldChanges(*entry);
+
+        const QJsonValue taskValue = TimeEntryServerValues::localValues(*entry).value(u"task_id"_s);
+        QCOMPARE(taskValue.toString(), UuidText::lower(task->id()));
+        QCOMPARE(FieldChangeTimes::localTime(entry->fieldChangeTimes(), u"task_id"_s, taskValue),
+            std::optional(movedAt));
     }
 
     void colleagueEditKeepsTheOwnerAndTheWorkspace()
