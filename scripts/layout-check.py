@@ -6,7 +6,7 @@ Prints each break and exits 1 when there is one. Takes another src folder as its
 import os, re, sys
 
 LAYERS = {'platform', 'models', 'sync', 'timer', 'money', 'kit', 'search', 'notifications', 'navigation',
-          'entryrows'}
+          'entryrows', 'invoicerows'}
 APP = 'app'
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 QML_IMPORT = re.compile(r'^\s*import\s+(Velto(?:\.\w+)*)\b')
@@ -14,7 +14,7 @@ QML_MODULE = re.compile(r'\b(?:velto|qt)_add_qml_module\s*\(\s*(\w+)[^)]*?\bURI\
 TARGET = re.compile(r'\b(?:velto_add_qml_module|qt_add_qml_module|velto_add_library|qt_add_library|add_library)'
                     r'\s*\(\s*(\w+)')
 # Every QML module of a feature is its views; these many imports of another feature's are still left.
-QML_IMPORTS_LEFT = 3
+QML_IMPORTS_LEFT = 2
 
 
 def area(path):

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Velto.Charts
 import Velto.Clients
 import Velto.Controls
-import Velto.Invoices
+import Velto.InvoiceRows
 
 // The end of a client's detail: its invoices newest first, each with number, status, dates and
 // amount, the customer notifications already e-mailed and, while overdue, a button that e-mails

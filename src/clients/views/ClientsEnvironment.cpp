@@ -7,8 +7,8 @@
 Q_IMPORT_QML_PLUGIN(Velto_ChartsPlugin)
 // The project page presents the estimate import sheet.
 Q_IMPORT_QML_PLUGIN(Velto_EstimatesPlugin)
-// The client detail lists invoices and presents the new-invoice sheet.
-Q_IMPORT_QML_PLUGIN(Velto_InvoicesPlugin)
+// The client detail's invoice activity shows each invoice's customer notifications.
+Q_IMPORT_QML_PLUGIN(Velto_InvoiceRowsPlugin)
 
 ClientsEnvironment::ClientsEnvironment(ClientsViewModel::Services services, QObject *parent)
     : QObject(parent)

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Controls
 import Velto.Invoices
+import Velto.InvoiceRows
 
 // One invoice: a header (back to the list, number, status), then cards: the sender, the details
 // with the notes, a warning when the client has no e-mail address, the lines, the totals, the

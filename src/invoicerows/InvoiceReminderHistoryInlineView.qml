@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Velto.Controls
-import Velto.Invoices
+import Velto.InvoiceRows
 
 // The latest customer notifications of one invoice: a caption, one row per shown entry (when, to
 // whom, how late), a line for the older ones left out, or the empty text. Nothing at all when there
