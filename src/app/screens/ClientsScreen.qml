@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.App
 import Velto.Clients
+import Velto.Estimates
 import Velto.Invoices
 
 ClientsView {
@@ -13,6 +14,12 @@ ClientsView {
     invoiceSheet: Component {
         NewInvoiceSheetHost {
             presenter: view.screen.invoiceSheets
+        }
+    }
+    // The estimates' import sheet, over the screen's estimates environment.
+    estimateImport: Component {
+        EstimateImportSheetHost {
+            environment: view.screen.estimates
         }
     }
 }

@@ -5,8 +5,6 @@
 
 // The screen's views draw with the chart kit: whatever links the clients module has it too.
 Q_IMPORT_QML_PLUGIN(Velto_ChartsPlugin)
-// The project page presents the estimate import sheet.
-Q_IMPORT_QML_PLUGIN(Velto_EstimatesPlugin)
 // The client detail's invoice activity shows each invoice's customer notifications.
 Q_IMPORT_QML_PLUGIN(Velto_InvoiceRowsPlugin)
 

@@ -16,6 +16,8 @@ FocusScope {
     /// Makes the host of the new-invoice sheet the detail's "Invoice" opens, over the screen's
     /// `invoiceSheets` presenter; made while the screen has one. Without it no sheet shows.
     property Component invoiceSheet: null
+    /// Makes the host of a project page's estimate import (see ProjectDetailPane).
+    property Component estimateImport: null
 
     objectName: "clientsView"
 
@@ -65,6 +67,7 @@ FocusScope {
                     Layout.fillHeight: true
                     screen: root.screen
                     page: modelData
+                    estimateImport: root.estimateImport
                 }
             }
 

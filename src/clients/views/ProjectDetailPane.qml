@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Clients
 import Velto.Controls
-import Velto.Estimates
 
 // One project's page in place of the clients split: the overview card, then the pulse, the AI
 // insight (owners and admins) and the tasks beside a 320-point column of estimate, milestone,
@@ -14,6 +13,10 @@ Rectangle {
 
     required property ClientsViewModel screen
     required property ProjectDetailModel page
+    /// Makes the host of the estimate import the page's "Import Estimate" opens: an item whose
+    /// `projectId` opens the import for that project and goes back to empty when it closes.
+    /// Without one no import opens.
+    property Component estimateImport: null
 
     objectName: "projectDetailPane"
     color: Theme.window
@@ -118,8 +121,8 @@ Rectangle {
         function onSheetsChanged() {
             if (pane.page.editingTaskId.length > 0)
                 taskSheet.taskId = pane.page.editingTaskId;
-            if (pane.page.showEstimateIngestSheet && pane.screen.estimates && !ingestPopup.opened)
-                ingestPopup.open();
+            if (pane.page.showEstimateIngestSheet && estimateImportHost.item)
+                estimateImportHost.item.projectId = pane.page.projectId;
             if (pane.page.showDeleteTaskConfirm)
                 deleteDialog.open();
             else
@@ -127,37 +130,16 @@ Rectangle {
         }
     }
 
-    Popup {
-        id: ingestPopup
-        objectName: "estimateIngestPopup"
-        property EstimateIngestSheetModel sheetModel: null
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        focus: true
-        padding: 0
-        closePolicy: Popup.CloseOnEscape
-        background: Item {}
-        Overlay.modal: Rectangle { color: Theme.scrim }
-        onAboutToShow: sheetModel = pane.screen.estimates.ingestSheet(pane.page.projectId, ingestPopup)
-        onClosed: {
-            sheetModel = null;
-            pane.page.ingestSheetClosed();
-        }
-        contentItem: Loader {
-            active: ingestPopup.sheetModel !== null
-            sourceComponent: EstimateIngestSheet {
-                objectName: "estimateIngestSheet"
-                model: ingestPopup.sheetModel
-                onDismissed: ingestPopup.close()
-            }
-        }
+    Loader {
+        id: estimateImportHost
+        sourceComponent: pane.estimateImport
     }
-
-    // The open panel that the ingest sheet's "Choose Estimate File" asks for.
-    EstimateFileDialog {
-        objectName: "estimateFileDialog"
-        picker: pane.screen.estimates ? pane.screen.estimates.filePicker : null
+    Connections {
+        target: estimateImportHost.item
+        function onProjectIdChanged() {
+            if (estimateImportHost.item.projectId.length === 0)
+                pane.page.ingestSheetClosed();
+        }
     }
 
     Dialog {

@@ -24,7 +24,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QByteArray clicksScreenQml = "import Velto.Clients\nClientsView { focus: true }\n";
+// The screen with the estimates' import sheet, as the app hands it in.
+const QByteArray clicksScreenQml = "import Velto.Clients\nimport Velto.Estimates\n"
+                                   "ClientsView { id: view; focus: true\n"
+                                   "estimateImport: Component {\n"
+                                   "  EstimateImportSheetHost { environment: view.screen.estimates } } }\n";
 
 /// The visible button of that text at or under `from`, the open panel's own included.
 QQuickItem *buttonTitled(QQuickItem *from, const QString &text)
