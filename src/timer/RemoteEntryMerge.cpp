@@ -3,6 +3,7 @@
 #include "sync/FieldChangeTimes.h"
 
 #include "models/BillingStatus.h"
+#include "models/InvoiceLineItem.h"
 #include "models/Project.h"
 #include "models/SyncTombstone.h"
 #include "models/TaskItem.h"
@@ -88,7 +89,7 @@ private:
 class FieldDecision {
 public:
     FieldDecision(const TimeEntry &entry, const RemoteTimeEntryRow &row, const TaskItem *task,
-        qint64 serverOffsetMs, const QString &baseText)
+        qint64 serverOffsetMs, const QString &baseText, std::function<bool()> billedByLineHere)
         : m_entry(entry)
         , m_row(row)
         , m_task(task)
@@ -99,6 +100,7 @@ public:
         , m_serverOffsetMs(serverOffsetMs)
         // A base of what this device sent: the row's field times are that upload's own.
         , m_baseIsAgreement(baseText == entry.serverBase())
+        , m_billedByLineHere(std::move(billedByLineHere))
     {
     }
 
@@ -113,6 +115,7 @@ public:
                 fields.insert(i);
         }
         settleBilling(fields);
+        keepLineBilling(fields);
         return fields;
     }
 
@@ -196,6 +199,62 @@ private:
             fields.remove(billableField);
     }
 
+    /// A line of an invoice here bills the time, and only deleting the line or the invoice frees it:
+    /// of billed on one side and not billable on the other, both changed since the agreement, the
+    /// billing stands whatever the two changes' dates, as the not billable was chosen without that line.
+    /// Where no line here holds the time, the later choice stands (settleBilling).
+    void keepLineBilling(RemoteFields &fields) const
+    {
+        const Field &status = field(billingStatusField);
+        const Field &billable = field(billableField);
+        const auto billed = [](const QJsonValue &statusValue, const QJsonValue &billableValue) {
+            return billableValue == QJsonValue(true)
+                && (statusValue == QJsonValue(rawValue(BillingStatus::Invoiced))
+                    || statusValue == QJsonValue(rawValue(BillingStatus::Paid)));
+        };
+        const QJsonValue localBillable = billable.local(m_entry);
+        const QJsonValue rowBillable = billable.remote(m_row, m_task);
+        const bool localBilled = billed(status.local(m_entry), localBillable);
+        const bool rowBilled = billed(status.remote(m_row, m_task), rowBillable);
+        const bool localTakesRow = fields.contains(billableField);
+        const bool rowWouldFree = localBilled && rowBillable == QJsonValue(false) && localTakesRow;
+        const bool localWouldFree = rowBilled && localBillable == QJsonValue(false) && !localTakesRow;
+        if ((!rowWouldFree && !localWouldFree) || !changedOnBothSides(status, billable)
+            || !m_billedByLineHere())
+            return;
+        if (rowWouldFree) {
+            fields.remove(billableField);
+            fields.remove(billingStatusField);
+        } else {
+            fields.insert(billableField);
+            fields.insert(billingStatusField);
+        }
+    }
+
+    /// Whether both sides changed the billing state (either of its two fields) since the agreement.
+    bool changedOnBothSides(const Field &status, const Field &billable) const
+    {
+        if (m_localIsAgreed)
+            return false;
+        const auto changed = [this](const Field &f, const QJsonValue &value) {
+            const std::optional<QJsonValue> agreed = base(f);
+            return !agreed || *agreed != value;
+        };
+        const bool local
+            = changed(status, status.local(m_entry)) || changed(billable, billable.local(m_entry));
+        const bool remote = changed(status, status.remote(m_row, m_task))
+            || changed(billable, billable.remote(m_row, m_task)) || writtenSinceAgreed(status)
+            || writtenSinceAgreed(billable);
+        return local && remote;
+    }
+
+    /// The row wrote the field since this device's agreement, back to the agreed value or not.
+    bool writtenSinceAgreed(const Field &f) const
+    {
+        const std::optional<QDateTime> writtenAt = ownFieldChangeTime(m_row, f.key);
+        return m_baseIsAgreement && writtenAt && m_base.writtenSince(f.key, *writtenAt, m_row.updatedAt);
+    }
+
     FieldWinner decide(int index) const
     {
         if (index == endedAtField)
@@ -259,6 +318,7 @@ private:
     bool m_remoteIsLater;
     qint64 m_serverOffsetMs;
     bool m_baseIsAgreement;
+    std::function<bool()> m_billedByLineHere;
 };
 
 void writeBilling(TimeEntry &entry, const RemoteTimeEntryRow &row, const RemoteFields &fields)
@@ -497,7 +557,8 @@ RemoteEntryMerge::Result RemoteEntryMerge::merge(const RemoteTimeEntryRow &row)
 RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
     TimeEntry &entry, const RemoteTimeEntryRow &row, TaskItem *task)
 {
-    const FieldDecision decision(entry, row, task, m_serverOffsetMs, baseTextFor(entry, row, task));
+    const FieldDecision decision(entry, row, task, m_serverOffsetMs, baseTextFor(entry, row, task),
+        [this, id = entry.id()] { return billedByLineHere(id); });
     const RemoteFields fields = decision.remoteFields();
     const QDateTime localStart = entry.startedAt();
     const std::optional<QDateTime> localEnd = entry.endedAt();
@@ -596,6 +657,22 @@ QString RemoteEntryMerge::baseTextFor(
         << u"[upsertLocalEntry] Row of entry %1 merged against what its unanswered first upload sent"_s.arg(
                TimerLogText::shortId(entry.id()));
     return chosen;
+}
+
+bool RemoteEntryMerge::billedByLineHere(const QUuid &entryId)
+{
+    if (!m_billedByLines) {
+        m_billedByLines.emplace();
+        // A deleted invoice or line leaves the store at once (behind its tombstone): every line held
+        // belongs to an invoice that stands here.
+        for (const InvoiceLineItem *line : m_context.fetch<InvoiceLineItem>()) {
+            if (!line->invoice())
+                continue;
+            for (const QUuid &id : line->billedTimeEntryIds())
+                m_billedByLines->insert(id);
+        }
+    }
+    return m_billedByLines->contains(entryId);
 }
 
 bool RemoteEntryMerge::notesProjectBehindTask(const TimeEntry &entry, const RemoteTimeEntryRow &row)

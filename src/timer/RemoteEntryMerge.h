@@ -4,6 +4,7 @@
 #include "sync/timeentries/UnansweredUpload.h"
 
 #include <QHash>
+#include <QSet>
 #include <QUuid>
 
 #include <functional>
@@ -84,6 +85,8 @@ private:
     /// row to merge into; null when the tombstone kept no values. The tombstone goes.
     TimeEntry *revive(SyncTombstone &tombstone, const RemoteTimeEntryRow &row);
     TaskItem *taskOf(const RemoteTimeEntryRow &row);
+    /// Whether a line of an invoice held here bills the entry; the lines are read once per merge object.
+    bool billedByLineHere(const QUuid &entryId);
     /// `lacksProject`, noting a row surely behind the task this device knows.
     bool notesProjectBehindTask(const TimeEntry &entry, const RemoteTimeEntryRow &row);
 
@@ -91,6 +94,7 @@ private:
     std::optional<QUuid> m_signedInUser;
     qint64 m_serverOffsetMs = 0;
     std::optional<QHash<QUuid, TaskItem *>> m_tasksByBackendId;
+    std::optional<QSet<QUuid>> m_billedByLines;
     qsizetype m_rowsWithoutTask = 0;
     QHash<QUuid, qsizetype> m_missingTasks;
     bool m_projectsBehindTasks = false;

@@ -17,16 +17,23 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+/// What happens elsewhere just before the invoice sync sends the time's marks.
+using BeforeEntryUpload = std::function<QCoro::Task<>()>;
+
 /// The program's wiring: the invoice sync over the device's engine.
 std::unique_ptr<InvoiceSyncService> invoiceSyncOf(
-    ProxiedDevice &device, const QUuid &user, const QUuid &workspace)
+    ProxiedDevice &device, const QUuid &user, const QUuid &workspace, BeforeEntryUpload before = {})
 {
     auto sync = std::make_unique<InvoiceSyncService>(*device.client, device.f.context());
     sync->setSessionScope(SessionScope(user, workspace));
     sync->setClock(&device.f.clock);
     TimerEngine *engine = &device.engine();
     InvoiceTimeEntryLink link;
-    link.uploadPendingEntries = [engine]() -> QCoro::Task<> { co_await engine->pushUnsyncedEntries(100); };
+    link.uploadPendingEntries = [engine, before]() -> QCoro::Task<> {
+        if (before)
+            co_await before();
+        co_await engine->pushUnsyncedEntries(100);
+    };
     link.mergeEntryRow = [engine](QJsonObject row) -> QCoro::Task<> {
         co_await engine->applyRemoteChange(RemoteTimeEntryChange::upsert(RemoteTimeEntryRow::fromJson(row)));
     };
@@ -357,16 +364,37 @@ private Q_SLOTS:
     }
 
     // The desk drafts an invoice of the time and its mark goes up; the laptop, not yet told of it,
-    // makes the same time not billable a little later. Only a line's or an invoice's delete frees
-    // billed time: the draft goes up, its line is agreed and bills the time on all three, and nothing
-    // is left waiting.
+    // makes the same time not billable a little later, on a clock a minute ahead. Only a line's or an
+    // invoice's delete frees billed time: the draft goes up, its line is agreed and bills the time on
+    // all three, and nothing is left waiting, whenever the laptop's row is heard here again.
+    void timeMadeNonBillableUnawareOfADraftIsBilledOnIt_data()
+    {
+        QTest::addColumn<bool>("rowHeardAgain");
+        QTest::addRow("heard once") << false;
+        QTest::addRow("heard again as each mark goes up") << true;
+    }
     void timeMadeNonBillableUnawareOfADraftIsBilledOnIt()
     {
+        QFETCH(bool, rowHeardAgain);
         TimeEntry *entry = uploadedEntry(1);
         const QUuid id = entry->id();
         const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
         ProxiedDevice &laptop = *laptopDevice;
-        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        // The laptop's row as realtime brings it again, late, while the desk's marks go up.
+        TimerEngine *desk = &engine();
+        SupabaseClient *observer = m_laptop.client.get();
+        BeforeEntryUpload echo;
+        if (rowHeardAgain)
+            echo = [desk, observer, id]() -> QCoro::Task<> {
+                const QJsonArray rows = co_await observer->from(u"time_entries"_s)
+                                            .select(u"*"_s)
+                                            .eq(u"id"_s, id)
+                                            .executeArray();
+                for (const QJsonValue &row : rows)
+                    co_await desk->applyRemoteChange(
+                        RemoteTimeEntryChange::upsert(RemoteTimeEntryRow::fromJson(row.toObject())));
+            };
+        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace, echo);
         Invoice *invoice = deskInvoiceOf({id});
         awaitBlocking(engine().pushUnsyncedEntries(10));
         QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"invoiced"_s);
@@ -392,9 +420,54 @@ private Q_SLOTS:
         QCOMPARE(invoice->lineItems().size(), 1);
         QVERIFY(!invoice->lineItems().at(0)->needsSync());
         QCOMPARE(invoices->pendingCount(), 0);
+        QCOMPARE(entry->billingStatus(), BillingStatus::Invoiced);
+        QVERIFY(!entry->needsSync());
         awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
         QCOMPARE(copy->billingStatus(), BillingStatus::Invoiced);
         QVERIFY(copy->isBillable());
+    }
+
+    // The desk records the invoice's payment; as its paid mark goes up, the laptop, never told of
+    // the invoice, makes the time not billable, dated after the mark. The line stands, so the time
+    // stays billed: paid on all three, whatever the two dates say.
+    void timeMadeNonBillableAsItsPaymentGoesUpStaysPaid()
+    {
+        TimeEntry *entry = uploadedEntry(1);
+        const QUuid id = entry->id();
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        ProxiedDevice &laptop = *laptopDevice;
+        bool armed = false;
+        ProxiedDevice *other = &laptop;
+        const QUuid user = m_user;
+        const QUuid workspace = m_workspace;
+        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace, [&, other, id]() -> QCoro::Task<> {
+            if (!armed)
+                co_return;
+            armed = false;
+            co_await other->engine().fetchAndUpsertRecentEntries(user, workspace, 100);
+            TimeEntry *copy = other->stored(id);
+            copy->setBillingStatus(BillingStatus::NonBillable);
+            copy->setBillable(false);
+            copy->setUpdatedAt(other->f.clock.now().addSecs(60));
+            copy->setNeedsSync(true);
+            other->f.context().save(u"edit"_s);
+            co_await other->engine().pushUnsyncedEntries(10);
+        });
+        Invoice *invoice = deskInvoiceOf({id});
+        awaitBlocking(invoices->pushLocalInvoice(*invoice));
+        QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"invoiced"_s);
+
+        armed = true;
+        awaitBlocking(invoices->markTimeEntriesPaid(*invoice));
+        QVERIFY(!armed);
+        const QJsonObject row = serverRow(id);
+        QCOMPARE(row.value(u"billing_status"_s).toString(), u"paid"_s);
+        QCOMPARE(row.value(u"is_billable"_s).toBool(), true);
+        QCOMPARE(entry->billingStatus(), BillingStatus::Paid);
+        QVERIFY(!entry->needsSync());
+        awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Paid);
+        QVERIFY(laptop.stored(id)->isBillable());
     }
 
     // The desk bills two entries on one combined line, whose row names neither; the laptop pulls the

@@ -501,11 +501,20 @@ void SyncModel::checkEntries(const std::array<SyncSnapshot, devices> &stores, co
         for (const QString &field : entryFields) {
             QList<QJsonValue> expected = allowed(record, field);
             if (m_billedOnStandingLines.contains(record.localId)) {
-                if (field == u"billing_status"_s && !expected.contains(QJsonValue(u"invoiced"_s))
-                    && !expected.contains(QJsonValue(u"paid"_s)))
-                    expected.append(u"invoiced"_s);
-                else if (field == u"is_billable"_s && !expected.contains(QJsonValue(true)))
+                // A not billable or unbilled choice gives way to the line, whatever its date: the time
+                // keeps a billed state a device gave it (paid with its invoice), else invoiced.
+                if (field == u"billing_status"_s) {
+                    for (int d = 0; d < devices; ++d) {
+                        const QJsonValue billed = record.writes[d].value(field);
+                        if (billed == QJsonValue(u"paid"_s) && !expected.contains(billed))
+                            expected.append(billed);
+                    }
+                    if (!expected.contains(QJsonValue(u"invoiced"_s))
+                        && !expected.contains(QJsonValue(u"paid"_s)))
+                        expected.append(u"invoiced"_s);
+                } else if (field == u"is_billable"_s && !expected.contains(QJsonValue(true))) {
                     expected.append(true);
+                }
             }
             const QJsonValue actual = facts.value(field);
             if (expected.isEmpty() || expected.contains(actual))
