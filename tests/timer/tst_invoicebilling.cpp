@@ -121,6 +121,17 @@ class InvoiceBillingTest : public QObject {
         return nullptr;
     }
 
+    /// The invoice's total on the server.
+    Decimal serverTotal(const QUuid &invoiceRow)
+    {
+        const QJsonObject row = awaitBlocking(m_laptop.client->from(u"invoices"_s)
+                                                  .select(u"total"_s)
+                                                  .eq(u"id"_s, invoiceRow)
+                                                  .single()
+                                                  .executeObject());
+        return Decimal::fromJson(row.value(u"total"_s)).value_or(Decimal(-1));
+    }
+
     /// On the server: one line bills the entry, on `winner`, which the entry names too; the invoice
     /// `loser` totals `loserTotal`.
     void verifyBilledOnlyOn(
@@ -133,12 +144,7 @@ class InvoiceBillingTest : public QObject {
         QCOMPARE(lines.size(), 1);
         QCOMPARE(QUuid(lines.first().toObject().value(u"invoice_id"_s).toString()), winner);
         QCOMPARE(QUuid(serverRow(entry).value(u"invoice_id"_s).toString()), winner);
-        const QJsonObject row = awaitBlocking(m_laptop.client->from(u"invoices"_s)
-                                                  .select(u"total"_s)
-                                                  .eq(u"id"_s, loser)
-                                                  .single()
-                                                  .executeObject());
-        QCOMPARE(Decimal::fromJson(row.value(u"total"_s)), loserTotal);
+        QCOMPARE(serverTotal(loser), loserTotal);
     }
 
 private Q_SLOTS:
@@ -282,12 +288,7 @@ private Q_SLOTS:
             verifyBilledOnlyOn(shared, *first->supabaseId(), *late->supabaseId(), Decimal(45));
         QCOMPARE(QUuid(serverRow(shared).value(u"invoice_id"_s).toString()), *first->supabaseId());
         QCOMPARE(QUuid(serverRow(own).value(u"invoice_id"_s).toString()), *late->supabaseId());
-        const QJsonObject lateRow = awaitBlocking(m_laptop.client->from(u"invoices"_s)
-                                                      .select(u"total"_s)
-                                                      .eq(u"id"_s, *late->supabaseId())
-                                                      .single()
-                                                      .executeObject());
-        QCOMPARE(Decimal::fromJson(lateRow.value(u"total"_s)), Decimal(45));
+        QCOMPARE(serverTotal(*late->supabaseId()), Decimal(45));
     }
 
     // Both devices upload at once and both find the time unbilled before either writes: the line the
@@ -318,6 +319,84 @@ private Q_SLOTS:
         QCOMPARE(laptop.stored(shared)->billingStatus(), BillingStatus::Invoiced);
         verifyBilledOnlyOn(shared, *first->supabaseId(), *late->supabaseId(), Decimal(0));
         QVERIFY(InvoiceMerge::pendingDeletes(laptop.f.context()).isEmpty());
+    }
+
+    // Both devices upload at once and both find the time unbilled before either writes, one or both
+    // on a combined line, whose row names no entry: the invoice that took the time first keeps it,
+    // and the other's line gives way as a line per entry does (a combined line keeps its other time),
+    // here and on the server, with nothing left waiting.
+    void aCombinedLineBilledAfterAnotherInvoiceTookTheTimeGivesWay_data()
+    {
+        QTest::addColumn<bool>("deskCombined");
+        QTest::addColumn<bool>("laptopCombined");
+        QTest::addRow("both combined") << true << true;
+        QTest::addRow("combined, after a line per entry") << false << true;
+        QTest::addRow("a line per entry, after a combined line") << true << false;
+    }
+    void aCombinedLineBilledAfterAnotherInvoiceTookTheTimeGivesWay()
+    {
+        QFETCH(bool, deskCombined);
+        QFETCH(bool, laptopCombined);
+        const QUuid shared = uploadedEntry(1)->id();
+        const QUuid laptopOwn = uploadedEntry(3)->id();
+        const QUuid deskOwn = uploadedEntry(5)->id();
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        ProxiedDevice &laptop = *laptopDevice;
+        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
+        auto deskInvoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        Invoice *late = invoiceOn(laptop, {shared, laptopOwn}, u"L-"_s, laptopCombined);
+        Invoice *first = invoiceOn(*m_desk, {shared, deskOwn}, {}, deskCombined);
+
+        // The laptop has checked and waits to write its invoice row while the desk uploads.
+        laptop.proxy.hold("/rest/v1/invoices?");
+        QCoro::Task<> laptopUpload = laptopInvoices->pushLocalInvoice(*late);
+        QTRY_COMPARE(laptop.proxy.heldCount(), 1);
+        awaitBlocking(deskInvoices->pushLocalInvoice(*first));
+        laptop.proxy.release();
+        awaitBlocking(std::move(laptopUpload));
+
+        QVERIFY(late->supabaseId());
+        QList<QUuid> billedLate;
+        for (const InvoiceLineItem *line : late->lineItems())
+            billedLate.append(line->billedTimeEntryIds());
+        QCOMPARE(billedLate, QList<QUuid> {laptopOwn});
+        QCOMPARE(late->total(), Decimal(45));
+        QCOMPARE(laptopInvoices->pendingCount(), 0);
+        QCOMPARE(QUuid(serverRow(shared).value(u"invoice_id"_s).toString()), *first->supabaseId());
+        QCOMPARE(QUuid(serverRow(laptopOwn).value(u"invoice_id"_s).toString()), *late->supabaseId());
+        QCOMPARE(laptop.stored(shared)->billingStatus(), BillingStatus::Invoiced);
+        if (!deskCombined)
+            verifyBilledOnlyOn(shared, *first->supabaseId(), *late->supabaseId(), Decimal(45));
+        QCOMPARE(serverTotal(*late->supabaseId()), Decimal(45));
+    }
+
+    // A line of an invoice that stands is removed, which frees its time; drafted again on another
+    // invoice, the time is billed there, though the first invoice still stands.
+    void timeFreedFromAStandingInvoiceIsBilledOnTheNext()
+    {
+        const QUuid freed = uploadedEntry(1)->id();
+        const QUuid kept = uploadedEntry(3)->id();
+        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        Invoice *first = deskInvoiceOf({freed, kept});
+        awaitBlocking(invoices->pushLocalInvoice(*first));
+        InvoiceLineItem *line = nullptr;
+        for (InvoiceLineItem *candidate : first->lineItems()) {
+            if (candidate->timeEntrySupabaseId() == freed)
+                line = candidate;
+        }
+        QVERIFY(line);
+        awaitBlocking(invoices->removeLineItem(*line));
+        QCOMPARE(serverRow(freed).value(u"billing_status"_s).toString(), u"unbilled"_s);
+
+        Invoice *next = deskInvoiceOf({freed}, u"N-"_s);
+        awaitBlocking(invoices->pushLocalInvoice(*next));
+        QCOMPARE(next->lineItems().size(), 1);
+        QCOMPARE(next->total(), Decimal(45));
+        const QJsonObject row = serverRow(freed);
+        QCOMPARE(row.value(u"billing_status"_s).toString(), u"invoiced"_s);
+        QCOMPARE(QUuid(row.value(u"invoice_id"_s).toString()), *next->supabaseId());
+        QCOMPARE(QUuid(serverRow(kept).value(u"invoice_id"_s).toString()), *first->supabaseId());
+        QCOMPARE(invoices->pendingCount(), 0);
     }
 
     // The desk's invoice went up billing the time; its store was then put back from a backup taken

@@ -24,13 +24,27 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString billedText(const QList<QUuid> &ids)
+/// What a tombstone keeps of the time the deleted record billed, and for a line its invoice's row.
+QString billedText(const QList<QUuid> &ids, const std::optional<QUuid> &invoiceRow = std::nullopt)
 {
     QJsonArray array;
     for (const QUuid &id : ids)
         array.append(UuidText::lower(id));
-    return QString::fromUtf8(
-        QJsonDocument(QJsonObject {{u"billed"_s, array}}).toJson(QJsonDocument::Compact));
+    QJsonObject values {{u"billed"_s, array}};
+    if (invoiceRow)
+        values.insert(u"invoice"_s, UuidText::lower(*invoiceRow));
+    return QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
+}
+
+/// The invoice row whose billing a confirmed delete frees; none for a line tombstone of an older store.
+std::optional<QUuid> freedInvoiceOf(const SyncTombstone &tombstone)
+{
+    if (tombstone.entityType() == InvoiceTombstoneType::invoice)
+        return tombstone.recordId();
+    const QJsonObject values
+        = QJsonDocument::fromJson(tombstone.values().value_or(QString()).toUtf8()).object();
+    const QUuid row(values.value(u"invoice"_s).toString());
+    return row.isNull() ? std::nullopt : std::optional(row);
 }
 
 QList<QUuid> billedOf(const SyncTombstone &tombstone)
@@ -180,11 +194,12 @@ QCoro::Task<> InvoiceSyncService::removeLineItem(InvoiceLineItem &line)
         co_await uploadEntries();
         co_return;
     }
+    const std::optional<QUuid> invoiceRow = line.invoice() ? line.invoice()->supabaseId() : std::nullopt;
     m_context.insert(SyncTombstone::make({.recordId = *rowId,
         .entityType = InvoiceTombstoneType::lineItem,
         .userId = m_scope.userId(),
         .workspaceId = workspaceId,
-        .values = billedText(billed)}));
+        .values = billedText(billed, invoiceRow)}));
     m_context.remove(&line);
     m_context.save(u"removeLineItem"_s);
     invoiceLog() << "✅ removeLineItem — line item deleted locally";
@@ -201,6 +216,7 @@ QCoro::Task<> InvoiceSyncService::confirmDelete(QUuid tombstoneId, QString opera
         co_return;
     const QString entityType = tombstone->entityType();
     QList<QUuid> billed = billedOf(*tombstone);
+    const std::optional<QUuid> freedInvoice = freedInvoiceOf(*tombstone);
     const auto recordFailure = [this, tombstoneId](const QString &text) {
         if (SyncTombstone *kept = m_context.find<SyncTombstone>(tombstoneId)) {
             kept->setAttempts(kept->attempts() + 1);
@@ -246,12 +262,40 @@ QCoro::Task<> InvoiceSyncService::confirmDelete(QUuid tombstoneId, QString opera
                                                                  : u" removed from Supabase"_s);
     if (SyncTombstone *done = m_context.find<SyncTombstone>(tombstoneId))
         m_context.remove(done);
+    if (freedInvoice && !billed.isEmpty()) {
+        co_await letGoOfInvoiceId(billed, *freedInvoice);
+        if (!self)
+            co_return;
+    }
     // The invoice (or line) is gone on both sides now: its time is unbilled again.
     InvoiceBilling::markEntries(m_context, billed, BillingStatus::Unbilled, now());
     m_context.save(operation + u": confirmed"_s);
     if (!keepsScope(scope, operation))
         co_return;
     co_await billTime(billed, u"unbilled"_s, std::nullopt);
+}
+
+QCoro::Task<> InvoiceSyncService::letGoOfInvoiceId(QList<QUuid> entryIds, QUuid invoiceRowId)
+{
+    QList<PostgrestValue> ids;
+    for (const QUuid &id : entryIds)
+        ids.append(PostgrestValue(id));
+    QJsonObject cleared;
+    cleared.insert(u"invoice_id"_s, QJsonValue::Null);
+    try {
+        // Only where the time still names that invoice: another invoice that took it since keeps it.
+        co_await m_client.from(u"time_entries"_s)
+            .update(cleared)
+            .in(u"id"_s, ids)
+            .eq(u"invoice_id"_s, invoiceRowId)
+            .execute();
+    } catch (...) {
+        // The id left on the time names an invoice that bills it no more: a later billing of that time
+        // takes it over once that invoice is gone, and gives way while it stands.
+        invoiceLog() << "⚠️  Could not clear invoice " << UuidText::upper(invoiceRowId) << " from "
+                     << entryIds.size()
+                     << " time entries: " << CarriedError::from(std::current_exception()).description;
+    }
 }
 
 QCoro::Task<QSet<QString>> InvoiceSyncService::numbersGivenOnServer(QUuid workspaceId)

@@ -163,23 +163,41 @@ QCoro::Task<bool> InvoiceSyncService::updateTimeEntryBillingStatus(
 {
     QPointer<InvoiceSyncService> self(this);
     const RemoteTimeEntryBillingUpdatePayload payload {status, invoiceId};
+    const bool claims = status == u"invoiced"_s && invoiceId;
     try {
         // The status itself travels with the entry's own upload; this writes the invoice id only where
         // the row holds that status, so a person's later change of the status is never taken back.
         // The server stamps updated_at: an entry upload that read the row before now is refused and
         // merges this first.
-        const std::optional<QJsonObject> row = co_await m_client.from(u"time_entries"_s)
-                                                   .update(payload.toJson())
-                                                   .eq(u"id"_s, timeEntryId)
-                                                   .eq(u"billing_status"_s, status)
-                                                   .select(u"*"_s)
-                                                   .maybeSingle()
-                                                   .executeMaybe();
+        const auto write = [&](std::optional<QUuid> heldBy) -> QCoro::Task<std::optional<QJsonObject>> {
+            PostgrestQuery query = m_client.from(u"time_entries"_s)
+                                       .update(payload.toJson())
+                                       .eq(u"id"_s, timeEntryId)
+                                       .eq(u"billing_status"_s, status);
+            // Invoiced time goes to one invoice: the first to name it, or this one again. Two devices
+            // whose invoices passed the check at one moment both get here; the later gives way.
+            if (claims && heldBy)
+                query = query.eq(u"invoice_id"_s, *heldBy);
+            else if (claims)
+                query = query.orWhere({PostgrestCondition::is(
+                                           u"invoice_id"_s, PostgrestCondition::IsValue::Null),
+                    PostgrestCondition::make(u"invoice_id"_s, PostgrestCondition::Operator::Eq, *invoiceId)});
+            co_return co_await query.select(u"*"_s).maybeSingle().executeMaybe();
+        };
+        std::optional<QJsonObject> row = co_await write(std::nullopt);
+        if (self && !row && claims) {
+            // Named by an invoice that no longer stands (deleted before freed time lost its id): the
+            // time is free to take, while the row still names that invoice.
+            const FreeTime time = co_await timeFreeFor(timeEntryId, status, *invoiceId);
+            if (self && time.left)
+                row = co_await write(time.left);
+        }
         if (!self)
             co_return false;
         if (!row) {
             invoiceLog() << "⚠️  Failed to update time entry billing status: no row "
-                         << UuidText::upper(timeEntryId) << " with billing_status=" << status;
+                         << UuidText::upper(timeEntryId) << " with billing_status=" << status
+                         << (claims ? u" free for this invoice"_s : QString());
             co_return false;
         }
         if (m_link.mergeEntryRow)
@@ -193,6 +211,30 @@ QCoro::Task<bool> InvoiceSyncService::updateTimeEntryBillingStatus(
                      << CarriedError::from(std::current_exception()).description;
     }
     co_return false;
+}
+
+QCoro::Task<InvoiceSyncService::FreeTime> InvoiceSyncService::timeFreeFor(
+    QUuid timeEntryId, QString status, QUuid invoiceId)
+{
+    QPointer<InvoiceSyncService> self(this);
+    const std::optional<QJsonObject> row = co_await m_client.from(u"time_entries"_s)
+                                               .select(u"billing_status,invoice_id"_s)
+                                               .eq(u"id"_s, timeEntryId)
+                                               .maybeSingle()
+                                               .executeMaybe();
+    if (!self || !row || row->value(u"billing_status"_s).toString() != status)
+        co_return {};
+    const QUuid held = QUuid::fromString(row->value(u"invoice_id"_s).toString());
+    if (held.isNull() || held == invoiceId)
+        co_return {.free = true};
+    // An invoice id left from one deleted since bills nothing.
+    if (!InvoiceMerge::pendingDeletes(m_context).contains(held)) {
+        const QJsonArray standing
+            = co_await m_client.from(u"invoices"_s).select(u"id"_s).eq(u"id"_s, held).executeArray();
+        if (!self || !standing.isEmpty())
+            co_return {};
+    }
+    co_return {.free = true, .left = held};
 }
 
 QList<RemoteInvoiceLineItem> InvoiceSyncService::linesStillBilling(const QList<QJsonObject> &rows) const
@@ -341,7 +383,7 @@ QCoro::Task<QSet<QUuid>> InvoiceSyncService::billedOnAnotherInvoice(
     co_return {};
 }
 
-QCoro::Task<> InvoiceSyncService::leaveTimePaidElsewhere(
+QCoro::Task<> InvoiceSyncService::leaveTimeBilledElsewhere(
     QUuid invoiceId, QSet<QUuid> entryIds, SessionScope scope)
 {
     Invoice *invoice = m_context.find<Invoice>(invoiceId);
@@ -361,10 +403,11 @@ QCoro::Task<> InvoiceSyncService::leaveTimePaidElsewhere(
     InvoiceBilling::recalculateTotals(*invoice);
     invoice->setNeedsSync(true);
     invoice->setUpdatedAt(now());
-    m_context.save(u"createInvoice: time paid elsewhere"_s);
+    m_context.save(u"createInvoice: time billed elsewhere"_s);
     for (const QUuid &id : std::as_const(entryIds))
         invoiceLog() << "⚠️  createInvoice — time entry " << UuidText::upper(id)
-                     << " is paid on another invoice; taken off invoice " << UuidText::upper(invoiceId);
+                     << " is billed on another invoice first; taken off invoice "
+                     << UuidText::upper(invoiceId);
     co_await confirmLinesGone(gone);
 }
 
@@ -466,23 +509,11 @@ QCoro::Task<bool> InvoiceSyncService::billPaidTime(QUuid timeEntryId, QUuid invo
     const TimeEntry *entry = m_context.find<TimeEntry>(timeEntryId);
     if (!entry || entry->billingStatus() != BillingStatus::Paid)
         co_return false;
+    // Paid on another invoice that stands is time billed twice, which the lines settle.
     try {
-        const std::optional<QJsonObject> row = co_await m_client.from(u"time_entries"_s)
-                                                   .select(u"billing_status,invoice_id"_s)
-                                                   .eq(u"id"_s, timeEntryId)
-                                                   .maybeSingle()
-                                                   .executeMaybe();
-        if (!self || !row || row->value(u"billing_status"_s).toString() != u"paid"_s)
+        const FreeTime time = co_await timeFreeFor(timeEntryId, u"paid"_s, invoiceId);
+        if (!self || !time.free)
             co_return false;
-        // Paid on another invoice that stands is time billed twice, which the lines settle; an
-        // invoice id left from one deleted since bills nothing.
-        const QUuid held = QUuid::fromString(row->value(u"invoice_id"_s).toString());
-        if (!held.isNull() && held != invoiceId) {
-            const QJsonArray standing
-                = co_await m_client.from(u"invoices"_s).select(u"id"_s).eq(u"id"_s, held).executeArray();
-            if (!self || !standing.isEmpty())
-                co_return false;
-        }
     } catch (...) {
         co_return false;
     }

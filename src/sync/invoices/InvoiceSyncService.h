@@ -117,8 +117,9 @@ public:
     bool hasPendingChanges(const Invoice &invoice) const;
 
     /// Sets the entry's `invoice_id` (with its status) once the entry itself is uploaded, on the row only
-    /// while it holds that status, and merges the row returned. True only when a row came back; never
-    /// throws.
+    /// while it holds that status, and merges the row returned. Invoiced time takes the invoice id only
+    /// while the row names no invoice, this one, or one that no longer stands: time another invoice
+    /// billed first stays there. True only when a row came back; never throws.
     QCoro::Task<bool> updateTimeEntryBillingStatus(
         QUuid timeEntryId, QString status, std::optional<QUuid> invoiceId);
 
@@ -185,6 +186,16 @@ private:
     /// invoice's line bills is marked invoiced here too where this store lost that. Returns the entries
     /// the server does not hold with that status (or paid) on that invoice afterwards.
     QCoro::Task<QSet<QUuid>> billTime(QList<QUuid> entryIds, QString status, std::optional<QUuid> invoiceId);
+    /// Whether the server holds the entry with a status and free for an invoice: naming no invoice,
+    /// that one, or one that no longer stands (deleted on the server, or here and not yet confirmed),
+    /// then `left`.
+    struct FreeTime {
+        bool free = false;
+        std::optional<QUuid> left;
+    };
+    /// FreeTime of the entry's row for `status` and `invoiceId`. Throws when the server could not be
+    /// asked.
+    QCoro::Task<FreeTime> timeFreeFor(QUuid timeEntryId, QString status, QUuid invoiceId);
     /// Whether the server holds the entry billed with `status` (or paid, past invoiced) on the invoice.
     QCoro::Task<bool> billingHolds(QUuid timeEntryId, QString status, QUuid invoiceId);
     /// Time this invoice bills that this store and the server hold as paid under no invoice that
@@ -225,10 +236,13 @@ private:
     /// Of these entries, those the server holds as paid (or, unless `paidOnly`, invoiced) on another
     /// invoice that stands.
     QCoro::Task<QSet<QUuid>> billedOnAnotherInvoice(QSet<QUuid> entryIds, QUuid invoiceRowId, bool paidOnly);
-    /// Takes that paid time off the invoice's lines: a line not yet written loses it (a combined one
-    /// keeps its other entries), a written line of that time alone is removed here and on the server;
-    /// the totals are recalculated and marked for upload.
-    QCoro::Task<> leaveTimePaidElsewhere(QUuid invoiceId, QSet<QUuid> entryIds, SessionScope scope);
+    /// Takes time billed on another invoice off the invoice's lines: a line not yet written loses it (a
+    /// combined one keeps its other entries), a written line of that time alone is removed here and on
+    /// the server; the totals are recalculated and marked for upload.
+    QCoro::Task<> leaveTimeBilledElsewhere(QUuid invoiceId, QSet<QUuid> entryIds, SessionScope scope);
+    /// Clears the invoice id of these entries where it still names that invoice, whose line or whole
+    /// no longer bills them: the id would keep the time from the next invoice that bills it. Never throws.
+    QCoro::Task<> letGoOfInvoiceId(QList<QUuid> entryIds, QUuid invoiceRowId);
     /// Deletes the tombstoned row; on success its billed time goes back to unbilled and the tombstone goes.
     QCoro::Task<> confirmDelete(QUuid tombstoneId, QString operation);
     QCoro::Task<> uploadEntries();

@@ -254,16 +254,16 @@ QCoro::Task<InvoiceSyncService::LinesWritten> InvoiceSyncService::writeLines(
     QSet<QUuid> missing = co_await billTime(billed, u"invoiced"_s, invoiceRowId);
     if (!self || missing.isEmpty())
         co_return written;
-    // Paid on another invoice, whose combined line names no entry: billing it here would ask for money
-    // already paid.
-    const QSet<QUuid> paidElsewhere = co_await billedOnAnotherInvoice(missing, invoiceRowId, true);
+    // Billed first on another invoice that stands, whose combined line names no entry (both passed the
+    // check before either wrote), or paid there: billing it here too would ask for that time twice.
+    const QSet<QUuid> billedElsewhere = co_await billedOnAnotherInvoice(missing, invoiceRowId, false);
     if (!self || !keepsScope(scope, u"createInvoice"_s))
         co_return written;
-    if (!paidElsewhere.isEmpty()) {
-        co_await leaveTimePaidElsewhere(invoiceId, paidElsewhere, scope);
+    if (!billedElsewhere.isEmpty()) {
+        co_await leaveTimeBilledElsewhere(invoiceId, billedElsewhere, scope);
         if (!self)
             co_return written;
-        missing.subtract(paidElsewhere);
+        missing.subtract(billedElsewhere);
         written.gaveWay = true;
     }
     if (missing.isEmpty() || !m_context.find<Invoice>(invoiceId))
