@@ -14,7 +14,7 @@ QML_MODULE = re.compile(r'\b(?:velto|qt)_add_qml_module\s*\(\s*(\w+)[^)]*?\bURI\
 TARGET = re.compile(r'\b(?:velto_add_qml_module|qt_add_qml_module|velto_add_library|qt_add_library|add_library)'
                     r'\s*\(\s*(\w+)')
 # Every QML module of a feature is its views; these many imports of another feature's are still left.
-QML_IMPORTS_LEFT = 1
+QML_IMPORTS_LEFT = 0
 
 
 def area(path):

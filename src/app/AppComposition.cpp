@@ -437,7 +437,8 @@ SettingsEnvironment *AppComposition::makeSettingsEnvironment()
     services.buildNumber = QStringLiteral(VELTO_BUILD_NUMBER);
     services.backupView = QUrl(u"qrc:/qt/qml/Velto/App/backup/BackupSettingsView.qml"_s);
     auto *environment = new SettingsEnvironment(std::move(services), this);
-    AISettingsTabModel::addTab(*environment->tabs());
+    AISettingsTabModel::addTab(
+        *environment->tabs(), QUrl(u"qrc:/qt/qml/Velto/App/settings/AISettingsTabPage.qml"_s));
     return environment;
 }
 

@@ -10,9 +10,9 @@
 
 using namespace Qt::StringLiterals;
 
-void AISettingsTabModel::addTab(SettingsTabs &tabs)
+void AISettingsTabModel::addTab(SettingsTabs &tabs, const QUrl &page)
 {
-    tabs.add({7, tabTitle, u"sparkle"_s, QUrl(u"qrc:/qt/qml/Velto/AISettings/AISettingsTab.qml"_s), {}});
+    tabs.add({7, tabTitle, u"sparkle"_s, page, {}});
 }
 
 void AISettingsTabModel::wire() { }

@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantList>
 
 class SettingsTabs;
@@ -50,8 +51,9 @@ public:
 
     using SettingsTabModel::SettingsTabModel;
 
-    /// Adds the AI tab to the settings window's tabs, after Invoice.
-    static void addTab(SettingsTabs &tabs);
+    /// Adds the AI tab to the settings window's tabs, after Invoice: `page` puts the tab's sections
+    /// (AISettingsTab.qml) on a tab page over this model.
+    static void addTab(SettingsTabs &tabs, const QUrl &page);
 
     QVariantList detailLevels() const;
     int detailLevelIndex() const;

@@ -416,7 +416,7 @@ private Q_SLOTS:
             services.settings = &settings;
             SettingsEnvironment environment(std::move(services));
             // The tab takes its place after Invoice, before Activity.
-            AISettingsTabModel::addTab(*environment.tabs());
+            AISettingsTabModel::addTab(*environment.tabs(), QUrl(u"qrc:/aiTabPage.qml"_s));
             QCOMPARE(
                 environment.tabs()->titles().mid(5, 3), (QStringList {u"Invoice"_s, u"AI"_s, u"Activity"_s}));
             AISettingsTabModel tab;

@@ -38,6 +38,15 @@ QByteArray sheetQml(const char *type)
 
 const QByteArray tokenPath = "/rest/v1/rpc/ai_report_create_sharing_token";
 
+// The AI tab's sections on the settings window's tab page, as the app puts them.
+const QByteArray aiTabPageQml = "import QtQuick\nimport QtQuick.Layouts\nimport Velto.Settings\n"
+                                "import Velto.AISettings\n"
+                                "Item { id: tab; required property SettingsEnvironment environment\n"
+                                "SettingsTabPage { anchors.fill: parent\n"
+                                "  AISettingsTab { Layout.fillWidth: true\n"
+                                "    ai: AISettingsTabModel { objectName: \"aiSettingsModel\";"
+                                " environment: tab.environment; shown: tab.visible } } } }\n";
+
 } // namespace
 
 class ReportSheetViewsTest : public QObject {
@@ -265,8 +274,8 @@ private Q_SLOTS:
         SettingsEnvironment environment(services);
         // The settings file is shared by both schemes: start from nothing written.
         kit.settings.remove(AIReportPreferences::autoReportScheduleKey);
-        auto view = kit.show("import Velto.AISettings\nAISettingsTab { }\n", {720, 1000},
-            {{u"environment"_s, QVariant::fromValue(&environment)}});
+        auto view
+            = kit.show(aiTabPageQml, {720, 1000}, {{u"environment"_s, QVariant::fromValue(&environment)}});
         QVERIFY(view);
         auto *model = qobject_cast<AISettingsTabModel *>(
             view->rootObject()->findChild<QObject *>(u"aiSettingsModel"_s));
