@@ -1,6 +1,6 @@
 // The running program with the demo account while its backend is stopped: a batch of entries far
-// more than one upload pass takes, a renamed client, a changed week start, a payment recorded and a
-// draft invoice deleted. Once the backend runs again, all of it reaches the server through the
+// more than one upload pass takes, a renamed client, a changed week start, a sent invoice paid in full
+// and a draft invoice deleted. Once the backend runs again, all of it reaches the server through the
 // program's own triggers alone; nothing here pushes. A process of its own, since the backend client
 // is made once per process.
 #include "AwaitBlocking.h"
@@ -22,6 +22,7 @@
 #include "timer/TimeEntryWriter.h"
 #include "timer/TimerEngine.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -108,12 +109,15 @@ private Q_SLOTS:
             awaitBlocking(app.services()->taxonomySyncService()->updateClient(*client));
         } catch (const TaxonomySyncError &) {
         }
-        // A payment recorded in its sheet: the sheet says it failed, the payment is kept.
+        // The whole balance recorded in its sheet: the payment waits here, the invoice is paid and the
+        // sheet closes, as it does online.
         auto *payment
             = new RecordPaymentModel({&context, &invoices, nullptr}, sent->id(), sent->total(), this);
-        payment->setAmountText(u"100"_s);
+        QSignalSpy closed(payment, &RecordPaymentModel::finished);
         awaitBlocking(payment->recordTask());
-        QVERIFY(!payment->validationError().isEmpty());
+        QCOMPARE(payment->validationError(), QString());
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(sent->status(), rawValue(InvoiceStatus::Paid));
         try {
             awaitBlocking(invoices.deleteInvoice(*draft));
         } catch (const InvoiceSyncError &) {
@@ -134,9 +138,11 @@ private Q_SLOTS:
             count(u"SELECT count(*) FROM clients WHERE name = 'Northwind Studios'"_s, {}), 1, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(
             count(u"SELECT week_start_day FROM user_preferences WHERE user_id = ?"_s, {userText}), 0, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(count(u"SELECT count(*) FROM invoice_payments WHERE invoice_id = ?"_s,
-                                      {sent->supabaseId()->toString(QUuid::WithoutBraces)}),
-            1, 20000);
+        const QString sentRow = sent->supabaseId()->toString(QUuid::WithoutBraces);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            count(u"SELECT count(*) FROM invoice_payments WHERE invoice_id = ?"_s, {sentRow}), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            count(u"SELECT count(*) FROM invoices WHERE id = ? AND status = 'paid'"_s, {sentRow}), 1, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(
             count(u"SELECT count(*) FROM invoices WHERE id = ?"_s, {draftRow.toString(QUuid::WithoutBraces)}),
             0, 20000);

@@ -323,8 +323,22 @@ private Q_SLOTS:
             1);
     }
 
-    void aRetriedPaymentIsRecordedOnce()
+    // No answer from the backend is no refusal: the sheet closes as it does online, and the payment
+    // waits for the next pass. One whose answer was lost after the server wrote it is found there,
+    // not written twice; one made offline that pays the invoice off leaves it paid, here and there.
+    void aPaymentTheBackendNeverAnsweredIsRecordedOnce_data()
     {
+        QTest::addColumn<bool>("answerLost");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("status");
+        QTest::addRow("answer lost, part paid") << true << u"30"_s << u"sent"_s;
+        QTest::addRow("offline, paid off") << false << QString() << u"paid"_s;
+    }
+    void aPaymentTheBackendNeverAnsweredIsRecordedOnce()
+    {
+        QFETCH(bool, answerLost);
+        QFETCH(QString, amount);
+        QFETCH(QString, status);
         auto d = desk();
         Invoice *invoice = draftOf(*d, uploadedEntries(*d));
         auto screen = d->detail(*invoice);
@@ -332,28 +346,30 @@ private Q_SLOTS:
         const QString row = UuidText::lower(*invoice->supabaseId());
         screen->requestRecordPayment();
         RecordPaymentModel *sheet = screen->paymentSheet();
-        sheet->setAmountText(u"30"_s);
+        if (!amount.isEmpty())
+            sheet->setAmountText(amount);
+        const Decimal paid = *Decimal::fromString(sheet->amountText());
 
-        // The server takes the payment but its answer is lost.
-        d->device->proxy.cutAnswers("invoice_payments");
-        awaitBlocking(sheet->recordTask());
-        QVERIFY(!sheet->validationError().isEmpty());
-        QVERIFY(sheet->keptPaymentId());
-        d->device->proxy.stopCutting();
-        QCOMPARE(serverCount(u"invoice_payments"_s, u"lower(invoice_id) = ?"_s, {row}), 1);
-
-        // Offline, then back: each press sends the same payment.
-        d->device->proxy.pause();
-        awaitBlocking(sheet->recordTask());
-        QVERIFY(!sheet->validationError().isEmpty());
-        d->device->proxy.resume();
+        if (answerLost)
+            d->device->proxy.cutAnswers("invoice_payments");
+        else
+            d->device->proxy.pause();
         QSignalSpy finished(sheet, &RecordPaymentModel::finished);
         awaitBlocking(sheet->recordTask());
         QCOMPARE(sheet->validationError(), QString());
         QCOMPARE(finished.size(), 1);
+        QCOMPARE(invoice->status(), status);
         QCOMPARE(invoice->payments().size(), 1);
-        QCOMPARE(invoice->amountPaid(), Decimal(30));
+        QVERIFY(invoice->payments().at(0)->needsSync());
+        d->device->proxy.stopCutting();
+        d->device->proxy.resume();
+
+        awaitBlocking(d->invoices->pushPending());
+        QCOMPARE(invoice->payments().size(), 1);
+        QCOMPARE(invoice->amountPaid(), paid);
+        QVERIFY(!invoice->payments().at(0)->needsSync());
         QCOMPARE(serverCount(u"invoice_payments"_s, u"lower(invoice_id) = ?"_s, {row}), 1);
+        QCOMPARE(serverCount(u"invoices"_s, u"lower(id) = ? AND status = ?"_s, {row, status}), 1);
     }
 
     void twoDevicesNeverKeepOneNumber()

@@ -102,3 +102,17 @@ bool InvoiceSyncError::isCounterExhausted() const
 {
     return m_kind == Kind::WriteFailed && invoiceBackendCode(m_carried) == u"22003"_s;
 }
+
+bool InvoiceSyncError::isBackendUnreachable() const
+{
+    if (m_kind != Kind::WriteFailed || !m_carried || !m_carried->error)
+        return false;
+    try {
+        std::rethrow_exception(m_carried->error);
+    } catch (const SupabaseError &backend) {
+        return backend.kind() == SupabaseError::Kind::Network
+            || backend.kind() == SupabaseError::Kind::Timeout;
+    } catch (...) {
+    }
+    return false;
+}

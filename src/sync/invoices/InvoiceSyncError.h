@@ -40,6 +40,9 @@ public:
     bool isNumberTaken() const;
     /// A number the server could not give: the workspace's counter is at its largest.
     bool isCounterExhausted() const;
+    /// A write the backend never answered (no connection, no answer in time): the change stays here,
+    /// waiting for the next pass.
+    bool isBackendUnreachable() const;
 
     const char *what() const noexcept override { return m_what.constData(); }
 

@@ -163,11 +163,15 @@ QCoro::Task<> RecordPaymentModel::recordTask()
     } catch (const InvoiceSyncError &error) {
         if (!self)
             co_return;
-        m_keptPaymentId = m_deps.context->find<InvoicePayment>(paymentId) ? std::optional<QUuid>(paymentId)
-                                                                          : std::nullopt;
-        m_validationError = error.message();
-        setSaving(false);
-        co_return;
+        const bool kept = m_deps.context->find<InvoicePayment>(paymentId);
+        // Offline the payment is recorded all the same: it waits here and goes with the next pass, and
+        // the invoice it settles is paid now, not left overdue with nothing outstanding.
+        if (!kept || !error.isBackendUnreachable()) {
+            m_keptPaymentId = kept ? std::optional<QUuid>(paymentId) : std::nullopt;
+            m_validationError = error.message();
+            setSaving(false);
+            co_return;
+        }
     }
     if (!self)
         co_return;
