@@ -274,9 +274,13 @@ SheetFrame {
                 HeaderCell { text: "Amount"; Layout.preferredWidth: 80; horizontalAlignment: Text.AlignRight }
             }
             Repeater {
-                model: root.model.manualLines
+                model: root.model.manualLineCount
                 delegate: RowLayout {
-                    required property var modelData
+                    id: lineRow
+                    required property int index
+                    // Empty for the moment a removed line's row outlives it.
+                    readonly property var line: root.model.manualLines[index]
+                        ?? ({ id: "", description: "", quantityText: "", rateText: "", amountText: "" })
                     Layout.fillWidth: true
                     Layout.margins: 8
                     spacing: 8
@@ -289,7 +293,7 @@ SheetFrame {
                         ToolTip.visible: hovered
                         ToolTip.text: "Remove line item"
                         Accessible.name: "Remove line item"
-                        onClicked: root.model.removeManualLine(modelData.id)
+                        onClicked: root.model.removeManualLine(lineRow.line.id)
                     }
                     TextField {
                         objectName: "lineDescription"
@@ -297,8 +301,8 @@ SheetFrame {
                         Layout.minimumWidth: 120
                         placeholderText: "Description"
                         font.pixelSize: Theme.calloutSize
-                        text: modelData.description
-                        onTextEdited: root.model.setManualDescription(modelData.id, text)
+                        text: lineRow.line.description
+                        onTextEdited: root.model.setManualDescription(lineRow.line.id, text)
                     }
                     TextField {
                         objectName: "lineQuantity"
@@ -307,8 +311,8 @@ SheetFrame {
                         horizontalAlignment: Text.AlignRight
                         font.family: "monospace"
                         font.pixelSize: Theme.calloutSize
-                        text: modelData.quantityText
-                        onEditingFinished: root.model.commitManualQuantity(modelData.id, text)
+                        text: lineRow.line.quantityText
+                        onEditingFinished: root.model.commitManualQuantity(lineRow.line.id, text)
                     }
                     TextField {
                         objectName: "lineRate"
@@ -317,8 +321,8 @@ SheetFrame {
                         horizontalAlignment: Text.AlignRight
                         font.family: "monospace"
                         font.pixelSize: Theme.calloutSize
-                        text: modelData.rateText
-                        onEditingFinished: root.model.commitManualRate(modelData.id, text)
+                        text: lineRow.line.rateText
+                        onEditingFinished: root.model.commitManualRate(lineRow.line.id, text)
                     }
                     PlainText {
                         Layout.preferredWidth: 80
@@ -326,7 +330,7 @@ SheetFrame {
                         font.family: "monospace"
                         font.pixelSize: Theme.calloutSize
                         font.weight: Font.Medium
-                        text: modelData.amountText
+                        text: lineRow.line.amountText
                     }
                 }
             }

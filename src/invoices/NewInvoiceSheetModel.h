@@ -47,6 +47,9 @@ class NewInvoiceSheetModel : public QObject {
     Q_PROPERTY(
         QString combinedDescription READ combinedDescription WRITE setCombinedDescription NOTIFY changed)
     Q_PROPERTY(QVariantList manualLines READ manualLineRows NOTIFY changed)
+    /// What the lines' rows are made from: a count that changes only when a line is added or removed,
+    /// so typing in a line keeps its row (and the field's focus).
+    Q_PROPERTY(int manualLineCount READ manualLineCount NOTIFY changed)
     Q_PROPERTY(QString nextNumberText READ nextNumberText NOTIFY changed)
     Q_PROPERTY(QDate issuedDate READ issuedDate WRITE setIssuedDate NOTIFY changed)
     Q_PROPERTY(QDate dueDate READ dueDate WRITE setDueDate NOTIFY changed)
@@ -91,6 +94,7 @@ public:
     void setCombinedDescription(const QString &text);
     QVariantList manualLineRows() const;
     const QList<ManualLineItemEntry> &manualLines() const { return m_manualLines; }
+    int manualLineCount() const { return int(m_manualLines.size()); }
     QString nextNumberText() const;
     QDate issuedDate() const;
     void setIssuedDate(const QDate &date);

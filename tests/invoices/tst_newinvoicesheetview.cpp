@@ -20,6 +20,9 @@
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
+#include <functional>
+
 Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_InvoicesPlugin)
 
@@ -154,6 +157,40 @@ private Q_SLOTS:
         auto failing = sheet(nullptr);
         failing->save();
         shoot(*failing, dark, u"error"_s);
+    }
+
+    // Every key typed into a manual line reaches it, not only the first, and removing a line
+    // leaves the other as it was.
+    void typingInAManualLineKeepsEveryKey()
+    {
+        auto model = sheet(m_globex);
+        model->addManualLine();
+        model->addManualLine();
+        auto view
+            = kit.show(sheetQml, QSize(700, 720), {{u"sheetModel"_s, QVariant::fromValue(model.get())}});
+        QVERIFY(view);
+        const auto descriptions = [&view] {
+            QList<QQuickItem *> found;
+            const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                if (item->objectName() == u"lineDescription"_s)
+                    found.append(item);
+                for (QQuickItem *child : item->childItems())
+                    walk(child);
+            };
+            walk(view->rootObject());
+            std::ranges::sort(found, {}, [](const QQuickItem *item) { return item->mapToScene({}).y(); });
+            return found;
+        };
+        QCOMPARE(descriptions().size(), 2);
+        QQuickItem *second = descriptions().at(1);
+        KitViewFixture::click(*view, second);
+        KitViewFixture::type(*view, u"Hosting, annual"_s);
+        QCOMPARE(model->manualLines().at(1).lineItemDescription, u"Hosting, annual"_s);
+        QVERIFY(second->hasActiveFocus());
+
+        model->removeManualLine(model->manualLines().at(0).id.toString());
+        QTRY_COMPARE(descriptions().size(), 1);
+        QCOMPARE(descriptions().at(0)->property("text"), QVariant(u"Hosting, annual"_s));
     }
 
     void keyboardReachesEveryControlAndEscapeCancels()
