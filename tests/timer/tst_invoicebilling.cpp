@@ -549,6 +549,50 @@ private Q_SLOTS:
         QVERIFY(laptop.stored(id)->isBillable());
     }
 
+    // The desk deletes an invoice offline; afterwards the time is marked paid by hand, here or on the
+    // laptop. The delete frees the time as of when it was made: the later paid mark stands once the
+    // server confirms the delete, on all three.
+    void aBillingChosenAfterAnOfflineDeleteOutlastsItsConfirmation_data()
+    {
+        QTest::addColumn<bool>("paidHere");
+        QTest::addRow("marked paid here") << true;
+        QTest::addRow("marked paid on the other device") << false;
+    }
+    void aBillingChosenAfterAnOfflineDeleteOutlastsItsConfirmation()
+    {
+        QFETCH(bool, paidHere);
+        TimeEntry *entry = uploadedEntry(1);
+        const QUuid id = entry->id();
+        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        Invoice *invoice = deskInvoiceOf({id});
+        awaitBlocking(invoices->pushLocalInvoice(*invoice));
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        ProxiedDevice &laptop = *laptopDevice;
+
+        m_desk->proxy.pause();
+        QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(invoices->deleteInvoice(*invoice)));
+        m_desk->f.clock.setNow(m_desk->f.clock.now().addSecs(60));
+        ProxiedDevice &marker = paidHere ? *m_desk : laptop;
+        TimeEntry *marked = marker.stored(id);
+        marked->setBillingStatus(BillingStatus::Paid);
+        marked->setUpdatedAt(marker.f.clock.now().addSecs(paidHere ? 0 : 60));
+        marked->setNeedsSync(true);
+        marker.f.context().save(u"edit"_s);
+        if (!paidHere)
+            awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+
+        m_desk->proxy.resume();
+        if (!paidHere)
+            awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        awaitBlocking(invoices->pushPending());
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        QCOMPARE(invoices->pendingCount(), 0);
+        QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"paid"_s);
+        QCOMPARE(entry->billingStatus(), BillingStatus::Paid);
+        awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Paid);
+    }
+
     // The desk bills two entries on one combined line, whose row names neither; the laptop pulls the
     // invoice and deletes it offline. Once the delete reaches the server the time is free there and
     // here, though the desk, which knows the line's entries, never acts again.

@@ -5,6 +5,8 @@
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContext.h"
 
+#include <algorithm>
+
 namespace InvoiceBilling {
 
 int markEntries(
@@ -23,6 +25,27 @@ int markEntries(
         if (billed)
             entry->setBillable(true);
         entry->setUpdatedAt(now);
+        entry->setNeedsSync(true);
+        ++changed;
+    }
+    return changed;
+}
+
+int freeEntries(ModelContext &context, const QList<QUuid> &entryIds, const QHash<QUuid, QString> &states,
+    const QDateTime &deletedAt, const QDateTime &now)
+{
+    int changed = 0;
+    for (const QUuid &id : entryIds) {
+        TimeEntry *entry = context.find<TimeEntry>(id);
+        if (!entry || entry->billingStatus() == BillingStatus::Unbilled)
+            continue;
+        const auto held = states.constFind(id);
+        if (held != states.cend() && *held != rawValue(entry->billingStatus()))
+            continue;
+        entry->setBillingStatus(BillingStatus::Unbilled);
+        // Dated when the person deleted, so a change made elsewhere since outweighs it; an entry
+        // changed here later keeps that date.
+        entry->setUpdatedAt(std::max(entry->updatedAt(), deletedAt.isValid() ? deletedAt : now));
         entry->setNeedsSync(true);
         ++changed;
     }

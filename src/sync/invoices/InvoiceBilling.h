@@ -3,6 +3,7 @@
 #include "models/BillingStatus.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QUuid>
@@ -21,6 +22,12 @@ namespace InvoiceBilling {
 /// many changed. Invoiced and paid also make the time billable. Does not save.
 int markEntries(
     ModelContext &context, const QList<QUuid> &entryIds, BillingStatus status, const QDateTime &now);
+
+/// Frees the time of a delete made at `deletedAt` and confirmed now: each entry still in the billing
+/// state it had then (`states`; every billed one where the delete kept none) becomes unbilled, dated
+/// at the delete unless it changed later here. Returns how many changed. Does not save.
+int freeEntries(ModelContext &context, const QList<QUuid> &entryIds, const QHash<QUuid, QString> &states,
+    const QDateTime &deletedAt, const QDateTime &now);
 
 /// Takes these entries off the invoice's lines not yet on the server: a line of one of them goes, a
 /// combined line keeps its other entries and loses that entry's hours at the line's rate. The

@@ -6,6 +6,7 @@
 #include "models/InvoiceLineItem.h"
 #include "models/InvoicePayment.h"
 #include "models/SyncTombstone.h"
+#include "models/TimeEntry.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/StoreError.h"
@@ -24,16 +25,34 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/// What a tombstone keeps of the time the deleted record billed, and for a line its invoice's row.
-QString billedText(const QList<QUuid> &ids, const std::optional<QUuid> &invoiceRow = std::nullopt)
+/// What a tombstone keeps of the time the deleted record billed (with each entry's billing state at
+/// the delete), and for a line its invoice's row.
+QString billedText(const ModelContext &context, const QList<QUuid> &ids,
+    const std::optional<QUuid> &invoiceRow = std::nullopt)
 {
     QJsonArray array;
-    for (const QUuid &id : ids)
+    QJsonObject states;
+    for (const QUuid &id : ids) {
         array.append(UuidText::lower(id));
-    QJsonObject values {{u"billed"_s, array}};
+        if (const TimeEntry *entry = context.find<TimeEntry>(id))
+            states.insert(UuidText::lower(id), rawValue(entry->billingStatus()));
+    }
+    QJsonObject values {{u"billed"_s, array}, {u"states"_s, states}};
     if (invoiceRow)
         values.insert(u"invoice"_s, UuidText::lower(*invoiceRow));
     return QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
+}
+
+/// Each billed entry's billing state when the record was deleted; empty for a tombstone of an older store.
+QHash<QUuid, QString> statesAtDelete(const SyncTombstone &tombstone)
+{
+    QHash<QUuid, QString> states;
+    const QJsonObject values
+        = QJsonDocument::fromJson(tombstone.values().value_or(QString()).toUtf8()).object();
+    const QJsonObject held = values.value(u"states"_s).toObject();
+    for (auto it = held.begin(); it != held.end(); ++it)
+        states.insert(QUuid(it.key()), it.value().toString());
+    return states;
 }
 
 /// The invoice row whose billing a confirmed delete frees; none for a line tombstone of an older store.
@@ -96,7 +115,8 @@ QCoro::Task<> InvoiceSyncService::deleteInvoice(Invoice &invoice)
         .entityType = InvoiceTombstoneType::invoice,
         .userId = m_scope.userId(),
         .workspaceId = workspaceId,
-        .values = billedText(billed)}));
+        .createdAt = now(),
+        .values = billedText(m_context, billed)}));
     m_context.remove(current);
     m_context.save(u"deleteInvoice"_s);
     invoiceLog() << "✅ deleteInvoice — invoice deleted locally";
@@ -199,7 +219,8 @@ QCoro::Task<> InvoiceSyncService::removeLineItem(InvoiceLineItem &line)
         .entityType = InvoiceTombstoneType::lineItem,
         .userId = m_scope.userId(),
         .workspaceId = workspaceId,
-        .values = billedText(billed, invoiceRow)}));
+        .createdAt = now(),
+        .values = billedText(m_context, billed, invoiceRow)}));
     m_context.remove(&line);
     m_context.save(u"removeLineItem"_s);
     invoiceLog() << "✅ removeLineItem — line item deleted locally";
@@ -217,6 +238,8 @@ QCoro::Task<> InvoiceSyncService::confirmDelete(QUuid tombstoneId, QString opera
     const QString entityType = tombstone->entityType();
     QList<QUuid> billed = billedOf(*tombstone);
     const std::optional<QUuid> freedInvoice = freedInvoiceOf(*tombstone);
+    const QHash<QUuid, QString> states = statesAtDelete(*tombstone);
+    const QDateTime deletedAt = tombstone->createdAt();
     const auto recordFailure = [this, tombstoneId](const QString &text) {
         if (SyncTombstone *kept = m_context.find<SyncTombstone>(tombstoneId)) {
             kept->setAttempts(kept->attempts() + 1);
@@ -267,8 +290,9 @@ QCoro::Task<> InvoiceSyncService::confirmDelete(QUuid tombstoneId, QString opera
         if (!self)
             co_return;
     }
-    // The invoice (or line) is gone on both sides now: its time is unbilled again.
-    InvoiceBilling::markEntries(m_context, billed, BillingStatus::Unbilled, now());
+    // The invoice (or line) is gone on both sides now: its time is unbilled again, as of the delete. A
+    // billing state chosen since (here, or heard from elsewhere) is a later change and stays.
+    InvoiceBilling::freeEntries(m_context, billed, states, deletedAt, now());
     m_context.save(operation + u": confirmed"_s);
     if (!keepsScope(scope, operation))
         co_return;
