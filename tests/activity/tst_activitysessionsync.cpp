@@ -200,13 +200,7 @@ private Q_SLOTS:
         const QUuid id = laptop->addSession(3600, 600)->id();
         laptop->syncSessions();
         QCOMPARE(weekSeconds(u"design"_s), 600.0);
-        desk->syncSessions();
-        ActivitySession *onDesk = desk->session(id);
-        QVERIFY(onDesk);
-        onDesk->setReviewStateRaw(rawValue(ActivitySessionReviewState::Ignored));
-        onDesk->setUpdatedAt(desk->f.clock.now());
-        desk->f.context().save(u"ignore"_s);
-        desk->syncSessions();
+        QVERIFY(ignoreThere(*desk, id));
 
         ModelContext &store = laptop->f.context();
         store.removeAll<ActivitySession>([](const ActivitySession &) { return true; });
@@ -243,13 +237,7 @@ private Q_SLOTS:
         QCOMPARE(laptop->sessions->pendingCount(m_annId, m_workspaceId), 0);
 
         desk->f.clock.setNow(sunday.addSecs(100 * 60).toUTC());
-        desk->syncSessions();
-        ActivitySession *onDesk = desk->session(early);
-        QVERIFY(onDesk);
-        onDesk->setReviewStateRaw(rawValue(ActivitySessionReviewState::Ignored));
-        onDesk->setUpdatedAt(desk->f.clock.now());
-        desk->f.context().save(u"ignore"_s);
-        desk->syncSessions();
+        QVERIFY(ignoreThere(*desk, early));
         laptop->f.clock.setNow(sunday.addSecs(110 * 60).toUTC());
         laptop->syncSessions();
         QCOMPARE(weekSeconds(u"design"_s, lastWeek), 1800.0);
@@ -264,6 +252,19 @@ private:
         auto made = std::make_unique<Device>(*m_backend, m_annId, m_workspaceId, u"ann@example.com"_s);
         made->share(true, shareTotals);
         return made;
+    }
+    /// The other computer pulls the session, ignores it and sends the review; false when it never came.
+    static bool ignoreThere(Device &other, const QUuid &id)
+    {
+        other.syncSessions();
+        ActivitySession *session = other.session(id);
+        if (!session)
+            return false;
+        session->setReviewStateRaw(rawValue(ActivitySessionReviewState::Ignored));
+        session->setUpdatedAt(other.f.clock.now());
+        other.f.context().save(u"ignore"_s);
+        other.syncSessions();
+        return true;
     }
     QString token() const { return LocalBackendFixture::accessToken(m_ann); }
     QJsonObject sessionRow(const QUuid &id)
