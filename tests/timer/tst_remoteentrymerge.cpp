@@ -12,7 +12,6 @@
 #include "timer/RemoteEntryMerge.h"
 #include "timer/TaskMoveWatch.h"
 
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 
@@ -970,10 +969,10 @@ private Q_SLOTS:
 
     void pullIntoALargeStoreFindsRecordsThroughIndexes()
     {
-        // 2 000 tasks; a pull of 5 000 rows, half of them new, into 2 000 entries and then into
-        // 100 000. Looking each row's entry and task up by scanning makes the large store's pull
-        // tens of times slower; through the indexes the size of the store hardly shows. Compared
-        // within one run, so a slow or busy machine does not decide it.
+        // 2 000 tasks and 20 000 entries; a pull of 5 000 rows, half of them held, each naming a task.
+        // Through the indexes the pull walks the tasks once to index them and looks every row's entry
+        // and task up by id; a scan per row would walk 2 000 tasks or 20 000 entries for each of the
+        // 5 000 rows. Counted, not timed, so a busy machine cannot decide it.
         ModelContext &context = m_f->context();
         std::vector<TaskItem *> tasks;
         for (int i = 0; i < 2000; ++i) {
@@ -983,43 +982,34 @@ private Q_SLOTS:
             tasks.push_back(context.insert(TaskItem::make(values)));
         }
         std::vector<QUuid> ids;
-        const auto addEntries = [&](int until) {
-            for (int i = int(ids.size()); i < until; ++i) {
-                TimeEntry::Values values;
-                values.startedAt = t0().addSecs(-3600 * i);
-                values.endedAt = values.startedAt.addSecs(1800);
-                values.userId = m_user;
-                values.task = tasks[size_t(i % 2000)];
-                ids.push_back(context.insert(TimeEntry::make(values))->id());
-            }
-        };
-        const auto pullMs = [&] {
-            QList<RemoteTimeEntryRow> rows;
-            for (int i = 0; i < 5000; ++i) {
-                RemoteTimeEntryRow r = row(i % 2 ? ids[size_t(i * 19) % ids.size()] : QUuid::createUuid());
-                r.taskId = tasks[size_t(i % 2000)]->supabaseId();
-                rows.append(r);
-            }
-            QElapsedTimer timer;
-            timer.start();
-            RemoteEntryMerge pull(context, m_user);
-            for (const RemoteTimeEntryRow &r : rows) {
-                if (!pull.upsertLocalEntry(r))
-                    return qint64(-1);
-            }
-            return timer.elapsed();
-        };
+        for (int i = 0; i < 20000; ++i) {
+            TimeEntry::Values values;
+            values.startedAt = t0().addSecs(-3600 * i);
+            values.endedAt = values.startedAt.addSecs(1800);
+            values.userId = m_user;
+            values.task = tasks[size_t(i % 2000)];
+            ids.push_back(context.insert(TimeEntry::make(values))->id());
+        }
+        QList<RemoteTimeEntryRow> rows;
+        for (int i = 0; i < 5000; ++i) {
+            RemoteTimeEntryRow r = row(i % 2 ? ids[size_t(i * 19) % ids.size()] : QUuid::createUuid());
+            r.taskId = tasks[size_t(i % 2000)]->supabaseId();
+            rows.append(r);
+        }
 
-        addEntries(2000);
-        const qint64 small = pullMs();
-        addEntries(100000);
-        const qint64 large = pullMs();
+        const qint64 walkedBefore = context.objectsWalked();
+        RemoteEntryMerge pull(context, m_user);
+        for (const RemoteTimeEntryRow &r : rows)
+            QVERIFY(pull.upsertLocalEntry(r));
+        const qint64 walked = context.objectsWalked() - walkedBefore;
 
-        QVERIFY(small >= 0 && large >= 0);
-        QCOMPARE(context.fetchCount<TimeEntry>(), qsizetype(100000 + 2 * 2500));
-        QVERIFY2(large < 4 * std::max<qint64>(small, 50),
-            qPrintable(
-                u"a pull took %1 ms into 2 000 entries and %2 ms into 100 000"_s.arg(small).arg(large)));
+        QCOMPARE(context.fetchCount<TimeEntry>(), qsizetype(20000 + 2500));
+        QVERIFY2(walked <= 2 * 2000, qPrintable(u"the pull of 5 000 rows walked %1 objects"_s.arg(walked)));
+        for (int i = 0; i < 5000; i += 997) {
+            const TimeEntry *entry = context.find<TimeEntry>(rows[i].id);
+            QVERIFY(entry);
+            QCOMPARE(entry->task(), tasks[size_t(i % 2000)]);
+        }
     }
 
     void findTaskBySupabaseId()

@@ -56,6 +56,7 @@ public:
         const bool stopEarly = descriptor.sortBy.empty() && descriptor.limit.has_value();
         const size_t wanted = stopEarly ? size_t(descriptor.offset + *descriptor.limit) : 0;
         for (const auto &object : objectsOf(T::entity())) {
+            ++m_objectsWalked;
             if (object->m_state & ModelObject::Deleted)
                 continue;
             T *typed = static_cast<T *>(object.get());
@@ -93,6 +94,10 @@ public:
     {
         return static_cast<T *>(findObject(T::entity(), id));
     }
+
+    /// How many objects the fetches have walked since the context was made; a lookup by id walks none.
+    /// What shows that a path finds its records through an index rather than a scan.
+    qint64 objectsWalked() const { return m_objectsWalked; }
 
     bool hasChanges() const { return !m_pending.empty() || !m_removed.empty(); }
 
@@ -176,4 +181,5 @@ private:
     QSet<QString> m_touchedEntities;
     QSet<QUuid> m_touchedIds;
     std::unordered_map<const Entity *, std::function<void(ModelObject &)>> m_beforeSave;
+    mutable qint64 m_objectsWalked = 0;
 };
