@@ -244,8 +244,9 @@ struct Program {
             && mainWindowModel()->rootState()->rootContent() == MainWindowRootState::MainShell && mainWindow()
             && mainWindow()->isExposed();
     }
-    /// With the password when no kept session signed in.
-    void signIn()
+    /// With the password when no kept session signed in; `signedInNow` runs once the user and the
+    /// workspace are known, before the shell shows.
+    void signIn(const std::function<void()> &signedInNow = {})
     {
         if (!waitFor([this] { return app->isReady() && app->initialSessionRestoreCompleted(); }))
             qFatal("the program did not start");
@@ -254,6 +255,11 @@ struct Program {
             signIn->setEmail(demoEmail);
             signIn->setPassword(demoPassword);
             signIn->startPasswordSignIn();
+        }
+        if (signedInNow) {
+            if (!waitFor([this] { return signedIn(); }))
+                qFatal("the demo account did not sign in");
+            signedInNow();
         }
         if (!waitFor([this] { return shellShown(); }))
             qFatal("the demo account did not sign in");
@@ -291,10 +297,24 @@ int stateSignIn()
 {
     MainThreadBlocks blocks;
     Program program;
+    MainThreadBlocks afterHandOver(false);
     program.start();
-    program.signIn();
+    // The start and the hand-over of the signed-in user, which makes the shell, are a launch's too;
+    // the pull's own blocks come after it.
+    program.signIn([&afterHandOver] {
+        afterHandOver.start();
+        if (qEnvironmentVariableIsSet("VELTO_BENCH_MARKS")) {
+            timespec now {};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("signed in at %lld.%06ld s (monotonic clock)\n", static_cast<long long>(now.tv_sec),
+                now.tv_nsec / 1000);
+        }
+    });
     program.awaitFirstPull(AccountSize());
     result(u"signInBlockMs"_s, blocks.longestMs());
+    result(u"signInBlockCpuMs"_s, blocks.longestCpuMs());
+    result(u"pullBlockMs"_s, afterHandOver.longestMs());
+    result(u"pullBlockCpuMs"_s, afterHandOver.longestCpuMs());
     printCounts(program);
     program.app->scenes()->engine()->collectGarbage();
     result(u"signInRssKb"_s, double(residentKb()));
@@ -838,9 +858,18 @@ int serve()
     }
     const double bareMb = valueOr(bare, u"bareRssKb"_s) / 1024;
     if (!signIn.results.empty()) {
-        const double pullBlock = valueOr(signIn, u"signInBlockMs"_s);
+        const auto withCpu = [&](double wall, const QString &cpuKey) {
+            return ms(wall) + " (" + ms(valueOr(signIn, cpuKey)) + " of processor time)";
+        };
+        const double signInBlock = valueOr(signIn, u"signInBlockMs"_s);
+        const bool blockWithin = check(signInBlock < 100);
+        printTableRow("longest main-thread block during the first sign-in's pull",
+            withCpu(signInBlock, u"signInBlockCpuMs"_s), "", "",
+            std::string("under 100 ms") + (blockWithin ? "" : " OVER BUDGET"));
+        const double pullBlock = valueOr(signIn, u"pullBlockMs"_s);
         const bool pullWithin = check(pullBlock < 100);
-        printTableRow("longest main-thread block during the first sign-in's pull", ms(pullBlock), "", "",
+        printTableRow("of it after the signed-in user's hand-over (which makes the shell)",
+            withCpu(pullBlock, u"pullBlockCpuMs"_s), "", "",
             std::string("under 100 ms") + (pullWithin ? "" : " OVER BUDGET"));
         const double signInMb = valueOr(signIn, u"signInRssKb"_s) / 1024;
         const double signInHeld = valueOr(signIn, u"signInHeld"_s);

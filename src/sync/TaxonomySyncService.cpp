@@ -262,18 +262,13 @@ QCoro::Task<std::optional<TaxonomyMergeCounts>> TaxonomySyncService::mergeInSlic
     QPointer<TaxonomySyncService> self(this);
     const qint64 offsetMs = ServerClockOffset::of(m_client, &m_clock).offsetMs();
     TaxonomyMergeCounts counts;
-    try {
-        TaxonomyIndex index = TaxonomyIndex::build(m_context);
-        index.serverOffsetMs = offsetMs;
-        counts.clients = TaxonomyMerge::upsertClients(m_context, index, rows.clients);
-        counts.projects = TaxonomyMerge::upsertProjects(m_context, index, rows.projects);
-    } catch (...) {
-        failPull(TaxonomySyncError::persistFailed(std::current_exception()));
-    }
-    // A workspace's tasks are merged and saved a slice at a time, each in a turn of the event loop of
-    // its own, so a pull of thousands never holds the window still.
-    for (qsizetype from = 0; from < rows.tasks.size(); from += mergeSliceRows) {
-        if (from > 0) {
+    // The clients, then the projects and the tasks a slice at a time, each merged and saved in a turn
+    // of the event loop of its own, so a pull of thousands never holds the window still.
+    const auto slicesOf = [](qsizetype rows) { return (rows + mergeSliceRows - 1) / mergeSliceRows; };
+    const qsizetype projectSlices = slicesOf(rows.projects.size());
+    const qsizetype slices = 1 + projectSlices + slicesOf(rows.tasks.size());
+    for (qsizetype slice = 0; slice < slices; ++slice) {
+        if (slice > 0) {
             co_await Waits::sleepFor(std::chrono::milliseconds(0), CancellationToken());
             if (!self || !keepsScope(scope, u"pull"_s))
                 co_return std::nullopt;
@@ -282,8 +277,16 @@ QCoro::Task<std::optional<TaxonomyMergeCounts>> TaxonomySyncService::mergeInSlic
             // Built again for each slice: a record may have been deleted while the loop turned.
             TaxonomyIndex index = TaxonomyIndex::build(m_context);
             index.serverOffsetMs = offsetMs;
-            counts.tasks += TaxonomyMerge::upsertTasks(
-                m_context, index, rows.tasks.mid(from, mergeSliceRows), m_clock.now());
+            if (slice == 0) {
+                counts.clients = TaxonomyMerge::upsertClients(m_context, index, rows.clients);
+            } else if (slice <= projectSlices) {
+                counts.projects += TaxonomyMerge::upsertProjects(
+                    m_context, index, rows.projects.mid((slice - 1) * mergeSliceRows, mergeSliceRows));
+            } else {
+                counts.tasks += TaxonomyMerge::upsertTasks(m_context, index,
+                    rows.tasks.mid((slice - 1 - projectSlices) * mergeSliceRows, mergeSliceRows),
+                    m_clock.now());
+            }
         } catch (...) {
             failPull(TaxonomySyncError::persistFailed(std::current_exception()));
         }

@@ -34,6 +34,9 @@ class ServerRowFollower : public QObject {
     Q_OBJECT
 
 public:
+    /// The most entries linked to their tasks and saved in one turn of the event loop.
+    static constexpr qsizetype relinkSliceEntries = 500;
+
     ServerRowFollower(TimerCore &core, QObject *parent);
     /// The peers it works with; set once by the engine, before any use.
     void setPeers(RunningTimer &runningTimer, TimerUploader &uploader, ServerTotals &totals)
@@ -95,9 +98,7 @@ private:
     ServerTotals &totals() const { return *m_totals; }
     /// What a pull's log lines call it: when dropped, and when failed (with "%1" for the failure).
     /// The most pulled rows merged and saved in one turn of the event loop.
-    static constexpr qsizetype pullSliceRows = 1000;
-    /// The most entries linked to their tasks and saved in one turn of the event loop.
-    static constexpr qsizetype relinkSliceEntries = 1000;
+    static constexpr qsizetype pullSliceRows = 500;
 
     void relinkRunningEntryTask();
     /// Links a slice of the entries whose task arrived after them; answers how many it linked.

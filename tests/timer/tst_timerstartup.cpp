@@ -5,6 +5,7 @@
 #include "models/TimeEntryServerForm.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/Logging.h"
+#include "timer/ServerRowFollower.h"
 
 using namespace Qt::StringLiterals;
 
@@ -323,8 +324,11 @@ void TimerStartupTest::manyEntriesAreRelinkedASliceATurn()
     TaskItem *task = f.addTask(u"Build"_s);
     task->setLastUsedAt(agreed.addDays(-1));
     task->setProject(f.context().insert(Project::make({.workspaceId = workspace, .name = u"Site"_s})));
+    // Two whole slices and half of one.
+    const qsizetype slice = ServerRowFollower::relinkSliceEntries;
+    const qsizetype count = 2 * slice + slice / 2;
     std::vector<TimeEntry *> entries;
-    for (int i = 0; i < 2500; ++i) {
+    for (int i = 0; i < count; ++i) {
         TimeEntry *entry = addEntry(f, agreed.addSecs(-60 * (i + 2)), agreed.addSecs(-60 * (i + 1)));
         entry->setTaskSupabaseId(task->supabaseId());
         // The first names no workspace: its row takes the task's.
@@ -355,11 +359,11 @@ void TimerStartupTest::manyEntriesAreRelinkedASliceATurn()
     f.notifications.post(AppNotificationName::taxonomyDidSync);
     TimerFixture::settle();
     if (scopeEndsAfterTheFirst) {
-        QCOMPARE(linkedAtEachSave, QList<qsizetype> {1000});
+        QCOMPARE(linkedAtEachSave, QList<qsizetype> {slice});
         f.notifications.post(AppNotificationName::taxonomyDidSync);
         TimerFixture::settle();
     }
-    QCOMPARE(linkedAtEachSave.back(), 2500);
+    QCOMPARE(linkedAtEachSave.back(), count);
     QCOMPARE(linkedAtEachSave.size(), 3);
     QCOMPARE(task->lastUsedAt(), entries.front()->startedAt());
     // The link changed no value of the rows but the workspace of the one that had none.

@@ -17,8 +17,17 @@ using namespace Qt::StringLiterals;
 
 QCoro::Task<QJsonArray> InvoiceSyncService::workspaceInvoiceRows(QUuid workspaceId, QString columns)
 {
-    QPointer<InvoiceSyncService> self(this);
     QJsonArray rows;
+    co_await workspaceInvoicePages(workspaceId, std::move(columns), [&rows](const QJsonArray &page) {
+        for (const QJsonValue &row : page)
+            rows.append(row);
+    });
+    co_return rows;
+}
+
+QCoro::Task<> InvoiceSyncService::workspaceInvoicePages(QUuid workspaceId, QString columns, PageReader take)
+{
+    QPointer<InvoiceSyncService> self(this);
     constexpr int pageSize = 1000;
     // Page by page in id order: one read stops at the backend's row cap.
     for (int offset = 0;; offset += pageSize) {
@@ -28,10 +37,9 @@ QCoro::Task<QJsonArray> InvoiceSyncService::workspaceInvoiceRows(QUuid workspace
                                     .order(u"id"_s)
                                     .range(offset, offset + pageSize - 1)
                                     .executeArray();
-        for (const QJsonValue &row : page)
-            rows.append(row);
+        take(page);
         if (page.size() < pageSize || !self)
-            co_return rows;
+            co_return;
     }
 }
 
@@ -40,26 +48,28 @@ QCoro::Task<std::optional<PulledInvoices>> InvoiceSyncService::readWorkspace(
 {
     QPointer<InvoiceSyncService> self(this);
     PulledInvoices pulled;
-    const QJsonArray invoices = co_await workspaceInvoiceRows(workspaceId, u"*"_s);
+    // Each page's rows are read as it arrives: the whole workspace's at once would hold the window.
+    co_await workspaceInvoicePages(workspaceId, u"*"_s, [&pulled](const QJsonArray &page) {
+        pulled.invoices.append(RemoteRowReader::rows<RemoteInvoice>(page));
+    });
     if (!self || !keepsScope(scope, u"fetchInvoices"_s))
         co_return std::nullopt;
-    pulled.invoices = RemoteRowReader::rows<RemoteInvoice>(invoices);
     if (pulled.invoices.isEmpty())
         co_return pulled;
     QList<QUuid> ids;
     ids.reserve(pulled.invoices.size());
     for (const RemoteInvoice &invoice : pulled.invoices)
         ids.append(invoice.id);
-    const QList<QJsonObject> lines = co_await readPaged(u"invoice_line_items"_s, u"invoice_id"_s, ids);
+    co_await readPages(u"invoice_line_items"_s, u"invoice_id"_s, ids, [&pulled](const QJsonArray &page) {
+        pulled.lines.append(RemoteRowReader::rows<RemoteInvoiceLineItem>(page));
+    });
     if (!self || !keepsScope(scope, u"fetchInvoices"_s))
         co_return std::nullopt;
-    for (const QJsonObject &row : lines)
-        pulled.lines.append(RemoteInvoiceLineItem::fromJson(row));
-    const QList<QJsonObject> payments = co_await readPaged(u"invoice_payments"_s, u"invoice_id"_s, ids);
+    co_await readPages(u"invoice_payments"_s, u"invoice_id"_s, ids, [&pulled](const QJsonArray &page) {
+        pulled.payments.append(RemoteRowReader::rows<RemoteInvoicePayment>(page));
+    });
     if (!self || !keepsScope(scope, u"fetchInvoices"_s))
         co_return std::nullopt;
-    for (const QJsonObject &row : payments)
-        pulled.payments.append(RemoteInvoicePayment::fromJson(row));
     co_return pulled;
 }
 

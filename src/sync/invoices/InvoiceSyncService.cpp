@@ -106,6 +106,16 @@ bool InvoiceSyncService::keepsScope(const SessionScope &scope, const QString &wo
 QCoro::Task<QList<QJsonObject>> InvoiceSyncService::readPaged(QString table, QString column, QList<QUuid> ids)
 {
     QList<QJsonObject> rows;
+    co_await readPages(std::move(table), std::move(column), std::move(ids), [&rows](const QJsonArray &page) {
+        for (const QJsonValue &row : page)
+            rows.append(row.toObject());
+    });
+    co_return rows;
+}
+
+QCoro::Task<> InvoiceSyncService::readPages(QString table, QString column, QList<QUuid> ids, PageReader take)
+{
+    QPointer<InvoiceSyncService> self(this);
     constexpr int pageSize = 1000;
     for (qsizetype from = 0; from < ids.size(); from += idChunk) {
         QList<PostgrestValue> chunk;
@@ -118,13 +128,13 @@ QCoro::Task<QList<QJsonObject>> InvoiceSyncService::readPaged(QString table, QSt
                                         .order(u"id"_s)
                                         .range(offset, offset + pageSize - 1)
                                         .executeArray();
-            for (const QJsonValue &row : page)
-                rows.append(row.toObject());
+            take(page);
+            if (!self)
+                co_return;
             if (page.size() < pageSize)
                 break;
         }
     }
-    co_return rows;
 }
 
 QCoro::Task<QJsonObject> InvoiceSyncService::insertOwnRow(QString table, QJsonObject body, QUuid id)

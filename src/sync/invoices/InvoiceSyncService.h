@@ -150,10 +150,15 @@ private:
     QCoro::Task<> requireSession();
     bool keepsScope(const SessionScope &scope, const QString &work) const;
 
+    using PageReader = std::function<void(const QJsonArray &page)>;
     /// Every invoice row of the workspace with these columns; what was read when this service goes.
     QCoro::Task<QJsonArray> workspaceInvoiceRows(QUuid workspaceId, QString columns);
+    /// The same rows, each page handed to `take` as it arrives (so its rows are read in its own turn).
+    QCoro::Task<> workspaceInvoicePages(QUuid workspaceId, QString columns, PageReader take);
     QCoro::Task<std::optional<PulledInvoices>> readWorkspace(QUuid workspaceId, SessionScope scope);
     QCoro::Task<QList<QJsonObject>> readPaged(QString table, QString column, QList<QUuid> ids);
+    /// The rows readPaged reads, each page handed to `take` as it arrives.
+    QCoro::Task<> readPages(QString table, QString column, QList<QUuid> ids, PageReader take);
     /// Inserts the row under its own id and reads it back; an insert refused as a duplicate while a row
     /// of that id is there (an earlier attempt whose answer was lost) reads that row instead.
     QCoro::Task<QJsonObject> insertOwnRow(QString table, QJsonObject body, QUuid id);

@@ -45,7 +45,7 @@ TaskListModel::TaskListModel(TimerEngine *engine, AuthController *auth, QObject 
             rebuildAll();
     });
     connect(auth, &AuthController::authStateChanged, this, [this] {
-        if (m_appeared)
+        if (m_appeared && currentUserId() != m_rowsUserId)
             rebuildAll();
         Q_EMIT contentChanged();
     });
@@ -143,6 +143,7 @@ void TaskListModel::rebuildRecencyAndDurations()
         return;
     const std::optional<QUuid> workspaceId = currentWorkspaceId();
     const std::optional<QUuid> userId = currentUserId();
+    m_rowsUserId = userId;
     // Only the user's entries count, and neither the latest start nor a sum needs them in order:
     // one pass, no sort, on every save of the store.
     FetchDescriptor<TimeEntry> own;

@@ -139,6 +139,9 @@ private:
     /// The list follows the store once it has been on screen.
     bool m_appeared = false;
     bool m_hasShownContent = false;
+    /// The user the rows were built for: the signed-in user's profile is read again during a first
+    /// pull, and the rows read nothing of it but the id.
+    std::optional<QUuid> m_rowsUserId;
     bool m_storeHydrationGraceElapsed = false;
     bool m_didStartHydrationGrace = false;
     int m_visibleLimit = pageSize;
