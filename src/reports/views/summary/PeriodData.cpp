@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -69,14 +70,18 @@ PeriodData load(const std::vector<TimeEntry *> &entries, const std::vector<TaskI
         if (started < start || started >= end || !summaryEntryInScope(*entry, inputs.scope))
             continue;
         const bool billable = entry->isBillable();
+        const bool own
+            = !inputs.scope.isManager || entry->isInScope(inputs.scope.workspaceId, inputs.scope.userId);
         byStart.emplace_back(started, qsizetype(visited.size()));
         visited.push_back(
-            {entry, entry->task(), started, entry->effectiveDuration(inputs.now), entry->isRunning()});
+            {entry, entry->task(), started, entry->effectiveDuration(inputs.now), entry->isRunning(), own});
         billing.push_back({billable ? entry->effectiveHourlyRate(inputs.defaultRate) : std::nullopt,
             entry->billingStatus(), billable});
     }
-    std::stable_sort(
-        byStart.begin(), byStart.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    // Entries are mostly made in the order they start.
+    const auto earlier = [](const auto &a, const auto &b) { return a.first < b.first; };
+    if (!std::is_sorted(byStart.begin(), byStart.end(), earlier))
+        std::stable_sort(byStart.begin(), byStart.end(), earlier);
 
     QHash<const TaskItem *, double> hoursByTask;
     RevenueSum revenue;
@@ -97,6 +102,10 @@ PeriodData load(const std::vector<TimeEntry *> &entries, const std::vector<TaskI
             hoursByTask[fact.task] += hours;
         summaryAddBilling(data.billingTotals, bill.status, bill.billable, fact.seconds);
         data.totalHours += hours;
+        if (fact.own && fact.running)
+            data.ownRunning.push_back(fact.entry);
+        else if (fact.own && std::isfinite(fact.seconds) && fact.seconds > 0)
+            data.ownFinishedSeconds += fact.seconds;
         data.periodEntries.push_back(fact.entry);
         data.periodFacts.push_back(fact);
         rates.push_back(bill.rate);

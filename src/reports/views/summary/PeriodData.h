@@ -45,6 +45,8 @@ struct SummaryEntryFacts {
     qint64 startedMsecs = 0;
     double seconds = 0;
     bool running = false;
+    /// The viewer's own (a manager's period also holds the team's).
+    bool own = true;
 };
 
 /// Everything the summary shows of one period but its chart; replaced whole on every load.
@@ -64,6 +66,10 @@ struct PeriodData {
     Decimal totalRevenue;
     /// Of `filteredEntries`.
     SummaryLedger ledger;
+    /// The viewer's own time in the period, whatever the role and the filter: the finished entries'
+    /// seconds, and the running entries, which count up to the moment they are read.
+    double ownFinishedSeconds = 0;
+    std::vector<TimeEntry *> ownRunning;
 };
 
 /// Whose entries a viewer sees: a manager (owner or admin) every entry of the workspace, a member

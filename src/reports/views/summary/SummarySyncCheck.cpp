@@ -107,12 +107,12 @@ void SummarySyncCheck::settle(const QUuid &fetchId)
     Q_EMIT changed();
 }
 
-void SummarySyncCheck::setPeriodEntries(const std::vector<TimeEntry *> &entries)
+void SummarySyncCheck::setPeriodTime(double finishedSeconds, const std::vector<TimeEntry *> &running)
 {
-    m_periodEntries.clear();
-    m_periodEntries.reserve(entries.size());
-    for (TimeEntry *entry : entries)
-        m_periodEntries.emplace_back(entry);
+    m_finishedSeconds = finishedSeconds;
+    m_running.clear();
+    for (TimeEntry *entry : running)
+        m_running.emplace_back(entry);
     Q_EMIT changed();
 }
 
@@ -121,8 +121,8 @@ double SummarySyncCheck::localPeriodTotal() const
     const std::optional<QUuid> user = m_inputs.auth->authState().userId();
     const std::optional<QUuid> workspace = m_inputs.auth->workspaceId();
     const QDateTime now = m_inputs.clock->now();
-    double total = 0;
-    for (const ModelRef<TimeEntry> &ref : m_periodEntries) {
+    double total = m_finishedSeconds;
+    for (const ModelRef<TimeEntry> &ref : m_running) {
         const TimeEntry *entry = ref.get();
         // An owner's period holds the team's entries; the backend's total is this user's alone.
         if (!entry || !entry->isInScope(workspace, user))

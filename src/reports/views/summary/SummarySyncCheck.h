@@ -49,9 +49,10 @@ public:
     explicit SummarySyncCheck(Inputs inputs, QObject *parent = nullptr);
     ~SummarySyncCheck() override;
 
-    /// The period's entries as the screen loaded them; held by handle, so one deleted before the
-    /// next load no longer counts.
-    void setPeriodEntries(const std::vector<TimeEntry *> &entries);
+    /// The signed-in user's own time of the period as the screen loaded it: the finished entries'
+    /// seconds and the running entries, held by handle and counted up to now. Every save of an entry
+    /// loads the period again.
+    void setPeriodTime(double finishedSeconds, const std::vector<TimeEntry *> &running);
     /// Forgets the server's total, hides the banner and fetches the total again.
     void refreshServerPeriodTotal();
     /// The signed-in user's own period entries in the current workspace, running ones up to now.
@@ -87,7 +88,8 @@ private:
     void settle(const QUuid &fetchId);
 
     Inputs m_inputs;
-    std::vector<ModelRef<TimeEntry>> m_periodEntries;
+    double m_finishedSeconds = 0;
+    std::vector<ModelRef<TimeEntry>> m_running;
     std::optional<double> m_serverPeriodTotal;
     QUuid m_fetchId = QUuid::createUuid();
     bool m_isFetching = false;

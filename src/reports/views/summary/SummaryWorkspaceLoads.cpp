@@ -199,7 +199,7 @@ void SummaryWorkspaceModel::publishPeriodData()
         {currencyCode(), TimeEntry::defaultHourlyRate(*m_services.settings), now(), m_services.zone,
             m_services.locale});
     // The local total the drift banner compares.
-    m_syncCheck->setPeriodEntries(m_periodData.periodEntries);
+    m_syncCheck->setPeriodTime(m_periodData.ownFinishedSeconds, m_periodData.ownRunning);
     Q_EMIT periodDataChanged();
 }
 
