@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks src/ against the layout rule: a layer folder includes no feature and no app code, one
 feature's views include no other feature's views, no feature includes the app, no feature's QML imports
-another feature's QML module or the app's, and no feature links the app chrome in CMake.
+another feature's QML module or the app's (in a QML file, or as a module's IMPORTS in CMake, which
+every user of the module then imports too), and no feature links the app chrome in CMake.
 Prints each break and exits 1 when there is one. Takes another src folder as its argument (to try it)."""
 import os, re, sys
 
@@ -11,10 +12,10 @@ APP = 'app'
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 QML_IMPORT = re.compile(r'^\s*import\s+(Velto(?:\.\w+)*)\b')
 QML_MODULE = re.compile(r'\b(?:velto|qt)_add_qml_module\s*\(\s*(\w+)[^)]*?\bURI\s+([\w.]+)', re.S)
+MODULE_IMPORTS = re.compile(r'\b(?:velto|qt)_add_qml_module\s*\([^)]*?\bIMPORTS\s+([\w.\s]+?)(?=\s+[A-Z_]+\s|\s*\))',
+                            re.S)
 TARGET = re.compile(r'\b(?:velto_add_qml_module|qt_add_qml_module|velto_add_library|qt_add_library|add_library)'
                     r'\s*\(\s*(\w+)')
-# Every QML module of a feature is its views; these many imports of another feature's are still left.
-QML_IMPORTS_LEFT = 0
 
 
 def area(path):
@@ -55,27 +56,37 @@ def include_breaks(src):
     return broken
 
 
-def qml_import_breaks(src, modules):
-    """`modules` maps each QML module's URI to the top folder it is built in. Gives the imports of
-    the app or by a layer, and apart those of another feature's views."""
-    broken, across = [], []
+def qml_imports(src, cmakes):
+    """Each QML import as (file, line number, URI): the import lines of QML files and the IMPORTS of
+    each QML module's CMake block."""
     for rel, text in sources(src, ('.qml', '.js')):
-        a = area(rel)[0]
-        if a == APP:
-            continue
         for number, line in enumerate(text.splitlines(), 1):
             m = QML_IMPORT.match(line)
-            b = modules.get(m.group(1)) if m else None
-            if b is None or b == a or b in LAYERS:
-                continue
-            where = f'{rel}:{number}: {m.group(1)}'
-            if a in LAYERS:
-                broken.append(f'a layer imports a feature or the app: {where}')
-            elif b == APP:
-                broken.append(f'a feature imports the app: {where}')
-            else:
-                across.append(f"a feature's views import another feature's views: {where}")
-    return broken, across
+            if m:
+                yield rel, number, m.group(1)
+    for rel, text in cmakes.items():
+        for m in MODULE_IMPORTS.finditer(text):
+            number = text.count('\n', 0, m.start(1)) + 1
+            for uri in m.group(1).split():
+                yield rel, number, uri
+
+
+def qml_import_breaks(src, cmakes, modules):
+    """`modules` maps each QML module's URI to the top folder it is built in. Every QML module of a
+    feature is its views."""
+    broken = []
+    for rel, number, uri in qml_imports(src, cmakes):
+        a, b = area(rel)[0], modules.get(uri)
+        if a == APP or b is None or b == a or b in LAYERS:
+            continue
+        where = f'{rel}:{number}: {uri}'
+        if a in LAYERS:
+            broken.append(f'a layer imports a feature or the app: {where}')
+        elif b == APP:
+            broken.append(f'a feature imports the app: {where}')
+        else:
+            broken.append(f"a feature's views import another feature's views: {where}")
+    return broken
 
 
 def link_breaks(src, cmakes):
@@ -102,13 +113,10 @@ def main(argv):
     src = argv[1] if len(argv) > 1 else os.path.join(here, '..', 'src')
     cmakes = {rel: without_comments(text) for rel, text in sources(src, ('CMakeLists.txt',))}
     modules = {uri: area(rel)[0] for rel, text in cmakes.items() for _, uri in QML_MODULE.findall(text)}
-    imported, imports = qml_import_breaks(src, modules)
-    broken = include_breaks(src) + link_breaks(src, cmakes) + imported
-    for line in broken + imports:
+    broken = include_breaks(src) + link_breaks(src, cmakes) + qml_import_breaks(src, cmakes, modules)
+    for line in broken:
         print(line)
-    if len(imports) < QML_IMPORTS_LEFT:
-        print(f'{len(imports)} QML imports across features left: lower QML_IMPORTS_LEFT to it')
-    return 1 if broken or len(imports) > QML_IMPORTS_LEFT else 0
+    return 1 if broken else 0
 
 
 if __name__ == '__main__':

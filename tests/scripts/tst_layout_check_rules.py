@@ -8,7 +8,6 @@ here = os.path.dirname(os.path.abspath(__file__))
 module_source = importlib.util.spec_from_file_location('layout_check', os.path.join(here, '..', '..', 'scripts', 'layout-check.py'))
 check = importlib.util.module_from_spec(module_source)
 module_source.loader.exec_module(check)
-check.QML_IMPORTS_LEFT = 0
 
 APP = {
     'app/shell/menubar/CMakeLists.txt': 'qt_add_qml_module(velto_menubar\n    URI Velto.MenuBar\n)\n',
@@ -33,6 +32,10 @@ CASES = [
     ('clean', {}, []),
     ('views import views', {'tracking/views/Ledger.qml': 'import Velto.Clients 1.0\n'},
      ["views import another feature's views: tracking/views/Ledger.qml:1: Velto.Clients"]),
+    ('module imports views', {'tracking/views/CMakeLists.txt': 'velto_add_qml_module(velto_ledger URI Velto.Tracking\n'
+                                                               '    IMPORTS Velto.Controls Velto.Clients\n'
+                                                               '    LIBS velto_clients)\n'},
+     ["views import another feature's views: tracking/views/CMakeLists.txt:2: Velto.Clients"]),
     ('feature imports app', {'tracking/views/Ledger.qml': '  import Velto.MenuBar\n'},
      ['a feature imports the app: tracking/views/Ledger.qml:1: Velto.MenuBar']),
     ('layer imports feature', {'kit/controls/Button.qml': 'import Velto.Clients\n'},
