@@ -557,8 +557,14 @@ RemoteEntryMerge::Result RemoteEntryMerge::merge(const RemoteTimeEntryRow &row)
 RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
     TimeEntry &entry, const RemoteTimeEntryRow &row, TaskItem *task)
 {
-    const FieldDecision decision(entry, row, task, m_serverOffsetMs, baseTextFor(entry, row, task),
+    const QString baseText = baseTextFor(entry, row, task);
+    const FieldDecision decision(entry, row, task, m_serverOffsetMs, baseText,
         [this, id = entry.id()] { return billedByLineHere(id); });
+    // Against the base this device agreed on, and only for an entry with changes of its own (not the
+    // echo of an upload, whose values and times are that upload's).
+    const bool againstAgreement
+        = baseText == entry.serverBase() && (entry.needsSync() || entry.holdsServerValues());
+    const ServerBase agreedBase = againstAgreement ? ServerBase::fromText(baseText) : ServerBase();
     const RemoteFields fields = decision.remoteFields();
     const QDateTime localStart = entry.startedAt();
     const std::optional<QDateTime> localEnd = entry.endedAt();
@@ -573,8 +579,8 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
             entry.setTask(task);
     });
     // A field that holds the row's value now owes no change time: the row dates it. Unless this device
-    // changed it to that value later than the row dates it (back to the agreed value): that change
-    // still goes up, or an older change of the field arriving from elsewhere would win there.
+    // changed it back to the agreed value, which the row holds, later than the row dates it: that
+    // change still goes up, or an older change of the field arriving from elsewhere would win there.
     bool owed = false;
     if (!entry.fieldChangeTimes().isEmpty()) {
         QStringList settled;
@@ -583,7 +589,10 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
                 continue;
             const std::optional<QDateTime> at
                 = FieldChangeTimes::localTime(entry.fieldChangeTimes(), f.key, f.local(entry));
-            if (at && changeTimeOnServer(*at, m_serverOffsetMs) > remoteFieldChangeTime(row, f.key))
+            const bool changedBack = !agreedBase.isEmpty()
+                && TimeEntryServerValues::baseValue(agreedBase, f.key) == std::optional(f.local(entry));
+            if (at && changedBack
+                && changeTimeOnServer(*at, m_serverOffsetMs) > remoteFieldChangeTime(row, f.key))
                 owed = true;
             else
                 settled.append(f.key);
