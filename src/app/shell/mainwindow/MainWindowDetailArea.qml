@@ -91,6 +91,9 @@ Item {
             cornerRadius: Theme.largeRadius
             blur: 32
             offsetY: 16
+            // Under the two opaque rectangles below: GL leaves it undrawn there.
+            covered: [Qt.rect(margin + 2, margin + 16, card.width - 4, card.height - 32),
+                      Qt.rect(margin + 16, margin + 2, card.width - 32, card.height - 4)]
         }
         Rectangle {
             anchors.fill: parent
