@@ -41,6 +41,17 @@ std::unique_ptr<InvoiceSyncService> invoiceSyncOf(
     return sync;
 }
 
+/// A billing state chosen by hand on the device at `at` (not billable goes with its own status), saved.
+void chooseBilling(ProxiedDevice &device, TimeEntry &entry, BillingStatus status, const QDateTime &at)
+{
+    entry.setBillingStatus(status);
+    if (status == BillingStatus::NonBillable)
+        entry.setBillable(false);
+    entry.setUpdatedAt(at);
+    entry.setNeedsSync(true);
+    device.f.context().save(u"edit"_s);
+}
+
 } // namespace
 
 class InvoiceBillingTest : public QObject {
@@ -413,10 +424,7 @@ private Q_SLOTS:
 
         const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
         TimeEntry *theirs = laptopDevice->stored(id);
-        theirs->setBillingStatus(BillingStatus::Unbilled);
-        theirs->setUpdatedAt(laptopDevice->f.clock.now());
-        theirs->setNeedsSync(true);
-        laptopDevice->f.context().save(u"unbilled elsewhere"_s);
+        chooseBilling(*laptopDevice, *theirs, BillingStatus::Unbilled, laptopDevice->f.clock.now());
         awaitBlocking(laptopDevice->engine().pushUnsyncedEntries(10));
         QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"unbilled"_s);
 
@@ -479,11 +487,7 @@ private Q_SLOTS:
         QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"invoiced"_s);
 
         TimeEntry *copy = laptop.stored(id);
-        copy->setBillingStatus(BillingStatus::NonBillable);
-        copy->setBillable(false);
-        copy->setUpdatedAt(laptop.f.clock.now().addSecs(60));
-        copy->setNeedsSync(true);
-        laptop.f.context().save(u"edit"_s);
+        chooseBilling(laptop, *copy, BillingStatus::NonBillable, laptop.f.clock.now().addSecs(60));
         awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
         awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
         QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"unbilled"_s);
@@ -525,11 +529,7 @@ private Q_SLOTS:
             armed = false;
             co_await other->engine().fetchAndUpsertRecentEntries(user, workspace, 100);
             TimeEntry *copy = other->stored(id);
-            copy->setBillingStatus(BillingStatus::NonBillable);
-            copy->setBillable(false);
-            copy->setUpdatedAt(other->f.clock.now().addSecs(60));
-            copy->setNeedsSync(true);
-            other->f.context().save(u"edit"_s);
+            chooseBilling(*other, *copy, BillingStatus::NonBillable, other->f.clock.now().addSecs(60));
             co_await other->engine().pushUnsyncedEntries(10);
         });
         Invoice *invoice = deskInvoiceOf({id});
@@ -574,10 +574,7 @@ private Q_SLOTS:
         m_desk->f.clock.setNow(m_desk->f.clock.now().addSecs(60));
         ProxiedDevice &marker = paidHere ? *m_desk : laptop;
         TimeEntry *marked = marker.stored(id);
-        marked->setBillingStatus(BillingStatus::Paid);
-        marked->setUpdatedAt(marker.f.clock.now().addSecs(paidHere ? 0 : 60));
-        marked->setNeedsSync(true);
-        marker.f.context().save(u"edit"_s);
+        chooseBilling(marker, *marked, BillingStatus::Paid, marker.f.clock.now().addSecs(paidHere ? 0 : 60));
         if (!paidHere)
             awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
 
@@ -637,10 +634,7 @@ private Q_SLOTS:
         Invoice *invoice = invoiceOn(*m_desk, {id}, {}, false, QDateTime::currentDateTimeUtc().addSecs(-120));
 
         TimeEntry *copy = laptop.stored(id);
-        copy->setBillingStatus(BillingStatus::Paid);
-        copy->setUpdatedAt(laptop.f.clock.now());
-        copy->setNeedsSync(true);
-        laptop.f.context().save(u"edit"_s);
+        chooseBilling(laptop, *copy, BillingStatus::Paid, laptop.f.clock.now());
         awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
         QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"paid"_s);
 
@@ -882,11 +876,7 @@ private Q_SLOTS:
         ProxiedDevice &laptop = *laptopDevice;
         TimeEntry *copy = laptop.stored(id);
         QVERIFY(copy);
-        copy->setBillable(false);
-        copy->setBillingStatus(BillingStatus::NonBillable);
-        copy->setUpdatedAt(QDateTime::currentDateTimeUtc());
-        copy->setNeedsSync(true);
-        laptop.f.context().save(u"edit"_s);
+        chooseBilling(laptop, *copy, BillingStatus::NonBillable, QDateTime::currentDateTimeUtc());
         awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
         awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
         QVERIFY(!entry->isBillable());
