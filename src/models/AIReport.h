@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/store/CompactText.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
 
@@ -105,7 +106,8 @@ public:
     const std::optional<QString> &actualModelUsed() const { return m_actualModelUsed; }
     bool wasModelFallback() const { return m_wasModelFallback; }
     /// The row's values last agreed with the server (ServerBase text); empty before the first.
-    const QString &serverBase() const { return m_serverBase; }
+    QString serverBase() const { return m_serverBase.text(); }
+    bool hasServerBase() const { return !m_serverBase.isEmpty(); }
     void setServerBase(const QString &base) { assign(m_serverBase, base); }
     /// When this device last changed each synced field, kept by the sync layer (FieldChangeTimes);
     /// empty when nothing waits.
@@ -162,6 +164,6 @@ private:
     std::optional<double> m_qualityScore;
     std::optional<QString> m_actualModelUsed;
     bool m_wasModelFallback = false;
-    QString m_serverBase;
+    CompactText m_serverBase;
     QString m_fieldChangeTimes;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/ActivityWorkType.h"
+#include "platform/store/CompactText.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
 
@@ -75,7 +76,8 @@ public:
     bool needsSync() const { return m_needsSync; }
     void setNeedsSync(bool needsSync) { assign(m_needsSync, needsSync); }
     /// The server values last agreed on, as ServerBase text; empty for a rule never synced.
-    const QString &serverBase() const { return m_serverBase; }
+    QString serverBase() const { return m_serverBase.text(); }
+    bool hasServerBase() const { return !m_serverBase.isEmpty(); }
     void setServerBase(const QString &base) { assign(m_serverBase, base); }
     /// When this device last changed each synced field, kept by the sync layer (FieldChangeTimes);
     /// empty when nothing waits.
@@ -102,7 +104,7 @@ private:
     QDateTime m_createdAt;
     QDateTime m_updatedAt;
     bool m_needsSync = false;
-    QString m_serverBase;
+    CompactText m_serverBase;
     QString m_fieldChangeTimes;
     ToOne<TaskItem> m_task;
     ToOne<ActivityCategory> m_category;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/ActivityWorkType.h"
+#include "platform/store/CompactText.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
 
@@ -95,7 +96,8 @@ public:
     const std::optional<QUuid> &deviceId() const { return m_deviceId; }
     void setDeviceId(const std::optional<QUuid> &id) { change(m_deviceId, id); }
     /// The row's values last agreed with the server (ServerBase text); empty before the first.
-    const QString &serverBase() const { return m_serverBase; }
+    QString serverBase() const { return m_serverBase.text(); }
+    bool hasServerBase() const { return !m_serverBase.isEmpty(); }
     void setServerBase(const QString &base) { assign(m_serverBase, base); }
     /// When this device last changed each synced field, kept by the sync layer (FieldChangeTimes);
     /// empty when nothing waits.
@@ -169,7 +171,7 @@ private:
     ToOne<TaskItem> m_acceptedTask;
     ToOne<ActivityCategory> m_category;
     std::optional<QUuid> m_deviceId;
-    QString m_serverBase;
+    CompactText m_serverBase;
     QString m_fieldChangeTimes;
     bool m_needsSync = true;
 };

@@ -2,6 +2,7 @@
 
 #include "models/InvoiceStatus.h"
 #include "platform/foundation/Decimal.h"
+#include "platform/store/CompactText.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
 
@@ -78,7 +79,8 @@ public:
     void setCreatedAt(const QDateTime &at) { assign(m_createdAt, at); }
     const QDateTime &updatedAt() const { return m_updatedAt; }
     void setUpdatedAt(const QDateTime &at) { assign(m_updatedAt, at); }
-    const QString &serverBase() const { return m_serverBase; }
+    QString serverBase() const { return m_serverBase.text(); }
+    bool hasServerBase() const { return !m_serverBase.isEmpty(); }
     void setServerBase(const QString &base) { assign(m_serverBase, base); }
     /// When this device last changed each synced field, kept by the sync layer (FieldChangeTimes);
     /// empty when nothing waits.
@@ -114,7 +116,7 @@ private:
     std::optional<QUuid> m_clientSupabaseId;
     QDateTime m_createdAt;
     QDateTime m_updatedAt;
-    QString m_serverBase;
+    CompactText m_serverBase;
     QString m_fieldChangeTimes;
     bool m_needsSync = false;
     ToMany<InvoiceLineItem> m_lineItems;

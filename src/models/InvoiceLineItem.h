@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Decimal.h"
+#include "platform/store/CompactText.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
 
@@ -59,7 +60,8 @@ public:
     QList<QUuid> billedTimeEntryIds() const;
     const QDateTime &updatedAt() const { return m_updatedAt; }
     void setUpdatedAt(const QDateTime &at) { assign(m_updatedAt, at); }
-    const QString &serverBase() const { return m_serverBase; }
+    QString serverBase() const { return m_serverBase.text(); }
+    bool hasServerBase() const { return !m_serverBase.isEmpty(); }
     void setServerBase(const QString &base) { assign(m_serverBase, base); }
     /// When this device last changed each synced field, kept by the sync layer (FieldChangeTimes);
     /// empty when nothing waits.
@@ -82,7 +84,7 @@ private:
     std::optional<QString> m_projectName;
     QString m_coveredTimeEntryIds;
     QDateTime m_updatedAt;
-    QString m_serverBase;
+    CompactText m_serverBase;
     QString m_fieldChangeTimes;
     bool m_needsSync = false;
     ToOne<Invoice> m_invoice;

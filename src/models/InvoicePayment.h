@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Decimal.h"
+#include "platform/store/CompactText.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
 
@@ -44,7 +45,8 @@ public:
     void setNotes(const std::optional<QString> &notes) { assign(m_notes, notes); }
     const QDateTime &updatedAt() const { return m_updatedAt; }
     void setUpdatedAt(const QDateTime &at) { assign(m_updatedAt, at); }
-    const QString &serverBase() const { return m_serverBase; }
+    QString serverBase() const { return m_serverBase.text(); }
+    bool hasServerBase() const { return !m_serverBase.isEmpty(); }
     void setServerBase(const QString &base) { assign(m_serverBase, base); }
     bool needsSync() const { return m_needsSync; }
     void setNeedsSync(bool needsSync) { assign(m_needsSync, needsSync); }
@@ -60,7 +62,7 @@ private:
     std::optional<QString> m_paymentMethod;
     std::optional<QString> m_notes;
     QDateTime m_updatedAt;
-    QString m_serverBase;
+    CompactText m_serverBase;
     bool m_needsSync = false;
     ToOne<Invoice> m_invoice;
 };

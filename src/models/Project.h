@@ -2,6 +2,7 @@
 
 #include "models/ProjectDeliveryMode.h"
 #include "platform/foundation/Decimal.h"
+#include "platform/store/CompactText.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
 
@@ -64,7 +65,8 @@ public:
     void setUpdatedAt(const QDateTime &at) { assign(m_updatedAt, at); }
 
     /// The server values last agreed on, as ServerBase text: what per-field merges compare against.
-    const QString &serverBase() const { return m_serverBase; }
+    QString serverBase() const { return m_serverBase.text(); }
+    bool hasServerBase() const { return !m_serverBase.isEmpty(); }
     void setServerBase(const QString &base) { assign(m_serverBase, base); }
     /// When this device last changed each synced field, kept by the sync layer (FieldChangeTimes);
     /// empty when nothing waits.
@@ -93,7 +95,7 @@ private:
     bool m_isArchived = false;
     QDateTime m_createdAt;
     QDateTime m_updatedAt;
-    QString m_serverBase;
+    CompactText m_serverBase;
     QString m_fieldChangeTimes;
     bool m_needsSync = false;
     ToOne<Client> m_client;

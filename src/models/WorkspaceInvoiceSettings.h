@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Decimal.h"
+#include "platform/store/CompactText.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
 
@@ -79,7 +80,8 @@ public:
     void setShowCompanyName(bool show) { assign(m_showCompanyName, show); }
     const QDateTime &updatedAt() const { return m_updatedAt; }
     void setUpdatedAt(const QDateTime &at) { assign(m_updatedAt, at); }
-    const QString &serverBase() const { return m_serverBase; }
+    QString serverBase() const { return m_serverBase.text(); }
+    bool hasServerBase() const { return !m_serverBase.isEmpty(); }
     void setServerBase(const QString &base) { assign(m_serverBase, base); }
     /// When this device last changed each synced field, kept by the sync layer (FieldChangeTimes);
     /// empty when nothing waits.
@@ -102,7 +104,7 @@ private:
     std::optional<QString> m_stripeConnectedAccountId;
     bool m_showCompanyName = true;
     QDateTime m_updatedAt;
-    QString m_serverBase;
+    CompactText m_serverBase;
     QString m_fieldChangeTimes;
     bool m_needsSync = false;
 };

@@ -13,23 +13,23 @@ namespace {
 /// The base's "project_id" when it is a text. Bases are written as compact JSON, where a key always
 /// follows "{" or "," (a quote inside a text is escaped), so the key is found without parsing the
 /// whole base; a base written otherwise is parsed.
-std::optional<QString> agreedProject(const QString &base)
+std::optional<QByteArray> agreedProject(const QByteArray &base)
 {
-    static const QString key = u"\"project_id\":"_s;
+    static const QByteArray key = QByteArrayLiteral("\"project_id\":");
     for (qsizetype at = base.indexOf(key); at > 0; at = base.indexOf(key, at + 1)) {
-        if (base.at(at - 1) != u'{' && base.at(at - 1) != u',')
+        if (base.at(at - 1) != '{' && base.at(at - 1) != ',')
             continue;
         const qsizetype value = at + key.size();
-        if (value >= base.size() || base.at(value) != u'"')
+        if (value >= base.size() || base.at(value) != '"')
             return std::nullopt;
-        const qsizetype end = base.indexOf(u'"', value + 1);
-        const QString text = end < 0 ? QString() : base.mid(value + 1, end - value - 1);
-        if (end < 0 || text.contains(u'\\'))
+        const qsizetype end = base.indexOf('"', value + 1);
+        const QByteArray text = end < 0 ? QByteArray() : base.mid(value + 1, end - value - 1);
+        if (end < 0 || text.contains('\\'))
             break;
         return text;
     }
-    const QJsonValue agreed = ServerBase::fromText(base).value(u"project_id"_s);
-    return agreed.isString() ? std::optional(agreed.toString()) : std::nullopt;
+    const QJsonValue agreed = ServerBase::fromText(QString::fromUtf8(base)).value(u"project_id"_s);
+    return agreed.isString() ? std::optional(agreed.toString().toUtf8()) : std::nullopt;
 }
 
 } // namespace
@@ -40,14 +40,23 @@ QList<TaskItem *> TaskMoveWatch::look(ModelContext &context)
     for (TaskItem *task : context.fetch<TaskItem>()) {
         // The base, not the task's own project: a move not written yet (offline, or refused) is not
         // the server's, and its entries must not go up with it.
-        const std::optional<QString> agreed = agreedProject(task->serverBase());
+        const std::optional<QByteArray> agreed = agreedProject(task->serverBaseUtf8());
         if (!agreed)
             continue;
-        const QString &project = *agreed;
+        const AgreedProject project = AgreedProject::of(*agreed);
         const auto known = m_projects.constFind(task->id());
-        if (known != m_projects.cend() && *known != project)
+        if (known != m_projects.cend() && !(*known == project))
             moved.append(task);
         m_projects.insert(task->id(), project);
     }
     return moved;
+}
+
+TaskMoveWatch::AgreedProject TaskMoveWatch::AgreedProject::of(const QByteArray &text)
+{
+    const QUuid id = QUuid::fromString(QLatin1StringView(text));
+    // Only a text the id writes back exactly is held as the id, so two texts compare as texts.
+    if (!id.isNull() && id.toByteArray(QUuid::WithoutBraces) == text)
+        return {id, {}};
+    return {{}, text};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -19,6 +20,14 @@ public:
     QList<TaskItem *> look(ModelContext &context);
 
 private:
-    /// By the task's local id: the backend id of its agreed project, as its server base holds it.
-    QHash<QUuid, QString> m_projects;
+    /// The backend id of a task's agreed project: as an id when the base writes it in the id's own
+    /// lower-case form (every row the server sends), else as the text the base holds.
+    struct AgreedProject {
+        QUuid id;
+        QByteArray text;
+        static AgreedProject of(const QByteArray &text);
+        bool operator==(const AgreedProject &) const = default;
+    };
+    /// By the task's local id: the task's agreed project, as its server base holds it.
+    QHash<QUuid, AgreedProject> m_projects;
 };

@@ -242,19 +242,21 @@ void ModelStoreTest::everyAttributeRoundTripsThroughAFile()
         TaskItem *task = context.insert(TaskItem::make({.id = uid(3), .name = u"Parent task"_s}));
         ModelObject *record = nullptr;
         if (model == u"Client") {
-            record = full ? context.insert(Client::make({.id = uid(10),
-                         .supabaseId = uid(11),
-                         .workspaceId = uid(12),
-                         .name = u"Acme GmbH"_s,
-                         .email = u"billing@acme.test"_s,
-                         .colorHex = u"#AF52DE"_s,
-                         .defaultRate = money("120.125"),
-                         .isArchived = true,
-                         .createdAt = at(1'000),
-                         .updatedAt = at(2'001),
-                         .serverBase = u"{\"name\":\"Acme\"}"_s,
-                         .needsSync = true}))
-                          : context.insert(Client::make({.id = uid(10), .name = QString()}));
+            record = full
+                ? context.insert(Client::make({.id = uid(10),
+                    .supabaseId = uid(11),
+                    .workspaceId = uid(12),
+                    .name = u"Acme GmbH"_s,
+                    .email = u"billing@acme.test"_s,
+                    .colorHex = u"#AF52DE"_s,
+                    .defaultRate = money("120.125"),
+                    .isArchived = true,
+                    .createdAt = at(1'000),
+                    .updatedAt = at(2'001),
+                    // Bases are held as UTF-8: letters past ASCII and past the first plane come back whole.
+                    .serverBase = u"{\"name\":\"Acmé Zürich 🍵\"}"_s,
+                    .needsSync = true}))
+                : context.insert(Client::make({.id = uid(10), .name = QString()}));
             if (full)
                 context.find<Project>(uid(2))->setClient(static_cast<Client *>(record));
         } else if (model == u"Project") {

@@ -77,7 +77,7 @@ void ActivityRuleSyncService::mergeRows(const QJsonArray &rows, const SessionSco
     QHash<QString, ActivityRule *> unsent;
     for (ActivityRule *rule :
         m_context.fetch<ActivityRule>(activityWhere<ActivityRule>([&](const ActivityRule &r) {
-            return r.serverBase().isEmpty() && (!r.userId() || r.userId() == scope.userId())
+            return !r.hasServerBase() && (!r.userId() || r.userId() == scope.userId())
                 && (!r.workspaceId() || r.workspaceId() == scope.workspaceId());
         }))) {
         const TaskItem *task = rule->task();
@@ -116,7 +116,7 @@ void ActivityRuleSyncService::mergeRows(const QJsonArray &rows, const SessionSco
         // Rules the server had agreed on and no longer has were deleted elsewhere.
         for (ActivityRule *rule :
             m_context.fetch<ActivityRule>(activityWhere<ActivityRule>([&](const ActivityRule &r) {
-                return !r.serverBase().isEmpty() && r.isInScope(scope.workspaceId(), scope.userId())
+                return r.hasServerBase() && r.isInScope(scope.workspaceId(), scope.userId())
                     && !seen.contains(r.id());
             }))) {
             m_context.remove(rule);
@@ -141,7 +141,7 @@ void ActivityRuleSyncService::mergeAnswer(
     for (const QUuid &id : sent) {
         // Written over a row that is gone: deleted elsewhere, and not brought back.
         ActivityRule *rule = m_context.find<ActivityRule>(id);
-        if (!answered.contains(id) && rule && !rule->serverBase().isEmpty())
+        if (!answered.contains(id) && rule && rule->hasServerBase())
             m_context.remove(rule);
     }
     m_context.save(u"activity rules pushed"_s);

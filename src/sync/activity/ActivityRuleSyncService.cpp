@@ -145,7 +145,7 @@ std::optional<QString> ActivityRuleSyncService::removeLocally(QUuid ruleId)
     if (!rule)
         return std::nullopt;
     // A rule the server never had leaves no tombstone behind.
-    if (!rule->serverBase().isEmpty()) {
+    if (rule->hasServerBase()) {
         m_context.insert(SyncTombstone::make({.recordId = ruleId,
             .entityType = ruleEntityType,
             .userId = rule->userId(),

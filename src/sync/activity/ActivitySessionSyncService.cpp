@@ -272,7 +272,7 @@ QCoro::Task<bool> ActivitySessionSyncService::uploadSessions(Identity identity)
         if (!session->deviceId())
             session->setDeviceId(device);
         oweTotalsOf(*session, identity);
-        (session->serverBase().isEmpty() ? fresh : agreed).append(session->id());
+        (!session->hasServerBase() ? fresh : agreed).append(session->id());
     }
     if (m_context.hasChanges())
         m_context.save(u"activity sessions to send"_s);
@@ -286,7 +286,7 @@ QCoro::Task<bool> ActivitySessionSyncService::uploadSessions(Identity identity)
     // Written before, or found on the server with values this computer changed: over the agreed row.
     for (const QUuid &id : agreed + fresh) {
         const ActivitySession *session = m_context.find<ActivitySession>(id);
-        if (!session || !session->needsSync() || session->serverBase().isEmpty())
+        if (!session || !session->needsSync() || !session->hasServerBase())
             continue;
         if (!co_await writeOver(id, identity) || !self)
             co_return false;
@@ -405,13 +405,13 @@ QCoro::Task<> ActivitySessionSyncService::syncSession(
         session->setDeviceId(deviceId());
     oweTotalsOf(*session, identity);
     QPointer<ActivitySessionSyncService> self(this);
-    if (session->serverBase().isEmpty()) {
+    if (!session->hasServerBase()) {
         QList<QUuid> one;
         one.append(sessionId);
         if (!co_await insertFresh(one, identity) || !self)
             co_return;
         session = m_context.find<ActivitySession>(sessionId);
-        if (!session || !session->needsSync() || session->serverBase().isEmpty())
+        if (!session || !session->needsSync() || !session->hasServerBase())
             co_return;
     }
     if (co_await writeOver(sessionId, identity) && self)

@@ -33,7 +33,7 @@ QDateTime dayOr(const QString &text, const QDateTime &fallback)
 
 } // namespace
 
-const QString &AIReportRecord::serverBase() const
+QString AIReportRecord::serverBase() const
 {
     return report.serverBase();
 }
@@ -166,7 +166,7 @@ RecordMergeOutcome merge(
     AIReportRecord record {report};
     // A report held from before bases were kept, and not waiting for a write, holds what it last
     // agreed on: nothing here edits a report, so what the server changed since is taken.
-    if (report.serverBase().isEmpty() && !report.syncPending())
+    if (!report.hasServerBase() && !report.syncPending())
         report.setServerBase(ServerBase(TaxonomyFields::localValues(record, fields())).toText());
     const RecordMergeOutcome outcome = mergeRecord(record, stampedRow(row), fields(), source, serverOffsetMs);
     if (outcome == RecordMergeOutcome::Merged)

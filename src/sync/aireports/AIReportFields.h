@@ -12,7 +12,7 @@ class AIReport;
 struct AIReportRecord {
     AIReport &report;
 
-    const QString &serverBase() const;
+    QString serverBase() const;
     void setServerBase(const QString &base);
     const QDateTime &updatedAt() const;
     void setUpdatedAt(const QDateTime &at);

@@ -50,7 +50,7 @@ QJsonObject changedSettings(const WorkspaceInvoiceSettings &settings, qint64 ser
 /// those are what this device agreed on, so only what it changed from them is its own change.
 void agreeOnDefaultsUnlessOnARow(WorkspaceInvoiceSettings &settings)
 {
-    if (!settings.serverBase().isEmpty())
+    if (settings.hasServerBase())
         return;
     const auto defaults = WorkspaceInvoiceSettings::make({});
     settings.setServerBase(
