@@ -18,26 +18,30 @@ bool isWordCharacter(char32_t scalar)
 
 } // namespace
 
-QStringList CalendarMatching::tokens(QStringView normalized)
+QList<CalendarMatchSpan> CalendarMatching::tokenSpans(QStringView normalized)
 {
-    QStringList result;
-    QString run;
+    QList<CalendarMatchSpan> result;
+    CalendarMatchSpan run;
     qsizetype runLength = 0; // in grapheme clusters
     const auto finishRun = [&] {
         if (runLength >= 3)
             result.append(run);
-        run.clear();
+        run.length = 0;
         runLength = 0;
     };
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, normalized.toString());
     qsizetype start = 0;
     for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
         const QStringView cluster = normalized.mid(start, end - start);
+        const qsizetype clusterStart = start;
         start = end;
         if (cluster.isEmpty())
             continue;
         if (isWordCharacter(cluster.toUcs4().first())) {
-            run.append(cluster);
+            // A run is whole clusters side by side, so it is one stretch of the text.
+            if (runLength == 0)
+                run.start = qint32(clusterStart);
+            run.length += qint32(cluster.size());
             ++runLength;
         } else {
             finishRun();
@@ -47,17 +51,34 @@ QStringList CalendarMatching::tokens(QStringView normalized)
     return result;
 }
 
+QStringList CalendarMatching::tokens(QStringView normalized)
+{
+    QStringList result;
+    for (const CalendarMatchSpan &span : tokenSpans(normalized))
+        result.append(normalized.mid(span.start, span.length).toString());
+    return result;
+}
+
 CalendarMatchIndex buildCalendarMatchIndex(const QList<CalendarMatchSource> &sources)
 {
     CalendarMatchIndex index;
     index.reserve(sources.size());
+    // Tasks repeat their project's and client's texts: each distinct text is folded once and its
+    // folded form and tokens are shared by every field that holds it.
+    QHash<QString, CalendarMatchField> folded;
     for (const CalendarMatchSource &source : sources) {
         QList<CalendarMatchField> fields;
         fields.reserve(source.fields.size());
         for (const CalendarMatchRawField &raw : source.fields) {
-            QString normalized = CalendarMatching::normalize(raw.value);
-            QStringList words = CalendarMatching::tokens(normalized);
-            fields.append({std::move(normalized), std::move(words), raw.weight});
+            auto known = folded.find(raw.value);
+            if (known == folded.end()) {
+                QString normalized = CalendarMatching::normalize(raw.value);
+                normalized.squeeze();
+                QList<CalendarMatchSpan> words = CalendarMatching::tokenSpans(normalized);
+                words.squeeze();
+                known = folded.insert(raw.value, {std::move(normalized), std::move(words), 0});
+            }
+            fields.append({known->normalized, known->tokens, raw.weight});
         }
         index.insert(source.id, std::move(fields));
     }
@@ -72,8 +93,8 @@ int calendarMatchScore(const QList<CalendarMatchField> &fields, QStringView even
             score += field.weight;
             continue;
         }
-        for (const QString &token : field.tokens) {
-            if (eventText.contains(token))
+        for (const CalendarMatchSpan &token : field.tokens) {
+            if (eventText.contains(QStringView(field.normalized).mid(token.start, token.length)))
                 ++score;
         }
     }

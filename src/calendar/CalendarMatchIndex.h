@@ -20,10 +20,19 @@ struct CalendarMatchSource {
     bool operator==(const CalendarMatchSource &) const = default;
 };
 
+/// Where one word token sits in its field's normalised text.
+struct CalendarMatchSpan {
+    qint32 start = 0;
+    qint32 length = 0;
+    bool operator==(const CalendarMatchSpan &) const = default;
+};
+
 /// A raw field folded and cut into word tokens once, so scoring a meeting is only substring tests.
+/// The tokens are places in the normalised text, not texts of their own: the index holds every
+/// task's and project's words at once.
 struct CalendarMatchField {
     QString normalized;
-    QStringList tokens;
+    QList<CalendarMatchSpan> tokens;
     int weight = 0;
 };
 
@@ -36,6 +45,8 @@ QString normalize(QStringView text);
 /// The runs of letters and digits of a normalised text that are at least 3 characters long,
 /// in order, repeats kept.
 QStringList tokens(QStringView normalized);
+/// Where `tokens` finds each token in the text.
+QList<CalendarMatchSpan> tokenSpans(QStringView normalized);
 
 } // namespace CalendarMatching
 

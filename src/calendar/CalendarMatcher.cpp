@@ -8,6 +8,7 @@
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/store/ModelContext.h"
 
+#include <QCryptographicHash>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -106,23 +107,49 @@ std::vector<Project *> CalendarMatcher::projectsByName() const
     return projects;
 }
 
+QByteArray CalendarMatcher::sourcesDigest(
+    const QList<CalendarMatchSource> &tasks, const QList<CalendarMatchSource> &projects)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const auto addNumber = [&hash](qint64 number) {
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(&number), sizeof number));
+    };
+    for (const QList<CalendarMatchSource> *sources : {&tasks, &projects}) {
+        // Every part carries its length, so no two different lists feed the same bytes.
+        addNumber(sources->size());
+        for (const CalendarMatchSource &source : *sources) {
+            hash.addData(source.id.toRfc4122());
+            addNumber(source.fields.size());
+            for (const CalendarMatchRawField &field : source.fields) {
+                addNumber(field.weight);
+                addNumber(field.value.size());
+                hash.addData(QByteArrayView(reinterpret_cast<const char *>(field.value.constData()),
+                    field.value.size() * qsizetype(sizeof(QChar))));
+            }
+        }
+    }
+    return hash.result();
+}
+
 void CalendarMatcher::refreshCalendarMatchIndex()
 {
     if (!std::exchange(m_sourcesStale, false))
         return;
-    const QList<CalendarMatchSource> tasks = taskSources(tasksByLastUsed());
-    const QList<CalendarMatchSource> projects = projectSources(projectsByName());
-    if (tasks == m_taskSources && projects == m_projectSources)
+    QList<CalendarMatchSource> tasks = taskSources(tasksByLastUsed());
+    QList<CalendarMatchSource> projects = projectSources(projectsByName());
+    QByteArray digest = sourcesDigest(tasks, projects);
+    if (digest == m_sourcesDigest)
         return;
     cancelIndexBuild();
-    m_taskSources = tasks;
-    m_projectSources = projects;
-    // The body captures nothing: it copies the sources from the owner it holds, and only those
-    // copies cross to the pool thread; no model object leaves this one.
+    m_sourcesDigest = std::move(digest);
+    m_buildTaskSources = std::move(tasks);
+    m_buildProjectSources = std::move(projects);
+    // The body captures nothing: it takes the sources from the owner it holds, and only those
+    // cross to the pool thread; no model object leaves this one.
     m_indexBuild = BackgroundTask::start(
         this, [](QPointer<CalendarMatcher> self, CancellationToken token) -> QCoro::Task<> {
-            const QList<CalendarMatchSource> taskCopy = self->m_taskSources;
-            const QList<CalendarMatchSource> projectCopy = self->m_projectSources;
+            const QList<CalendarMatchSource> taskCopy = std::exchange(self->m_buildTaskSources, {});
+            const QList<CalendarMatchSource> projectCopy = std::exchange(self->m_buildProjectSources, {});
             // Named, not a temporary inside the co_await: g++ 12 destroys such temporaries twice.
             QFuture<BuiltIndexes> future = QtConcurrent::run([taskCopy, projectCopy] {
                 QThread::currentThread()->setPriority(QThread::LowPriority);
@@ -142,8 +169,9 @@ void CalendarMatcher::cancelIndexBuild()
     if (m_indexBuild && !m_indexBuild->isFinished()) {
         m_indexBuild->cancel();
         // The index stays on older sources: the next refresh must not find these equal.
-        m_taskSources.clear();
-        m_projectSources.clear();
+        m_sourcesDigest.clear();
+        m_buildTaskSources.clear();
+        m_buildProjectSources.clear();
         m_sourcesStale = true;
     }
     m_indexBuild = nullptr;

@@ -47,6 +47,9 @@ public:
 
     static QList<CalendarMatchSource> taskSources(const std::vector<TaskItem *> &tasks);
     static QList<CalendarMatchSource> projectSources(const std::vector<Project *> &projects);
+    /// A digest that differs whenever the sources differ: ids, order, texts and weights.
+    static QByteArray sourcesDigest(
+        const QList<CalendarMatchSource> &tasks, const QList<CalendarMatchSource> &projects);
 
 Q_SIGNALS:
     /// A build landed.
@@ -62,8 +65,12 @@ private:
     CalendarTaskCorrectionStore &m_corrections;
     std::optional<QUuid> m_workspaceId;
     std::optional<QUuid> m_userId;
-    QList<CalendarMatchSource> m_taskSources;
-    QList<CalendarMatchSource> m_projectSources;
+    /// What the index was last built from, as a digest: the sources themselves are every task's
+    /// texts again, and they are needed only to build.
+    QByteArray m_sourcesDigest;
+    /// The sources of the build just started, until it takes them.
+    QList<CalendarMatchSource> m_buildTaskSources;
+    QList<CalendarMatchSource> m_buildProjectSources;
     CalendarMatchIndex m_taskFields;
     CalendarMatchIndex m_projectFields;
     QPointer<BackgroundTask> m_indexBuild;

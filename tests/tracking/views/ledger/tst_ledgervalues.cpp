@@ -105,6 +105,10 @@ private Q_SLOTS:
         QTest::addRow("accents and case folded") << u"Élan Studio"_s << 5 << u"elan studio weekly"_s << 5;
         QTest::addRow("slash kept in value") << u"A/B test"_s << 5 << u"a b test"_s << 1;
         QTest::addRow("repeated token counts twice") << u"sync sync"_s << 3 << u"daily sync"_s << 2;
+        // Each token is a place in the folded text: after a character of two code units and after
+        // letters folding changed, it must still be the word itself.
+        QTest::addRow("tokens after a wide character and a folded one")
+            << u"🍵 Straße Café Ceremony"_s << 9 << u"tea ceremony at the cafe"_s << 2;
     }
 
     void matchScores()
