@@ -152,7 +152,7 @@ double ActivitySession::duration(const QDateTime &now) const
 
 ActivitySessionReviewState ActivitySession::reviewState() const
 {
-    return activitySessionReviewStateFromRaw(m_reviewStateRaw)
+    return activitySessionReviewStateFromRaw(m_reviewStateRaw.get())
         .value_or(ActivitySessionReviewState::Unreviewed);
 }
 

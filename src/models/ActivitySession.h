@@ -4,6 +4,7 @@
 #include "platform/store/CompactText.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
+#include "platform/store/SharedValue.h"
 
 #include <QDateTime>
 
@@ -69,24 +70,24 @@ public:
     void setStartedAt(const QDateTime &at) { change(m_startedAt, at); }
     const std::optional<QDateTime> &endedAt() const { return m_endedAt; }
     void setEndedAt(const std::optional<QDateTime> &at) { change(m_endedAt, at); }
-    const QString &appName() const { return m_appName; }
+    const QString &appName() const { return m_appName.get(); }
     void setAppName(const QString &name) { change(m_appName, name); }
-    const QString &bundleIdentifier() const { return m_bundleIdentifier; }
+    const QString &bundleIdentifier() const { return m_bundleIdentifier.get(); }
     void setBundleIdentifier(const QString &id) { change(m_bundleIdentifier, id); }
     const std::optional<QString> &windowTitle() const { return m_windowTitle; }
     void setWindowTitle(const std::optional<QString> &title) { change(m_windowTitle, title); }
     const std::optional<QString> &urlString() const { return m_urlString; }
     void setUrlString(const std::optional<QString> &url) { change(m_urlString, url); }
-    const std::optional<QString> &domain() const { return m_domain; }
+    const std::optional<QString> &domain() const { return m_domain.get(); }
     void setDomain(const std::optional<QString> &domain) { change(m_domain, domain); }
-    const QString &reviewStateRaw() const { return m_reviewStateRaw; }
+    const QString &reviewStateRaw() const { return m_reviewStateRaw.get(); }
     void setReviewStateRaw(const QString &raw) { change(m_reviewStateRaw, raw); }
     /// The task suggestion's score, 0 to 1.
     double confidence() const { return m_confidence; }
     void setConfidence(double confidence) { change(m_confidence, confidence); }
     const std::optional<QString> &suggestionReason() const { return m_suggestionReason; }
     void setSuggestionReason(const std::optional<QString> &reason) { change(m_suggestionReason, reason); }
-    const QString &workTypeRaw() const { return m_workTypeRaw; }
+    const QString &workTypeRaw() const { return m_workTypeRaw.get(); }
     void setWorkTypeRaw(const QString &raw) { change(m_workTypeRaw, raw); }
     double workTypeConfidence() const { return m_workTypeConfidence; }
     void setWorkTypeConfidence(double confidence) { change(m_workTypeConfidence, confidence); }
@@ -122,7 +123,7 @@ public:
     double duration(const QDateTime &now) const;
     bool isRunning() const { return !m_endedAt.has_value(); }
     /// `other` for a raw text that is none of the ten.
-    ActivityWorkType workType() const { return activityWorkTypeOrOther(m_workTypeRaw); }
+    ActivityWorkType workType() const { return activityWorkTypeOrOther(m_workTypeRaw.get()); }
     /// `unreviewed` for a raw text that is none of the three.
     ActivitySessionReviewState reviewState() const;
     /// The category's name, else the work type's title.
@@ -153,15 +154,17 @@ private:
     std::optional<QUuid> m_workspaceId;
     QDateTime m_startedAt;
     std::optional<QDateTime> m_endedAt;
-    QString m_appName;
-    QString m_bundleIdentifier;
+    // Held once for all the sessions that share them: a few apps and sites, tens of thousands of
+    // sessions.
+    SharedValue<QString> m_appName;
+    SharedValue<QString> m_bundleIdentifier;
     std::optional<QString> m_windowTitle;
     std::optional<QString> m_urlString;
-    std::optional<QString> m_domain;
-    QString m_reviewStateRaw;
+    SharedValue<std::optional<QString>> m_domain;
+    SharedValue<QString> m_reviewStateRaw;
     double m_confidence = 0;
     std::optional<QString> m_suggestionReason;
-    QString m_workTypeRaw;
+    SharedValue<QString> m_workTypeRaw;
     double m_workTypeConfidence = 0;
     QDateTime m_createdAt;
     QDateTime m_updatedAt;
