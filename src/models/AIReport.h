@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/store/CompactText.h"
+#include "models/ServerBaseText.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
 
@@ -164,6 +164,6 @@ private:
     std::optional<double> m_qualityScore;
     std::optional<QString> m_actualModelUsed;
     bool m_wasModelFallback = false;
-    CompactText m_serverBase;
+    ServerBaseText m_serverBase;
     QString m_fieldChangeTimes;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/ActivityWorkType.h"
-#include "platform/store/CompactText.h"
+#include "models/ServerBaseText.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
 
@@ -104,7 +104,7 @@ private:
     QDateTime m_createdAt;
     QDateTime m_updatedAt;
     bool m_needsSync = false;
-    CompactText m_serverBase;
+    ServerBaseText m_serverBase;
     QString m_fieldChangeTimes;
     ToOne<TaskItem> m_task;
     ToOne<ActivityCategory> m_category;

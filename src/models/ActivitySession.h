@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/ActivityWorkType.h"
-#include "platform/store/CompactText.h"
+#include "models/ServerBaseText.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
 #include "platform/store/SharedValue.h"
@@ -174,7 +174,7 @@ private:
     ToOne<TaskItem> m_acceptedTask;
     ToOne<ActivityCategory> m_category;
     std::optional<QUuid> m_deviceId;
-    CompactText m_serverBase;
+    ServerBaseText m_serverBase;
     QString m_fieldChangeTimes;
     bool m_needsSync = true;
 };

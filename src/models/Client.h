@@ -1,7 +1,7 @@
 #pragma once
 
+#include "models/ServerBaseText.h"
 #include "platform/foundation/Decimal.h"
-#include "platform/store/CompactText.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
 
@@ -86,7 +86,7 @@ private:
     bool m_isArchived = false;
     QDateTime m_createdAt;
     QDateTime m_updatedAt;
-    CompactText m_serverBase;
+    ServerBaseText m_serverBase;
     QString m_fieldChangeTimes;
     bool m_needsSync = false;
     ToMany<Project> m_projects;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "models/InvoiceStatus.h"
+#include "models/ServerBaseText.h"
 #include "platform/foundation/Decimal.h"
-#include "platform/store/CompactText.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
 
@@ -116,7 +116,7 @@ private:
     std::optional<QUuid> m_clientSupabaseId;
     QDateTime m_createdAt;
     QDateTime m_updatedAt;
-    CompactText m_serverBase;
+    ServerBaseText m_serverBase;
     QString m_fieldChangeTimes;
     bool m_needsSync = false;
     ToMany<InvoiceLineItem> m_lineItems;

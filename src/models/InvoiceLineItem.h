@@ -1,7 +1,7 @@
 #pragma once
 
+#include "models/ServerBaseText.h"
 #include "platform/foundation/Decimal.h"
-#include "platform/store/CompactText.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
 
@@ -84,7 +84,7 @@ private:
     std::optional<QString> m_projectName;
     QString m_coveredTimeEntryIds;
     QDateTime m_updatedAt;
-    CompactText m_serverBase;
+    ServerBaseText m_serverBase;
     QString m_fieldChangeTimes;
     bool m_needsSync = false;
     ToOne<Invoice> m_invoice;

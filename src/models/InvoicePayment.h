@@ -1,7 +1,7 @@
 #pragma once
 
+#include "models/ServerBaseText.h"
 #include "platform/foundation/Decimal.h"
-#include "platform/store/CompactText.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
 
@@ -62,7 +62,7 @@ private:
     std::optional<QString> m_paymentMethod;
     std::optional<QString> m_notes;
     QDateTime m_updatedAt;
-    CompactText m_serverBase;
+    ServerBaseText m_serverBase;
     bool m_needsSync = false;
     ToOne<Invoice> m_invoice;
 };

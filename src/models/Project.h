@@ -1,8 +1,8 @@
 #pragma once
 
 #include "models/ProjectDeliveryMode.h"
+#include "models/ServerBaseText.h"
 #include "platform/foundation/Decimal.h"
-#include "platform/store/CompactText.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
 
@@ -95,7 +95,7 @@ private:
     bool m_isArchived = false;
     QDateTime m_createdAt;
     QDateTime m_updatedAt;
-    CompactText m_serverBase;
+    ServerBaseText m_serverBase;
     QString m_fieldChangeTimes;
     bool m_needsSync = false;
     ToOne<Client> m_client;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "models/ServerBaseText.h"
 #include "platform/foundation/Decimal.h"
-#include "platform/store/CompactText.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
 
@@ -85,7 +85,7 @@ public:
     QString serverBase() const { return m_serverBase.text(); }
     bool hasServerBase() const { return !m_serverBase.isEmpty(); }
     /// The base as the UTF-8 it is held in, for a reader that looks up one key without its text.
-    const QByteArray &serverBaseUtf8() const { return m_serverBase.utf8(); }
+    QByteArray serverBaseUtf8() const { return m_serverBase.utf8(); }
     void setServerBase(const QString &base) { assign(m_serverBase, base); }
     /// When this device last changed each synced field, kept by the sync layer (FieldChangeTimes);
     /// empty when nothing waits.
@@ -123,7 +123,7 @@ private:
     QDateTime m_lastUsedAt;
     QDateTime m_createdAt;
     QDateTime m_updatedAt;
-    CompactText m_serverBase;
+    ServerBaseText m_serverBase;
     QString m_fieldChangeTimes;
     bool m_needsSync = false;
     std::optional<QString> m_note;

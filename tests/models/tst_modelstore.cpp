@@ -4,6 +4,7 @@
 #include "app/StoreModels.h"
 #include "models/Client.h"
 #include "models/Project.h"
+#include "models/ServerBaseText.h"
 #include "models/SyncTombstone.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
@@ -210,6 +211,8 @@ private Q_SLOTS:
     void anEntrysSeldomSetFieldsFollowSavesRollbacksAndOtherContexts();
     void entriesHoldOneCopyOfTheValuesTheyShare();
     void absentValuesStayApartFromZeroAndNotANumber();
+    void serverBasesKeepTheirTextExactly_data();
+    void serverBasesKeepTheirTextExactly();
 };
 
 void ModelStoreTest::everyAttributeRoundTripsThroughAFile_data()
@@ -666,6 +669,37 @@ void ModelStoreTest::entriesHoldOneCopyOfTheValuesTheyShare()
     QCOMPARE(second->userId(), std::optional(uid(1)));
     QCOMPARE(second->billingStatusRaw(), std::optional(u"invoiced"_s));
     QVERIFY(!second->hasChanges());
+}
+
+void ModelStoreTest::serverBasesKeepTheirTextExactly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addRow("empty") << QString();
+    QTest::addRow("a task's row")
+        << u"{\"user_id\":\"c4c5ebad-c982-4222-9b43-f1da9d2970d0\",\"name\":\"Review\",\"note\":null,"
+           "\"is_billable\":true,\"project_id\":\"22b070d8-d09b-5fac-812f-29d78af55729\","
+           "\"updated_at\":\"2026-12-20T07:37:19.097Z\"}"_s;
+    QTest::addRow("names the table lacks") << u"{\"colour\":\"red\",\"x\":1,\"\":2}"_s;
+    QTest::addRow("a name inside a text")
+        << u"{\"note\":\"say \\\"rate\\\": \\\"name\\\":\",\"rate\":\"70\"}"_s;
+    QTest::addRow("a name without its quote or colon") << u"{\"rate\" \"rate\":\"rate:\"rate\""_s;
+    QTest::addRow("letters past ASCII") << u"{\"name\":\"Zürich 🍵\"}"_s;
+    QTest::addRow("control characters") << u"\u001f\u0001{\"rate\":\u001e1}"_s;
+    QTest::addRow("starts as a kept-verbatim text") << u"\u001e{\"rate\":1}"_s;
+    QTest::addRow("written with white space") << u"{\n  \"rate\": 1,\n  \"amount\" : 2\n}"_s;
+}
+
+void ModelStoreTest::serverBasesKeepTheirTextExactly()
+{
+    QFETCH(QString, text);
+    const ServerBaseText base(text);
+    QCOMPARE(base.text(), text);
+    QCOMPARE(base.isEmpty(), text.isEmpty());
+    // Equal exactly when the texts are: a merge that compares bases sees what it saw in the text.
+    for (const QString &other : {QString(), u"{\"rate\":1}"_s, u"{\"rate\":1} "_s, text + u' '})
+        QCOMPARE(ServerBaseText(other) == base, other == text);
+    if (QByteArrayView(QTest::currentDataTag()) == "a task's row")
+        QVERIFY2(base.packed().size() < text.toUtf8().size() * 3 / 4, "the column names are kept short");
 }
 
 QTEST_GUILESS_MAIN(ModelStoreTest)
