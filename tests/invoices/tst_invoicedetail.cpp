@@ -1,5 +1,6 @@
 // The invoice detail screen's rules without a backend: money text, titles, the client lookup, the
 // status helpers and texts, numbering, the payment amount, line edits and the PDF input.
+#include "invoices/pdf/InvoicePDFGenerator.h"
 #include "invoices/pdf/InvoicePdfInput.h"
 #include "invoices/views/detail/InvoiceDetailModel.h"
 #include "invoices/views/detail/InvoiceDisplay.h"
@@ -16,9 +17,14 @@
 #include "models/WorkspaceInvoiceSettings.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
+#include "sync/invoices/InvoiceMerge.h"
 #include "sync/invoices/InvoiceNumbering.h"
 
+#include <QBuffer>
+#include <QPdfDocument>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 #include <limits>
 
@@ -29,6 +35,41 @@ namespace {
 Decimal detailDec(const char *text)
 {
     return *Decimal::fromString(QString::fromLatin1(text));
+}
+
+QUuid idStarting(char digit)
+{
+    return QUuid(QString(8, QChar::fromLatin1(digit)) + u"-0000-4000-8000-000000000000"_s);
+}
+
+/// The descriptions as the detail screen lists them and as its PDF prints them, top to bottom.
+std::pair<QStringList, QStringList> shownAndPrinted(
+    InvoiceDetailModel &screen, const QStringList &descriptions)
+{
+    auto *model = static_cast<InvoiceLineItemsModel *>(screen.lineItems());
+    QStringList shown;
+    for (int row = 0; row < model->rowCount(); ++row)
+        shown.append(model->data(model->index(row), InvoiceLineItemsModel::DescriptionRole).toString());
+    const std::optional<InvoicePdfInput> input = screen.pdfInput();
+    const std::optional<QByteArray> pdf = input ? InvoicePDFGenerator::generatePDFData(*input) : std::nullopt;
+    if (!pdf)
+        return {shown, {}};
+    QBuffer buffer;
+    buffer.setData(*pdf);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    const QString text = document.getAllText(0).text();
+    QList<std::pair<qsizetype, QString>> found;
+    for (const QString &description : descriptions)
+        found.append({text.indexOf(description), description});
+    std::sort(found.begin(), found.end());
+    QStringList printed;
+    for (const auto &[at, description] : found) {
+        if (at >= 0)
+            printed.append(description);
+    }
+    return {shown, printed};
 }
 
 } // namespace
@@ -208,6 +249,75 @@ private Q_SLOTS:
             + invoice->supabaseId()->toString(QUuid::WithoutBraces).toLower()));
     }
 
+    // Lines are listed and printed in the order they were added, not by their random ids: after a
+    // relaunch, and on a device that pulled them (whose local ids are new).
+    void linesKeepTheOrderTheyWereAdded()
+    {
+        const QStringList added {u"Discovery workshop"_s, u"Wireframes"_s, u"Hosting"_s};
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(u"lines.store"_s);
+        const auto types = modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone, Invoice,
+            InvoiceLineItem, InvoicePayment, WorkspaceInvoiceSettings>();
+        m_store = ModelContainer::open(StoreConfiguration::file(path), types);
+        Invoice *invoice = stored({.id = idStarting('5'), .workspaceId = m_workspace});
+        // Added in an order their ids sort differently from: c, a, b.
+        const QList<char> firstDigits {'c', 'a', 'b'};
+        for (qsizetype i = 0; i < added.size(); ++i) {
+            context().insert(InvoiceLineItem::make({.id = idStarting(firstDigits[i]),
+                .invoiceId = invoice->id(),
+                .lineItemDescription = added[i],
+                .quantity = Decimal(1),
+                .rate = Decimal(10),
+                .amount = Decimal(10),
+                .invoice = invoice}));
+        }
+        context().save(u"lines"_s);
+        m_store.reset();
+        m_store = ModelContainer::open(StoreConfiguration::file(path), types);
+        invoice = context().find<Invoice>(idStarting('5'));
+        QVERIFY(invoice);
+        const auto [shown, printed] = shownAndPrinted(*detail(invoice), added);
+        QCOMPARE(shown, added);
+        QCOMPARE(printed, added);
+
+        // Pulled: the rows come by id; the server's created_at says the order they were added in.
+        m_store = ModelContainer::open(StoreConfiguration::memory(), types);
+        RemoteInvoice row;
+        row.id = idStarting('7');
+        row.workspaceId = m_workspace;
+        row.status = u"draft"_s;
+        row.currency = u"USD"_s;
+        row.createdAt = QDateTime(QDate(2026, 12, 1), QTime(9, 0), QTimeZone::utc());
+        row.updatedAt = row.createdAt;
+        PulledInvoices pulled;
+        pulled.invoices.append(row);
+        const QList<std::pair<char, int>> rowsById {{'a', 1}, {'b', 2}, {'c', 0}};
+        for (const auto &[digit, addedAt] : rowsById) {
+            RemoteInvoiceLineItem line;
+            line.id = idStarting(digit);
+            line.invoiceId = row.id;
+            line.description = added[addedAt];
+            line.quantity = Decimal(1);
+            line.rate = Decimal(10);
+            line.amount = Decimal(10);
+            line.createdAt = row.createdAt.addSecs(addedAt);
+            line.updatedAt = line.createdAt;
+            pulled.lines.append(line);
+        }
+        InvoiceMerge::mergePulled(context(), pulled, m_workspace, {}, row.createdAt.addDays(1));
+        context().save(u"pulled"_s);
+        Invoice *pulledInvoice = nullptr;
+        for (Invoice *candidate : context().fetch<Invoice>()) {
+            if (candidate->supabaseId() == row.id)
+                pulledInvoice = candidate;
+        }
+        QVERIFY(pulledInvoice);
+        const auto [pulledShown, pulledPrinted] = shownAndPrinted(*detail(pulledInvoice), added);
+        QCOMPARE(pulledShown, added);
+        QCOMPARE(pulledPrinted, added);
+    }
+
     void numbering_data()
     {
         QTest::addColumn<qint64>("candidate");
@@ -325,7 +435,7 @@ private Q_SLOTS:
         QVERIFY(odd->needsSync());
         lines->commitRate(oddId, u"drei"_s);
         QCOMPARE(odd->rate(), Decimal(3));
-        // Lines in id order, the German quantity text for editing, the fixed text for reading.
+        // The German quantity text for editing, the fixed text for reading.
         for (int row = 0; row < lines->rowCount(); ++row) {
             if (lines->data(lines->index(row), InvoiceLineItemsModel::LineIdRole).toString() == oddId) {
                 QCOMPARE(lines->data(lines->index(row), InvoiceLineItemsModel::QuantityTextRole).toString(),
@@ -361,5 +471,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(InvoiceDetailTest)
+QTEST_MAIN(InvoiceDetailTest)
 #include "tst_invoicedetail.moc"

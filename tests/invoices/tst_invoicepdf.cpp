@@ -181,7 +181,7 @@ private Q_SLOTS:
         QBuffer buffer;
         const QStringList pages = pageTexts(*InvoicePDFGenerator::generatePDFData(input), document, buffer);
         QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
-        // Lines sort by id, so the groups open in the order of their first line.
+        // Lines print in the order given, so the groups open in the order of their first line.
         QVERIFY(pages[0].contains(u"Website"_s));
         QVERIFY(pages[0].indexOf(u"Website"_s) < pages[0].indexOf(u"Design work, part 1"_s));
         QVERIFY(pages[1].contains(u"(continued)"_s));

@@ -10,7 +10,6 @@
 #include <QBuffer>
 
 #include <algorithm>
-#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -55,20 +54,6 @@ QString InvoicePDFGenerator::formatAmount(const Decimal &value)
     for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
         whole.insert(at, u',');
     return (negative ? u"-"_s : QString()) + whole + u'.' + fraction;
-}
-
-QList<InvoicePdfLine> InvoicePDFGenerator::sortLineItemsById(QList<InvoicePdfLine> lines)
-{
-    // Positions are sorted, not the lines, so no line is moved through a half-built temporary.
-    QList<qsizetype> order(lines.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-        [&](qsizetype a, qsizetype b) { return lines[a].id.toRfc4122() < lines[b].id.toRfc4122(); });
-    QList<InvoicePdfLine> sorted;
-    sorted.reserve(lines.size());
-    for (const qsizetype at : order)
-        sorted.append(lines[at]);
-    return sorted;
 }
 
 QList<std::pair<std::optional<QString>, QList<InvoicePdfLine>>> InvoicePDFGenerator::groupLineItems(
@@ -233,14 +218,13 @@ std::optional<QByteArray> InvoicePDFGenerator::generatePDFData(const InvoicePdfI
     if (!canvas.isValid())
         return std::nullopt;
 
-    const QList<InvoicePdfLine> lines = sortLineItemsById(input.lines);
     const QString symbol = CurrencySymbols::symbol(input.currency);
     beginPage(canvas);
     qreal y = drawHeader(canvas, input, firstPageTop);
     y = drawBilledToSection(canvas, input, y);
     y = drawTableHeader(canvas, y);
 
-    const auto groups = groupLineItems(lines);
+    const auto groups = groupLineItems(input.lines);
     const bool titled = std::any_of(
         groups.begin(), groups.end(), [](const auto &group) { return group.first.has_value(); });
     const InvoicePdfTextStyle title = flowStyle(10, QFont::DemiBold, InvoicePdfPalette::primaryText());

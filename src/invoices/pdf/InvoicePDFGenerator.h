@@ -37,8 +37,6 @@ public:
     static QStringList wrapLines(const QString &text, const QFont &font, qreal width);
     /// Thousands grouped, two places, ties to even: 1234.5 → "1,234.50".
     static QString formatAmount(const Decimal &value);
-    /// Lines in identifier order (the bytes of the id from the first).
-    static QList<InvoicePdfLine> sortLineItemsById(QList<InvoicePdfLine> lines);
     /// Lines by trimmed project name, groups in order of their first line; the group without a
     /// name has no key.
     static QList<std::pair<std::optional<QString>, QList<InvoicePdfLine>>> groupLineItems(

@@ -1,5 +1,6 @@
 #include "invoices/pdf/InvoicePdfInput.h"
 
+#include "invoices/InvoiceLineOrder.h"
 #include "invoices/pdf/InvoicePdfFonts.h"
 #include "platform/foundation/DateText.h"
 
@@ -29,7 +30,7 @@ InvoicePdfInput InvoicePdfInput::take(const Invoice &invoice, const WorkspaceInv
     input.total = invoice.total();
     input.amountPaid = invoice.amountPaid();
     input.currency = invoice.currency();
-    for (const InvoiceLineItem *line : invoice.lineItems()) {
+    for (const InvoiceLineItem *line : InvoiceLineOrder::lines(invoice)) {
         input.lines.append({line->id(), line->lineItemDescription(), line->quantity(), line->rate(),
             line->amount(), line->projectName()});
     }

@@ -48,6 +48,7 @@ struct InvoicePdfInput {
     /// The payments received so far; with any, the totals show them and what is left to pay.
     Decimal amountPaid;
     QString currency = QStringLiteral("USD");
+    /// In the order they are printed.
     QList<InvoicePdfLine> lines;
 
     /// A readable logo file of the workspace, if any.

@@ -1,5 +1,6 @@
 #include "invoices/views/detail/InvoiceLineItemsModel.h"
 
+#include "invoices/InvoiceLineOrder.h"
 #include "invoices/NewInvoiceRules.h"
 #include "invoices/views/detail/InvoiceDisplay.h"
 #include "models/Invoice.h"
@@ -21,22 +22,11 @@ InvoiceLineItemsModel::InvoiceLineItemsModel(
     refresh();
 }
 
-QList<InvoiceLineItem *> InvoiceLineItemsModel::sortedLines(const Invoice &invoice)
-{
-    QList<InvoiceLineItem *> lines;
-    for (InvoiceLineItem *line : invoice.lineItems())
-        lines.append(line);
-    std::stable_sort(lines.begin(), lines.end(), [](const InvoiceLineItem *a, const InvoiceLineItem *b) {
-        return a->id().toRfc4122() < b->id().toRfc4122();
-    });
-    return lines;
-}
-
 void InvoiceLineItemsModel::refresh()
 {
     QList<QUuid> ids;
     if (const Invoice *invoice = m_context.find<Invoice>(m_invoiceId)) {
-        for (const InvoiceLineItem *line : sortedLines(*invoice))
+        for (const InvoiceLineItem *line : InvoiceLineOrder::lines(*invoice))
             ids.append(line->id());
     }
     if (ids != m_ids) {

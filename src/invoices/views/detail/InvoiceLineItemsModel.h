@@ -38,8 +38,6 @@ public:
     /// Reads the lines again: changed rows in place, a reset only when lines came or went.
     void refresh();
     InvoiceLineItem *line(const QString &lineId) const;
-    /// Lines sorted by the bytes of their ids.
-    static QList<InvoiceLineItem *> sortedLines(const Invoice &invoice);
 
     Q_INVOKABLE void setDescription(const QString &lineId, const QString &text);
     /// The number typed in the locale's form; text that is no number changes nothing.
