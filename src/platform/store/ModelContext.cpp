@@ -5,6 +5,8 @@
 #include "platform/store/RelationshipLinker.h"
 #include "platform/store/StoreLogging.h"
 
+#include <algorithm>
+#include <atomic>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -44,78 +46,127 @@ void ModelContext::containerClosed()
 
 namespace {
 
-/// A table this large is read on a connection of its own while the first reads the others.
+/// A store with this many rows is read on two connections at once, in pieces.
 constexpr qint64 rowsReadApart = 20000;
+/// Rows of one piece: small enough that the two readers end close together.
+constexpr qint64 rowsPerPiece = 8000;
 
-qint64 rowCount(SqliteConnection &db, const Entity &entity)
+qint64 scalar(SqliteConnection &db, const QString &sql)
 {
-    SqliteStatement count = db.prepare(
-        u"SELECT count(*) FROM %1"_s.arg(quotedName(entity.name())), StoreError::Kind::CannotOpen);
-    count.step(StoreError::Kind::CannotOpen);
-    return std::get<qint64>(count.column(0));
+    SqliteStatement statement = db.prepare(sql, StoreError::Kind::CannotOpen);
+    statement.step(StoreError::Kind::CannotOpen);
+    const SqlValue value = statement.column(0);
+    return std::holds_alternative<qint64>(value) ? std::get<qint64>(value) : 0;
 }
 
 } // namespace
+
+/// One stretch of a table's rows, by rowid, as one reader reads it.
+struct ModelContext::LoadPiece {
+    size_t table = 0;
+    std::optional<std::pair<qint64, qint64>> rowids; ///< [first, last]; the whole table when empty
+    std::vector<std::shared_ptr<ModelObject>> objects;
+    std::vector<PendingLink> links;
+};
 
 void ModelContext::load()
 {
     SqliteConnection &db = m_container->connection();
     const std::vector<TableLayout> &layouts = m_container->layouts();
     std::vector<qint64> rows(layouts.size(), 0);
-    // Found before a second reader starts, so neither looks anything up while the other reads.
-    std::vector<EntityObjects *> stores(layouts.size(), nullptr);
-    std::optional<size_t> largest;
+    qint64 total = 0;
     for (size_t i = 0; i < layouts.size(); ++i) {
         if (!layouts[i].tableExists)
             continue;
-        stores[i] = &m_objects[layouts[i].entity];
-        rows[i] = rowCount(db, *layouts[i].entity);
-        if (!largest || rows[i] > rows[*largest])
-            largest = i;
+        rows[i] = scalar(db, u"SELECT count(*) FROM %1"_s.arg(quotedName(layouts[i].entity->name())));
+        total += rows[i];
     }
-    // The links of each table in the tables' order, as one reader would have found them: to-many
-    // lists keep their order.
-    std::vector<std::vector<PendingLink>> links(layouts.size());
-    // With the file's largest table read on a second connection (the write-ahead log lets both
-    // read at once), a store of years opens in about the time of that table alone.
+    // A store of years is read by two connections at once (the write-ahead log lets both read),
+    // each taking the next piece when it is done with one; large tables come in pieces by rowid.
     const StoreConfiguration &configuration = m_container->configuration();
-    std::optional<size_t> apart;
-    if (largest && rows[*largest] >= rowsReadApart && !configuration.inMemory)
-        apart = largest;
-    std::exception_ptr apartFailure;
+    const bool shared = total >= rowsReadApart && !configuration.inMemory;
+    std::vector<LoadPiece> pieces;
+    for (size_t i = 0; i < layouts.size(); ++i) {
+        if (!layouts[i].tableExists)
+            continue;
+        if (!shared || rows[i] <= rowsPerPiece) {
+            pieces.push_back({i, std::nullopt, {}, {}});
+            continue;
+        }
+        const QString table = quotedName(layouts[i].entity->name());
+        const qint64 first = scalar(db, u"SELECT min(rowid) FROM %1"_s.arg(table));
+        const qint64 last = scalar(db, u"SELECT max(rowid) FROM %1"_s.arg(table));
+        const qint64 count = (rows[i] + rowsPerPiece - 1) / rowsPerPiece;
+        const qint64 span = (last - first) / count + 1;
+        for (qint64 from = first; from <= last; from += span)
+            pieces.push_back({i, std::pair(from, std::min(last, from + span - 1)), {}, {}});
+    }
+    // The largest first, so the last pieces taken are short ones.
+    std::vector<size_t> order(pieces.size());
+    for (size_t p = 0; p < pieces.size(); ++p)
+        order[p] = p;
+    const auto estimate = [&](const LoadPiece &piece) {
+        return piece.rowids ? std::min(rowsPerPiece, rows[piece.table]) : rows[piece.table];
+    };
+    std::stable_sort(order.begin(), order.end(),
+        [&](size_t a, size_t b) { return estimate(pieces[a]) > estimate(pieces[b]); });
+    std::atomic<size_t> next {0};
+    const auto readPieces = [&](SqliteConnection &connection) {
+        for (size_t taken = next++; taken < order.size(); taken = next++) {
+            LoadPiece &piece = pieces[order[taken]];
+            loadPiece(connection, layouts[piece.table], rows[piece.table], piece);
+        }
+    };
+    std::exception_ptr secondFailure;
     std::thread reader;
-    if (apart) {
-        reader = std::thread([&, at = *apart] {
+    if (shared) {
+        reader = std::thread([&] {
             try {
                 SqliteConnection second;
                 second.open(configuration.path, SqliteConnection::Mode::ReadOnly);
-                loadTable(second, layouts[at], rows[at], *stores[at], links[at]);
+                readPieces(second);
             } catch (...) {
-                apartFailure = std::current_exception();
+                secondFailure = std::current_exception();
             }
         });
     }
     std::exception_ptr failure;
     try {
-        for (size_t i = 0; i < layouts.size(); ++i) {
-            if (layouts[i].tableExists && i != apart)
-                loadTable(db, layouts[i], rows[i], *stores[i], links[i]);
-        }
+        readPieces(db);
     } catch (...) {
         failure = std::current_exception();
+        next = order.size();
     }
     if (reader.joinable())
         reader.join();
     if (failure)
         std::rethrow_exception(failure);
-    if (apartFailure)
-        std::rethrow_exception(apartFailure);
-    for (const std::vector<PendingLink> &table : links)
-        resolveLinks(table);
+    if (secondFailure)
+        std::rethrow_exception(secondFailure);
+    // Kept in the tables' order and each table's rowid order, as one reader would have found them:
+    // to-many lists keep their order, and ties in sorts keep insertion order.
+    std::vector<PendingLink> links;
+    for (size_t i = 0; i < layouts.size(); ++i) {
+        if (!layouts[i].tableExists)
+            continue;
+        EntityObjects &store = m_objects[layouts[i].entity];
+        store.objects.reserve(size_t(rows[i]));
+        store.byId.reserve(rows[i]);
+        for (LoadPiece &piece : pieces) {
+            if (piece.table != i)
+                continue;
+            for (std::shared_ptr<ModelObject> &object : piece.objects) {
+                store.byId.insert(object.get());
+                store.objects.push_back(std::move(object));
+            }
+            links.insert(links.end(), piece.links.begin(), piece.links.end());
+            piece = {};
+        }
+    }
+    resolveLinks(links);
 }
 
-void ModelContext::loadTable(SqliteConnection &db, const TableLayout &layout, qint64 rows,
-    EntityObjects &store, std::vector<PendingLink> &links)
+void ModelContext::loadPiece(SqliteConnection &db, const TableLayout &layout, qint64 rows, LoadPiece &piece)
 {
     const Entity &entity = *layout.entity;
     std::vector<int> source(size_t(entity.columnCount()), -1);
@@ -124,12 +175,18 @@ void ModelContext::loadTable(SqliteConnection &db, const TableLayout &layout, qi
         if (!layout.columns[i].isEmpty())
             source[size_t(i)] = selected++;
     }
-    // Sized up front: growing the object list and id index row by row is a large part of a big load.
-    store.objects.reserve(size_t(rows));
-    store.byId.reserve(rows);
-    links.reserve(size_t(rows) * entity.toOneIndices().size());
+    // Sized up front: growing the object list row by row is a large part of a big load.
+    const qint64 expected = piece.rowids ? std::min(rows, rowsPerPiece + rowsPerPiece / 4) : rows;
+    piece.objects.reserve(size_t(expected));
+    piece.links.reserve(size_t(expected) * entity.toOneIndices().size());
 
-    SqliteStatement select = db.prepare(layout.selectSql(), StoreError::Kind::CannotOpen);
+    SqliteStatement select
+        = db.prepare(piece.rowids ? layout.selectSql(u"rowid BETWEEN ? AND ?"_s) : layout.selectSql(),
+            StoreError::Kind::CannotOpen);
+    if (piece.rowids) {
+        select.bind(1, piece.rowids->first);
+        select.bind(2, piece.rowids->second);
+    }
     const int rowidColumn = selected;
     Row row(size_t(entity.columnCount()));
     while (select.step(StoreError::Kind::CannotOpen)) {
@@ -142,15 +199,14 @@ void ModelContext::loadTable(SqliteConnection &db, const TableLayout &layout, qi
                 row[size_t(i)] = SqlValue();
         }
         std::shared_ptr<ModelObject> object = entity.create();
-        collectLinks(entity, *object, row, links);
+        collectLinks(entity, *object, row, piece.links);
         entity.decodeAttributes(*object, row);
         if (object->m_id.isNull())
             throw StoreError(
                 StoreError::Kind::IncompatibleSchema, u"a row of %1 has no valid id"_s.arg(entity.name()));
         object->m_context = this;
         object->setRowidHint(std::get<qint64>(select.column(rowidColumn)));
-        store.byId.insert(object.get());
-        store.objects.push_back(std::move(object));
+        piece.objects.push_back(std::move(object));
     }
 }
 

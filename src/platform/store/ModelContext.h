@@ -136,9 +136,10 @@ private:
 
     explicit ModelContext(ModelContainer &container);
 
+    struct LoadPiece;
+
     void load();
-    void loadTable(SqliteConnection &db, const TableLayout &layout, qint64 rows, EntityObjects &store,
-        std::vector<PendingLink> &links);
+    void loadPiece(SqliteConnection &db, const TableLayout &layout, qint64 rows, LoadPiece &piece);
     /// Writes the changed columns of a stored object; false when the whole row must be written instead.
     bool writeChangedColumns(ModelObject &object, const Row &row);
     void mergeSaved(const std::vector<SavedRows> &saved, const QString &reason);

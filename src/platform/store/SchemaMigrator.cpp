@@ -29,7 +29,7 @@ std::vector<ColumnDeclaration> declaredColumns(const Entity &entity)
 
 } // namespace
 
-QString TableLayout::selectSql() const
+QString TableLayout::selectSql(const QString &where) const
 {
     QStringList present;
     for (const QString &column : columns) {
@@ -38,7 +38,8 @@ QString TableLayout::selectSql() const
     }
     present << u"rowid"_s;
     // rowid order is insertion order, which ties in sorts keep.
-    return u"SELECT %1 FROM %2 ORDER BY rowid"_s.arg(present.join(u", "_s), quotedName(entity->name()));
+    return u"SELECT %1 FROM %2%3 ORDER BY rowid"_s.arg(present.join(u", "_s), quotedName(entity->name()),
+        where.isEmpty() ? QString() : u" WHERE "_s + where);
 }
 
 QString TableLayout::upsertSql() const

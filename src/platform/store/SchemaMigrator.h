@@ -16,8 +16,8 @@ struct TableLayout {
     /// only).
     QStringList columns;
 
-    /// The stored columns, then the rowid.
-    QString selectSql() const;
+    /// The stored columns, then the rowid, in rowid order; `where` limits the rows.
+    QString selectSql(const QString &where = {}) const;
     QString upsertSql() const;
     /// UPDATE of the columns at `positions` (row positions, never the id), with the id bound last;
     /// `atRowid`: the rowid is bound before it and the row must hold both.

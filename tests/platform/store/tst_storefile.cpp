@@ -379,10 +379,10 @@ void StoreFileTest::readingTheWholeFileKeepsNoPagesCached()
 
 void StoreFileTest::aLargeTableReadApartKeepsEveryValueAndLink()
 {
-    // Enough entries for their table to be read on a connection of its own while the first reads
-    // the tasks; the entries link to tasks, some to none.
+    // Enough entries for their table to be read in pieces on two connections at once; the entries
+    // link to tasks, some to none, and a stretch deleted in the middle leaves a gap in the rowids.
     const QString path = m_dir.filePath(u"years.store"_s);
-    constexpr int entryCount = 25000;
+    constexpr int entryCount = 32000;
     QList<QList<QUuid>> entriesOfTask;
     QList<QUuid> taskIds;
     {
@@ -401,6 +401,12 @@ void StoreFileTest::aLargeTableReadApartKeepsEveryValueAndLink()
                 entry->setTask(tasks[size_t((i * 5) % 7)]);
         }
         context.save(u"seed"_s);
+        for (Entry *entry : context.fetch<Entry>({[](const Entry &e) {
+                 const qint64 minute = e.startedAt().toMSecsSinceEpoch() / 60000;
+                 return minute >= 9000 && minute < 15000;
+             }}))
+            context.remove(entry);
+        context.save(u"gap"_s);
         for (const Task *task : tasks) {
             taskIds.append(task->id());
             QList<QUuid> ids;
@@ -412,8 +418,21 @@ void StoreFileTest::aLargeTableReadApartKeepsEveryValueAndLink()
 
     auto container = openFile(path);
     ModelContext &context = container->mainContext();
-    QCOMPARE(context.fetchCount<Entry>(), entryCount);
-    QCOMPARE(context.fetchCount<Entry>({[](const Entry &e) { return !e.task(); }}), (entryCount + 10) / 11);
+    const QList<int> kept = [] {
+        QList<int> minutes;
+        for (int i = 0; i < entryCount; ++i) {
+            if (i < 9000 || i >= 15000)
+                minutes.append(i);
+        }
+        return minutes;
+    }();
+    // Every row once, in the order they were written.
+    const std::vector<Entry *> stored = context.fetch<Entry>();
+    QCOMPARE(qsizetype(stored.size()), kept.size());
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        QCOMPARE(stored[size_t(i)]->startedAt(), at(qint64(kept[i]) * 60000));
+    QCOMPARE(context.fetchCount<Entry>({[](const Entry &e) { return !e.task(); }}),
+        std::count_if(kept.begin(), kept.end(), [](int i) { return i % 11 == 0; }));
     for (qsizetype t = 0; t < taskIds.size(); ++t) {
         const Task *task = context.find<Task>(taskIds[t]);
         QVERIFY(task);
@@ -425,12 +444,11 @@ void StoreFileTest::aLargeTableReadApartKeepsEveryValueAndLink()
         // In the order the entries were linked, as one reader would have left them.
         QCOMPARE(ids, entriesOfTask[t]);
     }
-    FetchDescriptor<Entry> byStart;
-    byStart.sortBy = {SortDescriptor<Entry>::by(&Entry::startedAt)};
-    const std::vector<Entry *> entries = context.fetch(byStart);
-    for (int i : {0, 1, 4999, 12345, entryCount - 1}) {
-        QCOMPARE(entries[size_t(i)]->note(), u"Note %1"_s.arg(i));
-        QCOMPARE(entries[size_t(i)]->userId(), uid(i % 3 + 1));
+    for (qsizetype i :
+        {qsizetype(0), qsizetype(1), qsizetype(4999), qsizetype(8999), qsizetype(9000), kept.size() - 1}) {
+        QCOMPARE(stored[size_t(i)]->note(), u"Note %1"_s.arg(kept[i]));
+        QCOMPARE(stored[size_t(i)]->userId(), uid(kept[i] % 3 + 1));
+        QCOMPARE(context.find<Entry>(stored[size_t(i)]->id()), stored[size_t(i)]);
     }
 }
 
