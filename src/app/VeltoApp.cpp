@@ -342,6 +342,10 @@ void VeltoApp::start()
                 mainContentAppeared();
         });
     });
+    // The store opens on its worker thread while the windows are made: opening a store of years
+    // takes longer than making them.
+    if (!m_environment.underTestHarness)
+        performStartup();
     m_scenes->declare();
     updateStatusItemVisibility();
 }
@@ -501,8 +505,11 @@ void VeltoApp::requestTimer(const TimerDeepLinkRouter::Request &request)
 void VeltoApp::performStartup()
 {
     // Under a test harness no store is opened and no service is created.
-    // The main window's placeholder starts this each time it appears: one run per process.
-    if (m_environment.underTestHarness || m_modelContainer || m_startupRunning) {
+    // The launch starts this, and the main window's placeholder each time it appears: one run per
+    // process, which says when it has finished.
+    if (m_startupRunning)
+        return;
+    if (m_environment.underTestHarness || m_modelContainer) {
         Q_EMIT startupFinished();
         return;
     }

@@ -105,7 +105,7 @@ public:
     /// Declares the scenes: opens the main window and prepares the status item's popover.
     void start();
 
-    /// Starts the start-up task (the main window's placeholder calls it each time it appears).
+    /// Starts the start-up task: start() does, and the main window's placeholder each time it appears.
     Q_INVOKABLE void performStartup();
     Q_INVOKABLE void showMainWindow();
     Q_INVOKABLE void dismissRecoveryAlert();
