@@ -3,6 +3,7 @@
 #include "backend/AuthController.h"
 #include "models/Client.h"
 #include "models/Project.h"
+#include "models/ScopeIds.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContext.h"
@@ -144,6 +145,13 @@ void TaskListModel::rebuildRecencyAndDurations()
     const std::optional<QUuid> workspaceId = currentWorkspaceId();
     const std::optional<QUuid> userId = currentUserId();
     m_rowsUserId = userId;
+    // Without both no entry is in scope: a launch signs in a turn before the workspace is read.
+    if (!isScopeIdGiven(workspaceId) || !isScopeIdGiven(userId)) {
+        m_recencyById.clear();
+        m_durationsById.clear();
+        m_rows.setStoppedDurations(m_durationsById);
+        return;
+    }
     // Only the user's entries count, and neither the latest start nor a sum needs them in order:
     // one pass, no sort, on every save of the store.
     FetchDescriptor<TimeEntry> own;
@@ -169,8 +177,12 @@ void TaskListModel::rebuildDisplayedTasks()
     selection.query = effectiveSearchQuery();
     if (m_engine->modelContext().hasChanges())
         m_searchKeys.clear();
-    const std::vector<TaskItem *> tasks = TaskListOrdering::displayedTasks(
-        m_engine->modelContext().fetch(byName), selection, m_recencyById, &m_searchKeys);
+    // Without both no task is in scope, and sorting them all by name would be for nothing.
+    const bool inScope = isScopeIdGiven(selection.workspaceId) && isScopeIdGiven(selection.userId);
+    const std::vector<TaskItem *> tasks = inScope
+        ? TaskListOrdering::displayedTasks(
+            m_engine->modelContext().fetch(byName), selection, m_recencyById, &m_searchKeys)
+        : std::vector<TaskItem *>();
     m_displayed.clear();
     m_displayed.reserve(tasks.size());
     for (TaskItem *task : tasks)
