@@ -10,6 +10,10 @@
 #include "sync/preferences/UserPreferencesSyncService.h"
 #include "timer/TimerEngine.h"
 
+#include <QTimer>
+
+#include <utility>
+
 SessionHandOvers::SessionHandOvers(AuthController *auth, TimerEngine *timer, QObject *parent)
     : QObject(parent)
     , m_auth(auth)
@@ -46,7 +50,15 @@ void SessionHandOvers::handOver(const std::optional<QUuid> &userId, const std::o
         m_scope = SessionScope(userId, workspaceId);
         Q_EMIT scopeHandedOver(m_scope);
     }
-    m_timer->startRealtimeSync(m_scope);
+    m_timer->adoptSessionScope(m_scope);
+    // The sync starts on the next turn, for the scope current then: a launch hands over the kept
+    // user and then the workspace last read in one turn, with the main window's first screens.
+    if (!std::exchange(m_syncStartQueued, true)) {
+        QTimer::singleShot(0, this, [this] {
+            m_syncStartQueued = false;
+            m_timer->startRealtimeSync(m_scope);
+        });
+    }
     handOverToActivity();
 }
 

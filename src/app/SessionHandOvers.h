@@ -64,6 +64,7 @@ private:
     std::optional<QUuid> m_userId;
     std::optional<QUuid> m_workspaceId;
     SessionScope m_scope;
+    bool m_syncStartQueued = false;
     QPointer<UserPreferencesSyncService> m_preferences;
     QPointer<ActivityContextService> m_activityCapture;
     QPointer<ActivityRuleSyncService> m_activityRules;

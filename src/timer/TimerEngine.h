@@ -206,6 +206,9 @@ public:
     void startRealtimeSync(const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId);
     /// The same, for a scope the application made; the one before is retired.
     void startRealtimeSync(const SessionScope &scope);
+    /// All of startRealtimeSync but the sync itself: the scope, its user and workspace, and the
+    /// timer left running in it. The sync may follow later.
+    void adoptSessionScope(const SessionScope &scope);
     /// Applies one server change to the store and to the running entry; failures are logged.
     QCoro::Task<> applyRemoteChange(RemoteTimeEntryChange change);
     /// A realtime change of `scope` joins the batch applied on the next turn of the event loop.

@@ -152,6 +152,15 @@ void TimerEngine::startRealtimeSync(const SessionScope &scope)
     // Copies: adopting the scope may replace the one `scope` refers to.
     const std::optional<QUuid> userId = scope.userId();
     const std::optional<QUuid> workspaceId = scope.workspaceId();
+    adoptSessionScope(scope);
+    m_follower->follow(userId, workspaceId);
+}
+
+void TimerEngine::adoptSessionScope(const SessionScope &scope)
+{
+    // Copies, for the same reason.
+    const std::optional<QUuid> userId = scope.userId();
+    const std::optional<QUuid> workspaceId = scope.workspaceId();
     if (shouldClearAuthScopedState(userId, workspaceId)) {
         clearAuthScopedState(userId ? u"auth context changed"_s : u"signed out"_s);
         m_follower->forgetStartupSync();
@@ -166,5 +175,4 @@ void TimerEngine::startRealtimeSync(const SessionScope &scope)
         m_runningTimer->resumeRunningEntryOf(*userId, workspaceId);
     assignUserId(userId);
     assignWorkspaceId(workspaceId);
-    m_follower->follow(userId, workspaceId);
 }
