@@ -145,7 +145,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("deleteMessage");
         QTest::addRow("unnumbered draft")
             << u"INV-"_s << QString() << u"draft"_s << u"Draft — unnumbered"_s << true
-            << u"Are you sure you want to delete invoice ? This cannot be undone."_s;
+            << u"Are you sure you want to delete this draft? This cannot be undone."_s;
+        QTest::addRow("unnumbered, sent elsewhere")
+            << u"INV-"_s << u" "_s << u"sent"_s << u"INV- "_s << false
+            << u"This invoice has already been sent to the client via email. Deleting it will "
+               "remove it from your records. Are you sure you want to delete it?"_s;
+        QTest::addRow("unnumbered, paid")
+            << u"INV-"_s << QString() << u"paid"_s << u"Draft — unnumbered"_s << false
+            << u"Are you sure you want to delete this invoice? This cannot be undone."_s;
         QTest::addRow("bare number")
             << QString() << u"7"_s << u"paid"_s << u"7"_s << false
             << u"Are you sure you want to delete invoice 7? This cannot be undone."_s;

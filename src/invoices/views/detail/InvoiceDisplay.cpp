@@ -82,10 +82,17 @@ QString taxLabel(const Decimal &taxRate)
 
 QString deleteMessage(const Invoice &invoice)
 {
+    // An invoice gets its number only when it leaves the draft stage: name it instead of leaving a gap.
+    const bool unnumbered = invoice.invoiceNumber().trimmed().isEmpty();
     if (invoice.invoiceStatus() == InvoiceStatus::Sent) {
         return u"This invoice has already been sent to the client via email. Deleting it will remove it "
                "from your records. Are you sure you want to delete "_s
-            + invoice.invoiceNumber() + u"?"_s;
+            + (unnumbered ? u"it"_s : invoice.invoiceNumber()) + u"?"_s;
+    }
+    if (unnumbered) {
+        return invoice.invoiceStatus() == InvoiceStatus::Draft
+            ? u"Are you sure you want to delete this draft? This cannot be undone."_s
+            : u"Are you sure you want to delete this invoice? This cannot be undone."_s;
     }
     return u"Are you sure you want to delete invoice "_s + invoice.invoiceNumber()
         + u"? This cannot be undone."_s;
