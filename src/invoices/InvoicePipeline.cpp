@@ -49,10 +49,11 @@ namespace {
 
 using PricedKind = InvoicePipeline::PricedEntry::Kind;
 
-/// What billable time adds to: none for non-billable, unpriced or empty entries.
-PricedKind pipelineValueKind(const TimeEntry &entry, bool priced, double hours)
+/// What billable time adds to: none for non-billable or empty entries. Billable time without a rate
+/// still counts its hours (at no value): a missing rate does not make tracked time disappear.
+PricedKind pipelineValueKind(const TimeEntry &entry, double hours)
 {
-    if (!entry.isBillable() || !priced || !(hours > 0))
+    if (!entry.isBillable() || !(hours > 0))
         return PricedKind::None;
     const BillingStatus status = InvoicePipeline::pipelineBillingStatus(entry);
     if (status == BillingStatus::NonBillable)
@@ -119,8 +120,8 @@ std::vector<PricedEntry> pricedEntries(
         row.hours = entry->effectiveDuration(now) / 3600.0;
         const std::optional<Decimal> rate
             = entry->isBillable() ? entry->effectiveHourlyRate(defaultRate) : std::nullopt;
-        row.kind = pipelineValueKind(*entry, rate.has_value(), row.hours);
-        if (row.kind != PricedKind::None)
+        row.kind = pipelineValueKind(*entry, row.hours);
+        if (row.kind != PricedKind::None && rate)
             row.amount = *rate * decimals.of(row.hours);
         priced.push_back(std::move(row));
     }

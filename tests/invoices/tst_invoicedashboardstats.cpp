@@ -265,13 +265,18 @@ void InvoiceDashboardStatsTest::billableTime_data()
     QTest::addColumn<QString>("rate");
     QTest::addColumn<QString>("unbilled");
     QTest::addColumn<QString>("billed");
-    QTest::addRow("no status") << true << QString() << u"100"_s << u"150"_s << u"0"_s;
-    QTest::addRow("unknown status") << true << u"bogus"_s << u"100"_s << u"150"_s << u"0"_s;
-    QTest::addRow("paid") << true << u"paid"_s << u"100"_s << u"0"_s << u"150"_s;
-    QTest::addRow("invoiced") << true << u"invoiced"_s << u"100"_s << u"0"_s << u"150"_s;
-    QTest::addRow("non-billable status") << true << u"nonBillable"_s << u"100"_s << u"0"_s << u"0"_s;
-    QTest::addRow("no rate") << true << QString() << QString() << u"0"_s << u"0"_s;
-    QTest::addRow("not billable") << false << QString() << u"100"_s << u"0"_s << u"0"_s;
+    QTest::addColumn<double>("unbilledHours");
+    QTest::addColumn<double>("billedHours");
+    QTest::addRow("no status") << true << QString() << u"100"_s << u"150"_s << u"0"_s << 1.5 << 0.0;
+    QTest::addRow("unknown status") << true << u"bogus"_s << u"100"_s << u"150"_s << u"0"_s << 1.5 << 0.0;
+    QTest::addRow("paid") << true << u"paid"_s << u"100"_s << u"0"_s << u"150"_s << 0.0 << 1.5;
+    QTest::addRow("invoiced") << true << u"invoiced"_s << u"100"_s << u"0"_s << u"150"_s << 0.0 << 1.5;
+    QTest::addRow("non-billable status")
+        << true << u"nonBillable"_s << u"100"_s << u"0"_s << u"0"_s << 0.0 << 0.0;
+    // Billable time of a project without a rate is worth nothing yet, but its hours are still unbilled.
+    QTest::addRow("no rate") << true << QString() << QString() << u"0"_s << u"0"_s << 1.5 << 0.0;
+    QTest::addRow("no rate, paid") << true << u"paid"_s << QString() << u"0"_s << u"0"_s << 0.0 << 1.5;
+    QTest::addRow("not billable") << false << QString() << u"100"_s << u"0"_s << u"0"_s << 0.0 << 0.0;
 }
 
 void InvoiceDashboardStatsTest::billableTime()
@@ -281,6 +286,8 @@ void InvoiceDashboardStatsTest::billableTime()
     QFETCH(QString, rate);
     QFETCH(QString, unbilled);
     QFETCH(QString, billed);
+    QFETCH(double, unbilledHours);
+    QFETCH(double, billedHours);
     InvoiceStatsFixture f;
     Project *site = f.project(u"Site"_s, f.client(u"Acme"_s));
     // 90 minutes this week.
@@ -289,8 +296,8 @@ void InvoiceDashboardStatsTest::billableTime()
     const InvoiceDashboardStats stats = compute(f);
     QCOMPARE(stats.totalUnbilled, *Decimal::fromString(unbilled));
     QCOMPARE(stats.totalBilled, *Decimal::fromString(billed));
-    QCOMPARE(stats.unbilledHours, stats.totalUnbilled.isZero() ? 0.0 : 1.5);
-    QCOMPARE(stats.billedHours, stats.totalBilled.isZero() ? 0.0 : 1.5);
+    QCOMPARE(stats.unbilledHours, unbilledHours);
+    QCOMPARE(stats.billedHours, billedHours);
     QCOMPARE(stats.pipelineSeries.last().trackedHours, 1.5);
     QCOMPARE(stats.pipelineSeries.last().unbilledAmount, stats.totalUnbilled);
     QCOMPARE(stats.unbilledSparkline.last(), stats.totalUnbilled);
