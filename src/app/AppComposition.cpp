@@ -39,7 +39,6 @@
 #include "platform/documents/SavePanel.h"
 #include "platform/errorreporting/ErrorReporting.h"
 #include "platform/foundation/AppNotificationName.h"
-#include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
@@ -291,15 +290,11 @@ NewInvoiceSheetModel::Dependencies AppComposition::newInvoiceSheetDependencies()
         return {auth->workspaceId(), auth->authState().userId()};
     };
     deps.settingsSync = m_services->invoiceSettingsSyncService();
-    // The entries a draft marked invoiced go up at once, so other devices see them billed.
-    deps.afterSave = [engine = QPointer<TimerEngine>(m_services->timerEngine())] {
-        if (!engine)
-            return;
-        BackgroundTask::start(
-            engine.data(), [](QPointer<TimerEngine> timer, CancellationToken) -> QCoro::Task<> {
-                if (timer)
-                    co_await timer->pushUnsyncedEntries(500);
-            });
+    // The draft and the entries it marked invoiced go up at once, as an entry's save does, so other
+    // devices see them billed: a pass sends the entries before the invoice lines that name them.
+    deps.afterSave = [scheduler = QPointer<SyncScheduler>(m_services->syncScheduler())] {
+        if (scheduler)
+            scheduler->request(u"invoice saved"_s);
     };
     return deps;
 }

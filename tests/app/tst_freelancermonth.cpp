@@ -401,8 +401,20 @@ class TestFreelancerMonth : public QObject {
             if (invoice->clientSupabaseId() == client->supabaseId())
                 made = invoice;
         }
-        // A draft stays on this computer until it is sent.
         [&] { QVERIFY(made); }();
+        if (!made)
+            return nullptr;
+        // Saved online, the draft and its lines go up at once: well before the periodic pass, which
+        // follows a change only after SyncScheduler::period.
+        const auto onServer = [&] {
+            if (!made->supabaseId())
+                return false;
+            const QString row = idText(*made->supabaseId());
+            return scalar(u"SELECT count(*) FROM invoices WHERE id = ?"_s, {row}).toInt() == 1
+                && scalar(u"SELECT count(*) FROM invoice_line_items WHERE invoice_id = ?"_s, {row}).toInt()
+                == int(made->lineItems().size());
+        };
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(onServer(), 10000); }();
         return made;
     }
 
