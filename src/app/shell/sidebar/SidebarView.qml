@@ -121,7 +121,9 @@ Item {
             Layout.fillHeight: true
             // Whatever the column leaves, whatever the rows ask.
             Layout.preferredHeight: 0
-            ScrollBar.vertical.policy: ScrollBar.AlwaysOff
+            // A short window with the sync and offline rows shown leaves less than the sections
+            // ask: the bar then says there is more.
+            ScrollBar.vertical.policy: contentHeight > height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
             contentWidth: availableWidth
 
