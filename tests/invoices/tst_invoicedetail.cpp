@@ -256,11 +256,14 @@ private Q_SLOTS:
             + invoice->supabaseId()->toString(QUuid::WithoutBraces).toLower()));
     }
 
-    // Lines are listed and printed in the order they were added, not by their random ids: after a
-    // relaunch, and on a device that pulled them (whose local ids are new).
-    void linesKeepTheOrderTheyWereAdded()
+    // Lines are listed and printed by their ids, the 16 bytes from the first: after a relaunch, and
+    // on a device that pulled them, whose local ids are new random ones, by the ids the server and
+    // every device know them by.
+    void linesAreListedByTheIdsEveryDeviceKnows()
     {
-        const QStringList added {u"Discovery workshop"_s, u"Wireframes"_s, u"Hosting"_s};
+        const QStringList byId {
+            u"Discovery workshop"_s, u"Wireframes"_s, u"Hosting"_s, u"Support"_s, u"Travel"_s};
+        const QList<char> digits {'a', 'b', 'c', 'd', 'e'};
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString path = folder.filePath(u"lines.store"_s);
@@ -268,12 +271,11 @@ private Q_SLOTS:
             InvoiceLineItem, InvoicePayment, WorkspaceInvoiceSettings>();
         m_store = ModelContainer::open(StoreConfiguration::file(path), types);
         Invoice *invoice = stored({.id = idStarting('5'), .workspaceId = m_workspace});
-        // Added in an order their ids sort differently from: c, a, b.
-        const QList<char> firstDigits {'c', 'a', 'b'};
-        for (qsizetype i = 0; i < added.size(); ++i) {
-            context().insert(InvoiceLineItem::make({.id = idStarting(firstDigits[i]),
+        // Added in an order their ids sort differently from.
+        for (const qsizetype i : {2, 0, 4, 1, 3}) {
+            context().insert(InvoiceLineItem::make({.id = idStarting(digits[i]),
                 .invoiceId = invoice->id(),
-                .lineItemDescription = added[i],
+                .lineItemDescription = byId[i],
                 .quantity = Decimal(1),
                 .rate = Decimal(10),
                 .amount = Decimal(10),
@@ -284,11 +286,11 @@ private Q_SLOTS:
         m_store = ModelContainer::open(StoreConfiguration::file(path), types);
         invoice = context().find<Invoice>(idStarting('5'));
         QVERIFY(invoice);
-        const auto [shown, printed] = shownAndPrinted(*detail(invoice), added);
-        QCOMPARE(shown, added);
-        QCOMPARE(printed, added);
+        const auto [shown, printed] = shownAndPrinted(*detail(invoice), byId);
+        QCOMPARE(shown, byId);
+        QCOMPARE(printed, byId);
 
-        // Pulled: the rows come by id; the server's created_at says the order they were added in.
+        // Pulled, in another order than their server ids sort.
         m_store = ModelContainer::open(StoreConfiguration::memory(), types);
         RemoteInvoice row;
         row.id = idStarting('7');
@@ -299,16 +301,15 @@ private Q_SLOTS:
         row.updatedAt = row.createdAt;
         PulledInvoices pulled;
         pulled.invoices.append(row);
-        const QList<std::pair<char, int>> rowsById {{'a', 1}, {'b', 2}, {'c', 0}};
-        for (const auto &[digit, addedAt] : rowsById) {
+        for (const qsizetype i : {3, 1, 4, 0, 2}) {
             RemoteInvoiceLineItem line;
-            line.id = idStarting(digit);
+            line.id = idStarting(digits[i]);
             line.invoiceId = row.id;
-            line.description = added[addedAt];
+            line.description = byId[i];
             line.quantity = Decimal(1);
             line.rate = Decimal(10);
             line.amount = Decimal(10);
-            line.createdAt = row.createdAt.addSecs(addedAt);
+            line.createdAt = row.createdAt;
             line.updatedAt = line.createdAt;
             pulled.lines.append(line);
         }
@@ -320,9 +321,9 @@ private Q_SLOTS:
                 pulledInvoice = candidate;
         }
         QVERIFY(pulledInvoice);
-        const auto [pulledShown, pulledPrinted] = shownAndPrinted(*detail(pulledInvoice), added);
-        QCOMPARE(pulledShown, added);
-        QCOMPARE(pulledPrinted, added);
+        const auto [pulledShown, pulledPrinted] = shownAndPrinted(*detail(pulledInvoice), byId);
+        QCOMPARE(pulledShown, byId);
+        QCOMPARE(pulledPrinted, byId);
     }
 
     void numbering_data()

@@ -11,8 +11,6 @@
 
 #include <QHash>
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -145,19 +143,7 @@ qsizetype mergePulled(ModelContext &context, const PulledInvoices &rows, const Q
 
     QHash<QUuid, InvoiceLineItem *> lines = invoiceIndex<InvoiceLineItem>(context);
     const auto &lineFields = InvoiceFields::lineItems();
-    // In the order the server received them: a line new here joins its invoice's list last, and the
-    // lines are listed in that order (pages come by id, which says nothing of it).
-    QList<const RemoteInvoiceLineItem *> addedOrder;
-    addedOrder.reserve(rows.lines.size());
-    for (const RemoteInvoiceLineItem &row : rows.lines)
-        addedOrder.append(&row);
-    std::stable_sort(addedOrder.begin(), addedOrder.end(), [](const auto *a, const auto *b) {
-        if (a->createdAt != b->createdAt)
-            return a->createdAt < b->createdAt;
-        return a->id.toRfc4122() < b->id.toRfc4122();
-    });
-    for (const RemoteInvoiceLineItem *pulled : std::as_const(addedOrder)) {
-        const RemoteInvoiceLineItem &row = *pulled;
+    for (const RemoteInvoiceLineItem &row : rows.lines) {
         if (deleted.contains(row.id) || deleted.contains(row.invoiceId))
             continue;
         Invoice *invoice = invoices.value(row.invoiceId);
