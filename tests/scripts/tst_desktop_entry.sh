@@ -20,7 +20,8 @@ done
 # A stand-in for the program in folder $1: it writes its arguments, one a line, beside itself.
 stand_in() {
     mkdir -p "$1"
-    printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "$(dirname "$0")/arguments"\n' > "$1/velto"
+    # Written aside and moved in: a reader waiting for the file never sees it half written.
+    printf '#!/bin/sh\nd=$(dirname "$0")\nprintf "%%s\\n" "$@" > "$d/arguments.part" && mv "$d/arguments.part" "$d/arguments"\n' > "$1/velto"
     chmod +x "$1/velto"
 }
 
