@@ -259,9 +259,6 @@ BackgroundTask *RunningTimer::stop(bool force, bool silent)
         return nullptr;
     }
     TaskItem *task = entry->task();
-    entry->setEndedAt(stoppedAt);
-    entry->setUpdatedAt(clock.now());
-    entry->setNeedsSync(true);
     const qint64 rounding = m_core.settings().timeRoundingMinutes();
     const double threshold = m_core.settings().shortEntryDiscardThreshold();
     const bool syncing = m_core.timeEntrySyncService() != nullptr;
@@ -269,12 +266,17 @@ BackgroundTask *RunningTimer::stop(bool force, bool silent)
     BackgroundTask *followUp = nullptr;
     double finalDuration = 0;
     if (raw < threshold && startedHere(*entry)) {
+        // The discard is the whole answer: its stop is no time kept, so the tombstone holds the entry
+        // as it ran, and a stop made elsewhere stands if another device's change brings it back.
         finalDuration = entry->effectiveDuration(stoppedAt);
         followUp = discardShortEntry(*entry);
         entry = nullptr;
         qCInfo(lcTimerEngine).noquote() << u"Discarded short entry entryId=%1 duration=%2"_s.arg(
             TimerLogText::id(entryId), TimerLogText::seconds(raw));
     } else {
+        entry->setEndedAt(stoppedAt);
+        entry->setUpdatedAt(clock.now());
+        entry->setNeedsSync(true);
         entry->setDurationSeconds(TimerRounding::finalizedDuration(raw, rounding));
         entry->setRoundingMinutes(int(std::min<qint64>(rounding, std::numeric_limits<int>::max())));
         stampCategorySnapshot(*entry);

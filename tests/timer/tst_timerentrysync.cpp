@@ -320,21 +320,29 @@ private Q_SLOTS:
     {
         // The other device merged what the server last had before it brought the entry back.
         QTest::addColumn<bool>("idleHere"); // idle time discarded and uploaded here first
-        QTest::addColumn<bool>("stoppedHere");
+        // How the entry ended here before its delete: "stopped", "running" or "discarded" (too short).
+        QTest::addColumn<QString>("here");
         QTest::addColumn<int>("endThere"); // seconds after the start; 0: still running there
         QTest::addColumn<bool>("endsHere");
-        QTest::newRow("stopped here, a running copy with a note comes back") << false << true << 0 << true;
-        QTest::newRow("deleted running here, a stopped copy comes back") << false << false << 1200 << false;
-        QTest::newRow("stopped here, an end moved later there comes back") << false << true << 1200 << false;
-        QTest::newRow("stopped here, a copy stopped earlier comes back") << false << true << 300 << false;
+        QTest::newRow("stopped here, a running copy with a note comes back")
+            << false << u"stopped"_s << 0 << true;
+        QTest::newRow("deleted running here, a stopped copy comes back")
+            << false << u"running"_s << 1200 << false;
+        QTest::newRow("stopped here, an end moved later there comes back")
+            << false << u"stopped"_s << 1200 << false;
+        QTest::newRow("stopped here, a copy stopped earlier comes back")
+            << false << u"stopped"_s << 300 << false;
         QTest::newRow("idle discarded here, a start moved back there comes back")
-            << true << true << 0 << true;
+            << true << u"stopped"_s << 0 << true;
+        // The discard's stop was no time kept here: the hour tracked there stands.
+        QTest::newRow("discarded as too short here, a copy stopped an hour later comes back")
+            << false << u"discarded"_s << 3960 << false;
     }
 
     void aRowUploadedAgainAfterAConfirmedDeleteMergesWithWhatThisDeviceHad()
     {
         QFETCH(bool, idleHere);
-        QFETCH(bool, stoppedHere);
+        QFETCH(QString, here);
         QFETCH(int, endThere);
         QFETCH(bool, endsHere);
         TimeEntry *entry = startUploaded();
@@ -349,12 +357,21 @@ private Q_SLOTS:
             awaitBlocking(engine().pushUnsyncedEntries(10));
             QCOMPARE(serverRow(id).startedAt, start.addSecs(300));
         }
-        if (stoppedHere)
+        if (here == u"stopped")
             stopUploaded(600);
-        else
+        else if (here == u"running")
             m_f->advance(600);
         const std::optional<QDateTime> endHere = entry->endedAt();
-        QPointer<BackgroundTask> followUp = TimeEntryWriter(engine()).remove(entry->id()).remote;
+        QPointer<BackgroundTask> followUp;
+        if (here == u"discarded") {
+            // A longer discard threshold makes the uploaded entry a short one.
+            m_f->settings.setValue(TimerSettings::shortEntryDiscardThresholdKey, 600);
+            m_f->advance(10);
+            followUp = engine().stop();
+            QVERIFY(!m_f->context().find<TimeEntry>(id));
+        } else {
+            followUp = TimeEntryWriter(engine()).remove(entry->id()).remote;
+        }
         QTRY_VERIFY_WITH_TIMEOUT(!followUp || followUp->isFinished(), 5000);
         QVERIFY(!awaitBlocking(m_sync->fetchEntry(id)));
         // The other device changed the entry before it heard of the delete, and uploads it again.
