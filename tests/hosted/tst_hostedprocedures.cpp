@@ -22,6 +22,7 @@ private Q_SLOTS:
     void initTestCase();
     void upsertTimeEntryWritesOnlyTheCallersEntries();
     void upsertOverAReadRowWritesOnlyWhileItIsUnchanged();
+    void anEntryNamingATaskKeepsTheTasksProject();
     void aDeletedEntryComesBackOnlyOverItsLastValues();
     void theServerStampsWritesAndAFirstUploadInsertsOnlyIfAbsent();
     void aGuessedEndIsMarkedAndKeptWithTheLastValues();
@@ -122,6 +123,52 @@ void HostedProceduresTest::upsertOverAReadRowWritesOnlyWhileItIsUnchanged()
     QVERIFY(m_db->as(ana, conditional, {entry, uuidText(ana), start, u"final"_s, readAt}, true).ok);
     const SqlOutcome row = m_db->asSuperuser(u"SELECT note FROM public.time_entries WHERE id = ?"_s, {entry});
     QCOMPARE(row.rows.first().first().toString(), u"final"_s);
+}
+
+void HostedProceduresTest::anEntryNamingATaskKeepsTheTasksProject()
+{
+    const QUuid ana = newUser(u"ana@project.test"_s);
+    const QUuid ben = newUser(u"ben@project.test"_s);
+    const QUuid workspace = workspaceOf(ana);
+    const QString client = uuidText(QUuid::createUuid());
+    const QString project = uuidText(QUuid::createUuid());
+    const QString task = uuidText(QUuid::createUuid());
+    QVERIFY(m_db->asSuperuser(u"INSERT INTO public.clients (id, workspace_id, name) VALUES (?, ?, 'Acme')"_s,
+                    {client, uuidText(workspace)})
+                .ok);
+    QVERIFY(m_db->asSuperuser(u"INSERT INTO public.projects (id, workspace_id, client_id, name, color_hex)"
+                              u" VALUES (?, ?, ?, 'Site', '#336699')"_s,
+                    {project, uuidText(workspace), client})
+                .ok);
+    QVERIFY(
+        m_db->asSuperuser(
+                u"INSERT INTO public.tasks (id, workspace_id, project_id, name) VALUES (?, ?, ?, 'Build')"_s,
+                {task, uuidText(workspace), project})
+            .ok);
+    const QString write = u"SELECT public.upsert_time_entry(p_id => ?, p_user_id => ?, p_started_at => ?,"
+                          u" p_workspace_id => ?, p_task_id => ?, p_project_id => ?)"_s;
+    const QVariant none(QMetaType(QMetaType::QString));
+    const auto projectOf = [this](const QString &entry) {
+        return m_db->asSuperuser(u"SELECT project_id::text FROM public.time_entries WHERE id = ?"_s, {entry})
+            .rows.value(0)
+            .value(0);
+    };
+
+    // Written with its project, then by a device that has the task's id but not the task.
+    const QString entry = uuidText(QUuid::createUuid());
+    const QString start = u"2026-12-01T09:00:00.000Z"_s;
+    QVERIFY(m_db->as(ana, write, {entry, uuidText(ana), start, uuidText(workspace), task, project}, true).ok);
+    QVERIFY(m_db->as(ana, write, {entry, uuidText(ana), start, uuidText(workspace), task, none}, true).ok);
+    QCOMPARE(projectOf(entry).toString(), project);
+    const QString first = uuidText(QUuid::createUuid());
+    QVERIFY(m_db->as(ana, write, {first, uuidText(ana), start, uuidText(workspace), task, none}, true).ok);
+    QCOMPARE(projectOf(first).toString(), project);
+
+    // A task of another workspace lends the row no project.
+    const QUuid own = workspaceOf(ben);
+    const QString other = uuidText(QUuid::createUuid());
+    QVERIFY(m_db->as(ben, write, {other, uuidText(ben), start, uuidText(own), task, none}, true).ok);
+    QVERIFY(projectOf(other).isNull());
 }
 
 void HostedProceduresTest::aDeletedEntryComesBackOnlyOverItsLastValues()

@@ -420,11 +420,40 @@ private Q_SLOTS:
         }
     }
 
+    void anEntryWhoseTaskIsNotHereYetKeepsItOnUpload_data()
+    {
+        QTest::addColumn<bool>("onServer");
+        QTest::newRow("first upload") << false;
+        // The other device wrote it with its task and project; this one changes it after a fresh
+        // store pulled the row before the task.
+        QTest::newRow("over a row naming the project") << true;
+    }
+
     void anEntryWhoseTaskIsNotHereYetKeepsItOnUpload()
     {
-        // As a row pulled before the taxonomy brought its task: unlinked, its task's id kept.
-        TimeEntry *entry = addFinished(now().addSecs(-7200));
-        entry->setTaskSupabaseId(m_serverTaskId);
+        QFETCH(bool, onServer);
+        TimeEntry *entry = nullptr;
+        if (onServer) {
+            const QUuid id = QUuid::createUuid();
+            QJsonObject parameters
+                = TimeEntrySyncTestBackend::rowParameters(id, m_ann.userId, now().addSecs(-7200), now());
+            parameters.insert(u"p_workspace_id"_s, UuidText::upper(m_workspace));
+            parameters.insert(u"p_task_id"_s, UuidText::upper(m_serverTaskId));
+            parameters.insert(u"p_project_id"_s, UuidText::upper(m_serverProjectId));
+            TimeEntrySyncTestBackend::upsertRow(*m_ann.client, parameters);
+            m_task->setSupabaseId(std::nullopt);
+            awaitBlocking(engine().fetchAndUpsertRecentEntries(m_ann.userId, m_workspace, 50));
+            entry = m_f->context().find<TimeEntry>(id);
+            QVERIFY(entry && !entry->task() && !entry->needsSync());
+            entry->setNote(u"Kickoff"_s);
+            entry->setUpdatedAt(now());
+            entry->setNeedsSync(true);
+            m_f->context().save(u"test edit"_s);
+        } else {
+            // As a row pulled before the taxonomy brought its task: unlinked, its task's id kept.
+            entry = addFinished(now().addSecs(-7200));
+            entry->setTaskSupabaseId(m_serverTaskId);
+        }
         confirmRemoteRunningEntry();
 
         awaitBlocking(engine().pushUnsyncedEntries(10));
@@ -433,6 +462,8 @@ private Q_SLOTS:
         const std::optional<RemoteTimeEntryRow> row = serverRow(entry->id());
         QVERIFY(row);
         QCOMPARE(row->taskId, std::optional(m_serverTaskId));
+        // The time keeps its project though this device cannot name it.
+        QCOMPARE(row->projectId, std::optional(m_serverProjectId));
     }
 
     void anEntryWhoseTaskIsNotOnTheServerYetStaysQueued_data()
@@ -493,6 +524,11 @@ private Q_SLOTS:
         parameters.insert(u"p_task_id"_s, UuidText::upper(m_serverTaskId));
         parameters.insert(u"p_duration_seconds"_s, u"1800"_s);
         TimeEntrySyncTestBackend::upsertRow(*m_ann.client, parameters);
+        // The server names the task's project for it; a row it held from before it did lacks it.
+        QCOMPARE(serverRow(entry->id())->projectId, std::optional(m_serverProjectId));
+        m_backend->server().backend().database().query(
+            u"UPDATE time_entries SET project_id = NULL WHERE id = ?"_s, {UuidText::lower(entry->id())});
+        QCOMPARE(serverRow(entry->id())->projectId, std::nullopt);
 
         // Reading it is enough: no other upload pass may come, and the server would keep it so.
         awaitBlocking(engine().fetchAndUpsertRecentEntries(m_ann.userId, m_workspace, 50));

@@ -64,6 +64,25 @@ QString caller(const RpcCall &call)
     return call.context.userId;
 }
 
+/// A row naming a task and no project takes the task's: a device that has the entry's task id but
+/// not the task yet cannot name the project, and the time must not lose it. Only a task of the row's
+/// workspace, one the caller belongs to, lends it, as the hosted rows' access allows.
+void takeTheTasksProject(RpcCall &call, QJsonObject &row, const QString &userId)
+{
+    if (!row.value(u"project_id"_s).isNull() || row.value(u"task_id"_s).isNull()
+        || row.value(u"workspace_id"_s).isNull())
+        return;
+    const SqlRows project = call.db.query(
+        u"SELECT t.project_id FROM tasks AS t WHERE t.id = ?1 AND t.workspace_id = ?2"
+        u" AND (EXISTS (SELECT 1 FROM workspaces WHERE id = ?2 AND owner_id = ?3)"
+        u" OR EXISTS (SELECT 1 FROM workspace_members WHERE workspace_id = ?2 AND user_id = ?3))"_s,
+        {row.value(u"task_id"_s).toString(), row.value(u"workspace_id"_s).toString(), userId});
+    if (project.rows.isEmpty() || project.rows.first().first().isNull())
+        return;
+    const ColumnInfo *column = call.table(u"time_entries"_s).column(u"project_id"_s);
+    row.insert(column->name, ColumnCodec::toJson(*column, project.rows.first().first()));
+}
+
 } // namespace
 
 QJsonValue upsertTimeEntry(RpcCall &call)
@@ -95,6 +114,7 @@ QJsonValue upsertTimeEntry(RpcCall &call)
     row.insert(u"end_guessed"_s,
         !row.value(u"ended_at"_s).isNull() && call.params.value(u"p_end_guessed"_s).toString() == u"true"_s);
     row.insert(u"updated_at"_s, ServerClock::now().toString(Qt::ISODateWithMs));
+    takeTheTasksProject(call, row, userId);
 
     // The function writes as the caller; a row of another user is never taken over, whatever
     // the caller's role in its workspace.

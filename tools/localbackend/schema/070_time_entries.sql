@@ -1,6 +1,7 @@
 -- access: owner=user_id workspace=workspace_id write_roles=owner,admin ids_held_in=deleted_time_entries
 -- Tracked intervals; the program writes them through upsert_time_entry. task_id refers to
--- tasks (032_tasks.sql); project_id is kept as given. invoice_id is written only by the invoice
+-- tasks (032_tasks.sql); project_id is kept as given, and upsert_time_entry fills in the task's for
+-- a row that names a task and no project. invoice_id is written only by the invoice
 -- sync's billing update (upsert_time_entry leaves it alone) and cleared when the invoice goes.
 CREATE TABLE time_entries (
     id uuid PRIMARY KEY NOT NULL DEFAULT (gen_random_uuid()),
