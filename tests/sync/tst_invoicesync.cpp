@@ -360,6 +360,49 @@ private Q_SLOTS:
         QCOMPARE(serverCount(u"invoices"_s, u"id = ?"_s, {UuidText::lower(row)}), 0);
     }
 
+    // Ann's upload stopped after her invoice's row went up, before its last line; Bob deleted the
+    // invoice meanwhile. The delete stands: her next pass follows it, the line it could never write
+    // waits no more, and the time it billed is free again.
+    void anUploadCutShortOnAnInvoiceDeletedElsewhereFollowsTheDelete()
+    {
+        auto ann = device(m_ann);
+        TimeEntry *entry
+            = ann->context().insert(TimeEntry::make({.startedAt = QDateTime::currentDateTimeUtc(),
+                .billingStatusRaw = rawValue(BillingStatus::Invoiced),
+                .userId = ann->userId,
+                .workspaceId = m_workspace}));
+        Invoice *invoice = draft(*ann, {{u"One"_s, Decimal(10)}, {u"Two"_s, Decimal(20)}});
+        const QUuid id = invoice->id();
+        InvoiceLineItem *second = invoice->lineItems().at(1);
+        second->setTimeEntrySupabaseId(entry->id());
+        ann->context().save(u"bill"_s);
+        const QString elsewhere = m_backend->createWorkspace(m_bob, u"Elsewhere"_s);
+        const QString blocker = UuidText::lower(QUuid::createUuid());
+        auto &db = m_backend->backend().database();
+        db.query(u"INSERT INTO invoices (id, workspace_id, client_id, created_at, updated_at)"
+                 u" VALUES (?, ?, ?, '2026-01-01T00:00:00+00:00', '2026-01-01T00:00:00+00:00')"_s,
+            {blocker, elsewhere, UuidText::lower(m_client)});
+        db.query(u"INSERT INTO invoice_line_items (id, invoice_id, description, quantity, rate, amount,"
+                 u" created_at, updated_at)"
+                 u" VALUES (?, ?, 'x', 1, 1, 1, '2026-01-01T00:00:00+00:00', '2026-01-01T00:00:00+00:00')"_s,
+            {UuidText::lower(second->id()), blocker});
+        QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(ann->sync->pushLocalInvoice(*invoice)));
+        QVERIFY(invoice->supabaseId() && !second->supabaseId());
+        QCOMPARE(ann->sync->pendingCount(), 1);
+
+        auto bob = device(m_bob);
+        awaitBlocking(bob->sync->fetchInvoices(m_workspace));
+        awaitBlocking(bob->sync->deleteInvoice(*bob->bySupabaseId(id)));
+        db.query(u"DELETE FROM invoices WHERE id = ?"_s, {blocker});
+
+        awaitBlocking(ann->sync->pushPending());
+        QCOMPARE(ann->sync->pendingCount(), 0);
+        QVERIFY(!ann->context().find<Invoice>(id));
+        QCOMPARE(ann->context().fetchCount<InvoiceLineItem>(), 0);
+        QCOMPARE(entry->billingStatus(), BillingStatus::Unbilled);
+        QCOMPARE(serverCount(u"invoices"_s, u"id = ?"_s, {UuidText::lower(id)}), 0);
+    }
+
     void aDraftHeldFromBeforeItsUploadAndNumberedHereTakesWhatTheServerHolds()
     {
         // Ann's draft went up, her store was put back from a backup taken before that, and Bob

@@ -125,6 +125,12 @@ QCoro::Task<> InvoiceSyncService::createInvoice(Invoice &invoice, QUuid workspac
         const bool linesGone = co_await followLineDeletesMadeElsewhere(invoiceId);
         if (!self || !keepsScope(scope, u"createInvoice"_s))
             co_return;
+        // A row written before the upload stopped may have been deleted elsewhere since: its lines
+        // can never go up, and the delete stands here too.
+        if (rowWritten && co_await followDeleteMadeElsewhere(invoiceId))
+            co_return;
+        if (!self || !keepsScope(scope, u"createInvoice"_s))
+            co_return;
         if (!rowId) {
             // The entries' billing marks reach the backend before the invoice does.
             co_await uploadEntries();

@@ -291,7 +291,7 @@ void TwoDeviceRun::deleteOnScreen(int d)
     const QString name = invoiceLabel(row.value_or(invoice->id()));
     InvoiceScreen screen(device(d), invoice->id(), m_scope.workspaceId);
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
-    const QList<QUuid> billed = billedWithServer(*invoice);
+    const QList<QUuid> billed = freedByDeleting(d, *invoice);
     awaitBlocking(screen.model.performDelete());
     learnBilling(d, before);
     if (!screen.model.deleted())

@@ -126,6 +126,36 @@ QList<QUuid> TwoDeviceRun::billedWithServer(const Invoice &invoice)
     return ids;
 }
 
+QList<QUuid> TwoDeviceRun::freedByDeleting(int d, const Invoice &invoice)
+{
+    QList<QUuid> ids = billedWithServer(invoice);
+    const std::optional<QUuid> row = invoice.supabaseId();
+    for (int other = 0; row && other < SyncModel::devices; ++other) {
+        if (other == d || !device(other).isLaunched())
+            continue;
+        for (const Invoice *copy : heldInvoices(device(other).context())) {
+            bool unwritten = false;
+            for (const InvoiceLineItem *line : copy->lineItems())
+                unwritten = unwritten || line->needsSync();
+            if (copy->supabaseId() != row || !unwritten)
+                continue;
+            // Time a line of another invoice there bills stays billed.
+            QSet<QUuid> elsewhere;
+            for (const InvoiceLineItem *line : device(other).context().fetch<InvoiceLineItem>()) {
+                if (line->invoice() && line->invoice() != copy) {
+                    for (const QUuid &id : line->billedTimeEntryIds())
+                        elsewhere.insert(id);
+                }
+            }
+            for (const QUuid &id : billedBy(*copy)) {
+                if (!ids.contains(id) && !elsewhere.contains(id))
+                    ids.append(id);
+            }
+        }
+    }
+    return ids;
+}
+
 void TwoDeviceRun::learnMarkedPaid(int d, const QList<QUuid> &ids, const QMap<QUuid, QJsonObject> &before)
 {
     // Marking an invoice's time paid writes the mark on the server even where this device showed it
@@ -349,7 +379,7 @@ void TwoDeviceRun::deleteInvoice(int d)
     const std::optional<QUuid> row = invoice->supabaseId();
     const QString name = invoiceLabel(row.value_or(invoice->id()));
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
-    const QList<QUuid> billed = billedWithServer(*invoice);
+    const QList<QUuid> billed = freedByDeleting(d, *invoice);
     try {
         awaitBlocking(device(d).invoices().deleteInvoice(*invoice));
     } catch (const std::exception &error) {

@@ -171,6 +171,10 @@ private:
     /// Those and the time the server holds as billed on the invoice's row, which a line pulled from
     /// another device may bill without naming it (a combined line).
     QList<QUuid> billedWithServer(const Invoice &invoice);
+    /// Those and the time another device's copy bills whose first upload stopped before its lines:
+    /// the server has no billing of that time on the row, and that device frees it as it follows
+    /// the delete.
+    QList<QUuid> freedByDeleting(int d, const Invoice &invoice);
     /// The billing status the server holds for each of these entries it has.
     QHash<QUuid, QString> serverBilling(const QList<QUuid> &ids);
     /// Time `d` freed now by deleting the invoice or line that billed it.
