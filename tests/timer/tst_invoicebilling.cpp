@@ -5,6 +5,7 @@
 #include "ProxiedDevice.h"
 
 #include "invoices/NewInvoiceSave.h"
+#include "localbackend/ServerClock.h"
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"
 #include "models/InvoicePayment.h"
@@ -158,6 +159,14 @@ class InvoiceBillingTest : public QObject {
         QCOMPARE(serverTotal(loser), loserTotal);
     }
 
+    /// Time passes alike on the server's clock and on the devices'.
+    static void pass(int seconds, std::initializer_list<ProxiedDevice *> devices)
+    {
+        localbackend::ServerClock::setOffsetMs(localbackend::ServerClock::offsetMs() + seconds * 1000);
+        for (ProxiedDevice *device : devices)
+            device->f.clock.setNow(device->f.clock.now().addSecs(seconds));
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -173,6 +182,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        localbackend::ServerClock::setOffsetMs(0);
         m_desk.reset();
         m_laptop = {};
         m_backend.reset();
@@ -571,10 +581,10 @@ private Q_SLOTS:
 
         m_desk->proxy.pause();
         QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(invoices->deleteInvoice(*invoice)));
-        m_desk->f.clock.setNow(m_desk->f.clock.now().addSecs(60));
+        pass(60, {m_desk.get(), &laptop});
         ProxiedDevice &marker = paidHere ? *m_desk : laptop;
         TimeEntry *marked = marker.stored(id);
-        chooseBilling(marker, *marked, BillingStatus::Paid, marker.f.clock.now().addSecs(paidHere ? 0 : 60));
+        chooseBilling(marker, *marked, BillingStatus::Paid, marker.f.clock.now());
         if (!paidHere)
             awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
 
@@ -588,6 +598,69 @@ private Q_SLOTS:
         QCOMPARE(entry->billingStatus(), BillingStatus::Paid);
         awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
         QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Paid);
+    }
+
+    // The desk, offline, deletes an invoice or takes a line off it; the laptop, unaware, records the
+    // invoice's payment and marks the time paid, before the delete or, for a line, after it (the
+    // invoice stands); the desk hears of the paid time before the server confirms its delete. The
+    // later of the two stands on all three: a delete after the payment frees the time, a payment
+    // after the line's removal keeps it paid. There the desk had marked the time paid by hand before
+    // the removal, so its state at the removal is the one it hears.
+    void theLaterOfADeleteAndAPaymentElsewhereStands_data()
+    {
+        QTest::addColumn<bool>("removesLine");
+        QTest::addColumn<bool>("paidAfter");
+        QTest::addRow("invoice deleted after the payment") << false << false;
+        QTest::addRow("line removed after the payment") << true << false;
+        QTest::addRow("line removed before the payment") << true << true;
+    }
+    void theLaterOfADeleteAndAPaymentElsewhereStands()
+    {
+        QFETCH(bool, removesLine);
+        QFETCH(bool, paidAfter);
+        TimeEntry *entry = uploadedEntry(1);
+        const QUuid id = entry->id();
+        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        Invoice *invoice = deskInvoiceOf({id});
+        awaitBlocking(invoices->pushLocalInvoice(*invoice));
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        ProxiedDevice &laptop = *laptopDevice;
+        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
+        awaitBlocking(laptopInvoices->fetchInvoices(m_workspace));
+        Invoice *copy = copyOf(laptop, invoice->supabaseId());
+        QVERIFY(copy);
+        const auto payElsewhere = [&] {
+            pass(60, {m_desk.get(), &laptop});
+            awaitBlocking(laptopInvoices->markTimeEntriesPaid(*copy));
+            QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"paid"_s);
+        };
+
+        m_desk->proxy.pause();
+        if (!paidAfter)
+            payElsewhere();
+        pass(60, {m_desk.get(), &laptop});
+        if (paidAfter)
+            chooseBilling(*m_desk, *entry, BillingStatus::Paid, m_desk->f.clock.now().addSecs(-30));
+        if (removesLine)
+            QVERIFY_THROWS_EXCEPTION(
+                InvoiceSyncError, awaitBlocking(invoices->removeLineItem(*invoice->lineItems().at(0))));
+        else
+            QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(invoices->deleteInvoice(*invoice)));
+        if (paidAfter)
+            payElsewhere();
+
+        m_desk->proxy.resume();
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        QCOMPARE(entry->billingStatus(), BillingStatus::Paid);
+        awaitBlocking(invoices->pushPending());
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        QCOMPARE(invoices->pendingCount(), 0);
+        const BillingStatus expected = paidAfter ? BillingStatus::Paid : BillingStatus::Unbilled;
+        QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), rawValue(expected));
+        QCOMPARE(entry->billingStatus(), expected);
+        QVERIFY(!entry->needsSync());
+        awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        QCOMPARE(laptop.stored(id)->billingStatus(), expected);
     }
 
     // The desk bills two entries on one combined line, whose row names neither; the laptop pulls the
@@ -608,6 +681,7 @@ private Q_SLOTS:
         awaitBlocking(laptopInvoices->fetchInvoices(m_workspace));
         Invoice *copy = copyOf(laptop, row);
         QVERIFY(copy);
+        pass(60, {m_desk.get(), &laptop});
         laptop.proxy.pause();
         QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(laptopInvoices->deleteInvoice(*copy)));
 

@@ -3,9 +3,44 @@
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"
 #include "models/TimeEntry.h"
+#include "models/TimeEntryServerForm.h"
 #include "platform/store/ModelContext.h"
+#include "sync/ChangeTime.h"
+#include "sync/FieldChangeTimes.h"
+#include "sync/RemoteJson.h"
 
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString billingStatusKey = u"billing_status"_s;
+const QString billableKey = u"is_billable"_s;
+
+QJsonValue localValue(const TimeEntry &entry, const QString &key)
+{
+    for (const TimeEntryServerForm::LocalField &field : TimeEntryServerForm::fields()) {
+        if (field.key == key)
+            return TimeEntryServerForm::toJson(field.value(entry));
+    }
+    return {};
+}
+
+/// When this device chose the entry's billing state it has not sent yet (either of its two fields).
+std::optional<QDateTime> billingChosenHere(const TimeEntry &entry)
+{
+    std::optional<QDateTime> chosen;
+    for (const QString &key : {billingStatusKey, billableKey}) {
+        const std::optional<QDateTime> at
+            = FieldChangeTimes::localTime(entry.fieldChangeTimes(), key, localValue(entry, key));
+        if (at && (!chosen || *at > *chosen))
+            chosen = at;
+    }
+    return chosen;
+}
+
+} // namespace
 
 namespace InvoiceBilling {
 
@@ -31,25 +66,55 @@ int markEntries(
     return changed;
 }
 
-int freeEntries(ModelContext &context, const QList<QUuid> &entryIds, const QHash<QUuid, QString> &states,
-    const QDateTime &deletedAt, const QDateTime &now)
+QHash<QUuid, QDateTime> billingChosenOnServer(const QList<QJsonObject> &rows)
 {
-    int changed = 0;
-    for (const QUuid &id : entryIds) {
+    QHash<QUuid, QDateTime> chosen;
+    for (const QJsonObject &row : rows) {
+        try {
+            const RemoteRowReader reader(row);
+            const QHash<QString, QDateTime> fields = reader.timestampsByKey(u"field_changed_at"_s);
+            QDateTime at = fields.value(billingStatusKey);
+            if (!at.isValid())
+                at = reader.optionalTimestamp(u"changed_at"_s).value_or(reader.timestamp(u"updated_at"_s));
+            // The flag dates the choice only by a time of its own: the row's would date it by any
+            // later change of the entry.
+            at = std::max(at, fields.value(billableKey));
+            chosen.insert(reader.uuid(u"id"_s), at);
+        } catch (const RemoteDecodingError &) {
+            // A row not read dates nothing: the entry's own state decides.
+        }
+    }
+    return chosen;
+}
+
+QList<QUuid> freeEntries(ModelContext &context, const ConfirmedDelete &confirmed, const QDateTime &now)
+{
+    const QDateTime deletedAt = confirmed.deletedAt.isValid() ? confirmed.deletedAt : now;
+    const QDateTime deletedOnServer = changeTimeOnServer(deletedAt, confirmed.serverOffsetMs);
+    QList<QUuid> freed;
+    for (const QUuid &id : confirmed.entryIds) {
         TimeEntry *entry = context.find<TimeEntry>(id);
         if (!entry || entry->billingStatus() == BillingStatus::Unbilled)
             continue;
-        const auto held = states.constFind(id);
-        if (held != states.cend() && *held != rawValue(entry->billingStatus()))
+        QDateTime chosen = confirmed.chosenOnServer.value(id);
+        if (const std::optional<QDateTime> here = billingChosenHere(*entry))
+            chosen = std::max(chosen, changeTimeOnServer(*here, confirmed.serverOffsetMs));
+        if (chosen.isValid()) {
+            if (chosen > std::max(deletedOnServer, confirmed.heardAt.value(id)))
+                continue;
+        } else if (const auto held = confirmed.states.constFind(id);
+                   held != confirmed.states.cend() && *held != rawValue(entry->billingStatus())) {
             continue;
+        }
         entry->setBillingStatus(BillingStatus::Unbilled);
-        // Dated when the person deleted, so a change made elsewhere since outweighs it; an entry
-        // changed here later keeps that date.
-        entry->setUpdatedAt(std::max(entry->updatedAt(), deletedAt.isValid() ? deletedAt : now));
         entry->setNeedsSync(true);
-        ++changed;
+        // Dated when the person deleted, so a change made elsewhere since outweighs it.
+        entry->setFieldChangeTimes(FieldChangeTimes::refreshed(entry->fieldChangeTimes(),
+            {{billingStatusKey, localValue(*entry, billingStatusKey)}}, ServerBase(), deletedAt));
+        entry->setUpdatedAt(std::max(entry->updatedAt(), deletedAt));
+        freed.append(id);
     }
-    return changed;
+    return freed;
 }
 
 int dropEntries(ModelContext &context, Invoice &invoice, const QSet<QUuid> &entryIds, const QDateTime &now,

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QSet>
 #include <QUuid>
@@ -23,11 +24,34 @@ namespace InvoiceBilling {
 int markEntries(
     ModelContext &context, const QList<QUuid> &entryIds, BillingStatus status, const QDateTime &now);
 
-/// Frees the time of a delete made at `deletedAt` and confirmed now: each entry still in the billing
-/// state it had then (`states`; every billed one where the delete kept none) becomes unbilled, dated
-/// at the delete unless it changed later here. Returns how many changed. Does not save.
-int freeEntries(ModelContext &context, const QList<QUuid> &entryIds, const QHash<QUuid, QString> &states,
-    const QDateTime &deletedAt, const QDateTime &now);
+/// What a delete confirmed now decides about the time it billed.
+struct ConfirmedDelete {
+    QList<QUuid> entryIds;
+    /// Each entry's billing state at the delete; empty for a tombstone of an older store.
+    QHash<QUuid, QString> states;
+    /// When each entry's billing state was last chosen as the server holds it, on the server's clock
+    /// (billingChosenOnServer).
+    QHash<QUuid, QDateTime> chosenOnServer;
+    /// The stamp of each entry's server row this device had agreed on at the delete: a billing
+    /// chosen no later was heard of before the delete, whatever the two clocks say.
+    QHash<QUuid, QDateTime> heardAt;
+    /// When the person deleted, on this device's clock.
+    QDateTime deletedAt;
+    /// The server's clock minus this device's.
+    qint64 serverOffsetMs = 0;
+};
+
+/// When the billing state of each of these `time_entries` rows was last chosen, on the server's
+/// clock: its billing status's own change time (else the row's), or a later one of its billable flag.
+QHash<QUuid, QDateTime> billingChosenOnServer(const QList<QJsonObject> &rows);
+
+/// Frees the time of a confirmed delete: of the delete and the latest choice of an entry's billing
+/// state (made here and not yet sent, or held on the server), the later stands. An entry chosen no
+/// later than the delete (or heard of before it) becomes unbilled, dated at the delete; one chosen
+/// after it keeps its state.
+/// An entry neither side dates is freed while still in the state it had at the delete (every billed
+/// one where the delete kept none). Returns the entries freed. Does not save.
+QList<QUuid> freeEntries(ModelContext &context, const ConfirmedDelete &confirmed, const QDateTime &now);
 
 /// Takes these entries off the invoice's lines not yet on the server: a line of one of them goes, a
 /// combined line keeps its other entries and loses that entry's hours at the line's rate. The

@@ -7,6 +7,8 @@
 #include "models/InvoicePayment.h"
 #include "models/SyncTombstone.h"
 #include "models/TimeEntry.h"
+#include "models/TimeEntryServerForm.h"
+#include "platform/foundation/Iso8601.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/StoreError.h"
@@ -26,33 +28,42 @@ using namespace Qt::StringLiterals;
 namespace {
 
 /// What a tombstone keeps of the time the deleted record billed (with each entry's billing state at
-/// the delete), and for a line its invoice's row.
+/// the delete, and the server's stamp of the row it last agreed on), and for a line its invoice's row.
 QString billedText(const ModelContext &context, const QList<QUuid> &ids,
     const std::optional<QUuid> &invoiceRow = std::nullopt)
 {
     QJsonArray array;
     QJsonObject states;
+    QJsonObject heard;
     for (const QUuid &id : ids) {
         array.append(UuidText::lower(id));
-        if (const TimeEntry *entry = context.find<TimeEntry>(id))
-            states.insert(UuidText::lower(id), rawValue(entry->billingStatus()));
+        const TimeEntry *entry = context.find<TimeEntry>(id);
+        if (!entry)
+            continue;
+        states.insert(UuidText::lower(id), rawValue(entry->billingStatus()));
+        if (const std::optional<QDateTime> at = TimeEntryServerForm::datePrefixOf(entry->serverBase()))
+            heard.insert(UuidText::lower(id), Iso8601::withMilliseconds(*at));
     }
-    QJsonObject values {{u"billed"_s, array}, {u"states"_s, states}};
+    QJsonObject values {{u"billed"_s, array}, {u"states"_s, states}, {u"heard"_s, heard}};
     if (invoiceRow)
         values.insert(u"invoice"_s, UuidText::lower(*invoiceRow));
     return QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
 }
 
-/// Each billed entry's billing state when the record was deleted; empty for a tombstone of an older store.
-QHash<QUuid, QString> statesAtDelete(const SyncTombstone &tombstone)
+/// Each billed entry's billing state when the record was deleted, and what the server had told of it
+/// by then; empty for a tombstone of an older store.
+void readAtDelete(const SyncTombstone &tombstone, InvoiceBilling::ConfirmedDelete &confirmed)
 {
-    QHash<QUuid, QString> states;
     const QJsonObject values
         = QJsonDocument::fromJson(tombstone.values().value_or(QString()).toUtf8()).object();
-    const QJsonObject held = values.value(u"states"_s).toObject();
-    for (auto it = held.begin(); it != held.end(); ++it)
-        states.insert(QUuid(it.key()), it.value().toString());
-    return states;
+    const QJsonObject states = values.value(u"states"_s).toObject();
+    for (auto it = states.begin(); it != states.end(); ++it)
+        confirmed.states.insert(QUuid(it.key()), it.value().toString());
+    const QJsonObject heard = values.value(u"heard"_s).toObject();
+    for (auto it = heard.begin(); it != heard.end(); ++it) {
+        if (const std::optional<QDateTime> at = Iso8601::parse(it.value().toString()))
+            confirmed.heardAt.insert(QUuid(it.key()), *at);
+    }
 }
 
 /// The invoice row whose billing a confirmed delete frees; none for a line tombstone of an older store.
@@ -238,8 +249,9 @@ QCoro::Task<> InvoiceSyncService::confirmDelete(QUuid tombstoneId, QString opera
     const QString entityType = tombstone->entityType();
     QList<QUuid> billed = billedOf(*tombstone);
     const std::optional<QUuid> freedInvoice = freedInvoiceOf(*tombstone);
-    const QHash<QUuid, QString> states = statesAtDelete(*tombstone);
-    const QDateTime deletedAt = tombstone->createdAt();
+    InvoiceBilling::ConfirmedDelete confirmed {
+        .deletedAt = tombstone->createdAt(), .serverOffsetMs = serverOffsetMs()};
+    readAtDelete(*tombstone, confirmed);
     const auto recordFailure = [this, tombstoneId](const QString &text) {
         if (SyncTombstone *kept = m_context.find<SyncTombstone>(tombstoneId)) {
             kept->setAttempts(kept->attempts() + 1);
@@ -269,6 +281,11 @@ QCoro::Task<> InvoiceSyncService::confirmDelete(QUuid tombstoneId, QString opera
         }
         // A row already gone counts as deleted.
         co_await m_client.from(tableOf(entityType)).remove().eq(u"id"_s, tombstoneId).execute();
+        // Whether the time's billing was chosen again since the delete, here or elsewhere, is read
+        // from its rows once nothing bills it there any more.
+        if (!billed.isEmpty())
+            confirmed.chosenOnServer = InvoiceBilling::billingChosenOnServer(
+                co_await readPaged(u"time_entries"_s, u"id"_s, billed));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -285,15 +302,18 @@ QCoro::Task<> InvoiceSyncService::confirmDelete(QUuid tombstoneId, QString opera
                                                                  : u" removed from Supabase"_s);
     if (SyncTombstone *done = m_context.find<SyncTombstone>(tombstoneId))
         m_context.remove(done);
-    if (freedInvoice && !billed.isEmpty()) {
-        co_await letGoOfInvoiceId(billed, *freedInvoice);
+    // The invoice (or line) is gone on both sides now: its time is unbilled again, as of the delete. A
+    // billing state chosen since (here, or heard from elsewhere) is a later change and stays.
+    confirmed.entryIds = billed;
+    const QList<QUuid> freed = InvoiceBilling::freeEntries(m_context, confirmed, now());
+    m_context.save(operation + u": confirmed"_s);
+    // A line's invoice still stands: time it keeps billing (paid on it since) keeps naming it.
+    const QList<QUuid> &unnamed = entityType == InvoiceTombstoneType::invoice ? billed : freed;
+    if (freedInvoice && !unnamed.isEmpty()) {
+        co_await letGoOfInvoiceId(unnamed, *freedInvoice);
         if (!self)
             co_return;
     }
-    // The invoice (or line) is gone on both sides now: its time is unbilled again, as of the delete. A
-    // billing state chosen since (here, or heard from elsewhere) is a later change and stays.
-    InvoiceBilling::freeEntries(m_context, billed, states, deletedAt, now());
-    m_context.save(operation + u": confirmed"_s);
     if (!keepsScope(scope, operation))
         co_return;
     co_await billTime(billed, u"unbilled"_s, std::nullopt);
