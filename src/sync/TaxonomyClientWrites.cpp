@@ -74,13 +74,17 @@ QCoro::Task<> TaxonomySyncService::createClient(Client &client)
     bool followUp = false;
     std::exception_ptr failure;
     try {
-        const Client &current = handle.get();
-        name = current.name();
-        const QUuid id = current.id();
-        const RemoteClientInsertPayload payload {
-            id, workspaceId, current.name(), current.email(), current.defaultRate(), current.isArchived()};
-        const QJsonObject inserted = co_await ConditionalRowWrite::insertOrFind(m_client, u"clients"_s,
-            datedChanges(payload.toJson(), current, TaxonomyFields::clients(), serverOffsetMs()), id);
+        name = handle.get().name();
+        const QUuid id = handle.get().id();
+        const QJsonObject inserted = co_await ConditionalRowWrite::insertOrFind(
+            m_client, u"clients"_s,
+            [this, &handle, workspaceId, id] {
+                const Client &current = handle.get();
+                const RemoteClientInsertPayload payload {id, workspaceId, current.name(), current.email(),
+                    current.defaultRate(), current.isArchived()};
+                return datedChanges(payload.toJson(), current, TaxonomyFields::clients(), serverOffsetMs());
+            },
+            id);
         // The client stays pending: the next pass creates it again or links it by its name.
         if (!keepsScope(scope, u"createClient"_s))
             co_return;

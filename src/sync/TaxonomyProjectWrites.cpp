@@ -101,13 +101,16 @@ QCoro::Task<> TaxonomySyncService::createProject(Project &project)
     bool followUp = false;
     std::exception_ptr failure;
     try {
-        const Project &current = handle.get();
-        const RemoteProjectInsertPayload insert {current.id(), workspaceId, clientId, current.name(),
-            current.colorHex(), current.defaultRate(), deliveryModeToSend(current), current.isArchived()};
-        const RemoteProject row
-            = RemoteProject::fromJson(co_await ConditionalRowWrite::insertOrFind(m_client, u"projects"_s,
-                datedChanges(insert.toJson(), current, TaxonomyFields::projects({}), serverOffsetMs()),
-                current.id()));
+        const RemoteProject row = RemoteProject::fromJson(co_await ConditionalRowWrite::insertOrFind(
+            m_client, u"projects"_s,
+            [this, &handle, workspaceId, clientId] {
+                const Project &current = handle.get();
+                const RemoteProjectInsertPayload insert {current.id(), workspaceId, clientId, current.name(),
+                    current.colorHex(), current.defaultRate(), deliveryModeToSend(current),
+                    current.isArchived()};
+                return datedChanges(insert.toJson(), current, TaxonomyFields::projects({}), serverOffsetMs());
+            },
+            handle.get().id()));
         // The project stays pending: the next pass adopts the row it wrote.
         if (!keepsScope(scope, u"createProject"_s))
             co_return;

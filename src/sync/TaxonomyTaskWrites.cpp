@@ -97,13 +97,17 @@ QCoro::Task<> TaxonomySyncService::createTask(TaskItem &task)
     bool followUp = false;
     std::exception_ptr failure;
     try {
-        const TaskItem &current = handle.get();
-        const RemoteTaskInsertPayload insert {taskId, workspaceId, projectId,
-            current.userId().value_or(session.user.id), current.name(), current.note(), current.colorHex(),
-            current.hourlyRate(), current.isBillable(), current.estimatedHours()};
-        const RemoteTask row
-            = RemoteTask::fromJson(co_await ConditionalRowWrite::insertOrFind(m_client, u"tasks"_s,
-                datedChanges(insert.toJson(), current, TaxonomyFields::tasks({}), serverOffsetMs()), taskId));
+        const QUuid userId = session.user.id;
+        const RemoteTask row = RemoteTask::fromJson(co_await ConditionalRowWrite::insertOrFind(
+            m_client, u"tasks"_s,
+            [this, &handle, taskId, workspaceId, projectId, userId] {
+                const TaskItem &current = handle.get();
+                const RemoteTaskInsertPayload insert {taskId, workspaceId, projectId,
+                    current.userId().value_or(userId), current.name(), current.note(), current.colorHex(),
+                    current.hourlyRate(), current.isBillable(), current.estimatedHours()};
+                return datedChanges(insert.toJson(), current, TaxonomyFields::tasks({}), serverOffsetMs());
+            },
+            taskId));
         // The task stays pending: the next pass adopts the row it wrote.
         if (!keepsScope(scope, u"createTask"_s))
             co_return;

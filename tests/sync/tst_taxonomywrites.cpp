@@ -193,6 +193,67 @@ private Q_SLOTS:
         QVERIFY(!onDesk->needsSync());
     }
 
+    // Both devices renamed offline; the desk, relaunched since and with its clock 501 s behind the
+    // server's, renamed later and reaches the server first. Its rename is dated on the server's clock
+    // although it has not heard from the server since it launched, so it stays over the earlier one.
+    void laterRenameFromADeviceNotYetMeasuredSinceItsLaunchWins()
+    {
+        const QDateTime serverNow = QDateTime::currentDateTimeUtc();
+        // Made ten minutes ago, so both renames come after it.
+        const QUuid id = QUuid::fromString(
+            m_bed
+                ->insertRow(u"clients"_s,
+                    {{u"workspace_id"_s, UuidText::upper(m_bed->workspaceId())}, {u"name"_s, u"Acme"_s},
+                        {u"changed_at"_s, Iso8601::withMilliseconds(serverNow.addSecs(-600))}})
+                .value(u"id"_s)
+                .toString());
+        m_ann->clock.setNow(serverNow);
+        awaitBlocking(m_ann->sync().sync());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"desk.store"_s);
+        auto desk = m_bed->device(u"ann@example.com"_s, path);
+        desk->clock.setNow(serverNow.addSecs(-501));
+        awaitBlocking(desk->sync().sync());
+        desk.reset();
+        desk = m_bed->device(u"ann@example.com"_s, path);
+        desk->clock.setNow(serverNow.addSecs(-501));
+
+        Client *laptop = m_ann->context().fetch<Client>().front();
+        laptop->setName(u"Acme (laptop)"_s);
+        laptop->setNeedsSync(true);
+        laptop->setUpdatedAt(m_ann->clock.now().addSecs(-120));
+        m_ann->context().save(u"client editor"_s);
+        Client *onDesk = desk->context().fetch<Client>().front();
+        onDesk->setName(u"Acme (desk)"_s);
+        onDesk->setNeedsSync(true);
+        onDesk->setUpdatedAt(desk->clock.now().addSecs(-60));
+        desk->context().save(u"client editor"_s);
+
+        awaitBlocking(desk->sync().updateClient(*onDesk));
+        awaitBlocking(m_ann->sync().updateClient(*laptop));
+
+        QCOMPARE(m_bed->row(u"clients"_s, id).value(u"name"_s).toString(), u"Acme (desk)"_s);
+        QCOMPARE(laptop->name(), u"Acme (desk)"_s);
+        QVERIFY(!laptop->needsSync());
+        QVERIFY(!onDesk->needsSync());
+    }
+
+    // The first write of a device that has not heard from the server yet is dated on the server's clock.
+    void clientMadeBeforeTheFirstAnswerIsDatedOnTheServersClock()
+    {
+        const QDateTime serverNow = QDateTime::currentDateTimeUtc();
+        m_ann->clock.setNow(serverNow.addSecs(-501));
+        Client *client = newClient(u"Acme"_s, m_ann->context());
+        client->setNeedsSync(true);
+        client->setUpdatedAt(m_ann->clock.now().addSecs(-60));
+        m_ann->context().save(u"client editor"_s);
+        awaitBlocking(m_ann->sync().createClient(*client));
+
+        const RemoteClient row = RemoteClient::fromJson(m_bed->row(u"clients"_s, client->id()));
+        QVERIFY2(qAbs(row.changedAt->secsTo(serverNow.addSecs(-60))) <= 2,
+            qPrintable(Iso8601::withMilliseconds(*row.changedAt)));
+    }
+
     void updateOfANeverWrittenClientCreatesIt()
     {
         Client *client = newClient(u"Acme"_s, m_ann->context());

@@ -157,7 +157,6 @@ QCoro::Task<> AIReportSyncService::pushReport(QUuid id, SessionScope scope)
     AIReport *report = m_context.find<AIReport>(id);
     if (!report || !report->syncPending())
         co_return;
-    const qint64 offsetMs = serverOffsetMs();
     // The report may go (a delete, a sign-out) while a request is out.
     const auto held = [this, id, &self, &scope]() -> AIReport & {
         AIReport *current = self && scope.isCurrent() ? m_context.find<AIReport>(id) : nullptr;
@@ -168,32 +167,39 @@ QCoro::Task<> AIReportSyncService::pushReport(QUuid id, SessionScope scope)
     std::exception_ptr failure;
     try {
         if (!report->supabaseId()) {
-            const QJsonObject row = co_await ConditionalRowWrite::insertOrFind(m_client, u"ai_reports"_s,
-                AIReportFields::dated(RemoteAIReportInsertPayload::fromReport(*report), *report, offsetMs),
+            const QJsonObject row = co_await ConditionalRowWrite::insertOrFind(
+                m_client, u"ai_reports"_s,
+                [this, &held] {
+                    AIReport &current = held();
+                    return AIReportFields::dated(
+                        RemoteAIReportInsertPayload::fromReport(current), current, serverOffsetMs());
+                },
                 id);
             AIReport &inserted = held();
             inserted.setSupabaseId(inserted.id());
             inserted.setSyncedToCloud(true);
             // A row found under the report's id (an earlier insert whose answer was lost) is merged: what
             // this device holds over it goes in a write over that row.
-            AIReportFields::merge(
-                inserted, RemoteAIReportMetadata::fromJson(row), TaxonomyRowSource::Acknowledged, offsetMs);
+            AIReportFields::merge(inserted, RemoteAIReportMetadata::fromJson(row),
+                TaxonomyRowSource::Acknowledged, serverOffsetMs());
         }
         if (held().syncPending()) {
             ConditionalRowWrite::RecordWrite write {
                 .table = u"ai_reports"_s,
                 .id = id,
                 .changes =
-                    [&held, offsetMs] {
-                        return AIReportFields::dated(AIReportFields::changes(held()), held(), offsetMs);
+                    [this, &held] {
+                        AIReport &current = held();
+                        return AIReportFields::dated(
+                            AIReportFields::changes(current), current, serverOffsetMs());
                     },
                 .agreedAt = [&held] { return ServerBase::fromText(held().serverBase()).updatedAt(); },
                 .merge =
-                    [&held, offsetMs](const QJsonObject &json, bool acknowledged) {
+                    [this, &held](const QJsonObject &json, bool acknowledged) {
                         AIReport &current = held();
                         AIReportFields::merge(current, RemoteAIReportMetadata::fromJson(json),
                             acknowledged ? TaxonomyRowSource::Acknowledged : TaxonomyRowSource::Pulled,
-                            offsetMs);
+                            serverOffsetMs());
                         return current.syncPending();
                     },
             };
