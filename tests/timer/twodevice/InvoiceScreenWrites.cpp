@@ -404,11 +404,8 @@ void TwoDeviceRun::settleInvoiceScreens(QList<SyncViolation> &violations)
                     allowed.append(edit->value);
             }
             const QJsonValue held = row.value(field.key());
-            const bool kept = std::ranges::any_of(allowed, [&](const QJsonValue &value) {
-                return field.key() == u"notes"_s
-                    ? value == held
-                    : Iso8601::parse(value.toString()) == Iso8601::parse(held.toString());
-            });
+            const bool kept = std::ranges::any_of(
+                allowed, [&](const QJsonValue &value) { return holdsInvoiceEdit(field.key(), value, held); });
             if (!kept)
                 violations.append({u"invoice edit lost"_s,
                     u"%1.%2 is %3 on the server, not the later edit %4"_s.arg(invoiceLabel(it.key()),

@@ -420,6 +420,33 @@ void TwoDeviceRun::giveUpInvoiceDeletes(int d)
         if (record && record->writes[size_t(d)].value(u"billing_status"_s) == QJsonValue(u"unbilled"_s))
             record->writes[size_t(d)].insert(u"billing_status"_s, it.value());
     }
+    // An invoice deleted here is held only as its tombstone: an edit it still waited to send goes with
+    // the delete, unless the server took it already (a write whose answer was lost).
+    QList<PostgrestValue> deletedRows;
+    for (const QUuid &id : pending) {
+        if (m_invoiceEdits.contains(id))
+            deletedRows.append(PostgrestValue(id));
+    }
+    if (!deletedRows.isEmpty()) {
+        const QJsonArray rows = awaitBlocking(m_observer->from(u"invoices"_s)
+                                                  .select(u"id,notes,due_at"_s)
+                                                  .in(u"id"_s, deletedRows)
+                                                  .executeArray());
+        for (const QJsonValue &value : rows) {
+            const QJsonObject row = value.toObject();
+            const QUuid id = QUuid::fromString(row.value(u"id"_s).toString());
+            bool gaveUp = false;
+            for (auto field = m_invoiceEdits[id].begin(); field != m_invoiceEdits[id].end(); ++field) {
+                std::optional<InvoiceEdit> &edit = field.value()[size_t(d)];
+                if (edit && !holdsInvoiceEdit(field.key(), edit->value, row.value(field.key()))) {
+                    edit.reset();
+                    gaveUp = true;
+                }
+            }
+            if (gaveUp)
+                log(d, u"gives up its edits of deleted invoice %1 with its store"_s.arg(invoiceLabel(id)));
+        }
+    }
     // An edit still waiting goes with the store; one the server has stays.
     for (Invoice *invoice : heldInvoices(device(d).context())) {
         const std::optional<QUuid> row = invoice->supabaseId();
@@ -429,6 +456,12 @@ void TwoDeviceRun::giveUpInvoiceDeletes(int d)
             edits[size_t(d)].reset();
         log(d, u"gives up its edits of invoice %1 with its store"_s.arg(invoiceLabel(*row)));
     }
+}
+
+bool TwoDeviceRun::holdsInvoiceEdit(const QString &field, const QJsonValue &edited, const QJsonValue &held)
+{
+    return field == u"notes"_s ? edited == held
+                               : Iso8601::parse(edited.toString()) == Iso8601::parse(held.toString());
 }
 
 QString TwoDeviceRun::invoiceLabel(const QUuid &id)

@@ -329,6 +329,8 @@ private:
     };
     /// Per invoice (backend id) and field, each device's last edit.
     QHash<QUuid, QHash<QString, std::array<std::optional<InvoiceEdit>, SyncModel::devices>>> m_invoiceEdits;
+    /// Whether an edited invoice field holds `edited` in the server's `held`: notes as text, dates as times.
+    static bool holdsInvoiceEdit(const QString &field, const QJsonValue &edited, const QJsonValue &held);
     /// Invoices a device deleted (backend ids): they must be gone from the server.
     QSet<QUuid> m_deletedInvoices;
     /// The device that deleted each of them.
