@@ -1,5 +1,8 @@
 #include "models/ServerBaseText.h"
 
+#include <QVarLengthArray>
+
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
@@ -49,48 +52,78 @@ ServerBaseText::ServerBaseText(const QString &text)
         m_packed.squeeze();
         return;
     }
-    m_packed.reserve(utf8.size());
+    // Every name kept short is at least "id": (5 bytes, kept as 2), so the packed text is never
+    // longer. Runs between quotes are copied whole: a pull packs a base for every row.
     const char *data = utf8.constData();
     const qsizetype size = utf8.size();
+    QVarLengthArray<char, 1024> packed(size);
+    char *out = packed.data();
     for (qsizetype at = 0; at < size;) {
+        const auto *quote = static_cast<const char *>(std::memchr(data + at, '"', size_t(size - at)));
+        const qsizetype run = quote ? quote - (data + at) : size - at;
+        std::memcpy(out, data + at, size_t(run));
+        out += run;
+        at += run;
+        if (at == size)
+            break;
         // A key: a quoted name followed by a colon.
-        if (data[at] == '"') {
-            const qsizetype end = utf8.indexOf('"', at + 1);
-            if (end > at && end + 1 < size && data[end + 1] == ':') {
-                const int place = placeOf(std::string_view(data + at + 1, size_t(end - at - 1)));
-                if (place >= 0) {
-                    m_packed.append(code);
-                    m_packed.append(char(place + 1));
-                    at = end + 2;
-                    continue;
-                }
+        const qsizetype end = utf8.indexOf('"', at + 1);
+        if (end > at && end + 1 < size && data[end + 1] == ':') {
+            const int place = placeOf(std::string_view(data + at + 1, size_t(end - at - 1)));
+            if (place >= 0) {
+                *out++ = code;
+                *out++ = char(place + 1);
+                at = end + 2;
+                continue;
             }
         }
-        m_packed.append(data[at]);
-        ++at;
+        *out++ = data[at++];
     }
-    m_packed.squeeze();
+    m_packed = QByteArray(packed.constData(), out - packed.constData());
 }
 
 QByteArray ServerBaseText::utf8() const
 {
     if (m_packed.startsWith(verbatim))
         return m_packed.mid(1);
-    if (!m_packed.contains(code))
-        return m_packed;
-    QByteArray utf8;
-    utf8.reserve(m_packed.size() * 2);
     const char *data = m_packed.constData();
     const qsizetype size = m_packed.size();
-    for (qsizetype at = 0; at < size; ++at) {
-        if (data[at] == code && at + 1 < size) {
-            const std::string_view name = names[size_t(quint8(data[++at])) - 1];
-            utf8.append('"');
-            utf8.append(name.data(), qsizetype(name.size()));
-            utf8.append("\":", 2);
-        } else {
-            utf8.append(data[at]);
+    const auto nextCode = [&](qsizetype from) {
+        const auto *found = static_cast<const char *>(std::memchr(data + from, code, size_t(size - from)));
+        return found ? found - data : size;
+    };
+    // A code as the last byte has no name after it and stands for itself.
+    const auto nameAt = [&](qsizetype at) { return names[size_t(quint8(data[at + 1])) - 1]; };
+    qsizetype length = 0;
+    for (qsizetype at = 0; at < size;) {
+        const qsizetype next = nextCode(at);
+        length += next - at;
+        if (next + 1 >= size) {
+            length += size - next;
+            break;
         }
+        length += qsizetype(nameAt(next).size()) + 3;
+        at = next + 2;
+    }
+    if (length == size)
+        return m_packed;
+    QByteArray utf8(length, Qt::Uninitialized);
+    char *out = utf8.data();
+    for (qsizetype at = 0; at < size;) {
+        const qsizetype next = nextCode(at);
+        std::memcpy(out, data + at, size_t(next - at));
+        out += next - at;
+        if (next + 1 >= size) {
+            std::memcpy(out, data + next, size_t(size - next));
+            break;
+        }
+        const std::string_view name = nameAt(next);
+        *out++ = '"';
+        std::memcpy(out, name.data(), name.size());
+        out += name.size();
+        *out++ = '"';
+        *out++ = ':';
+        at = next + 2;
     }
     return utf8;
 }

@@ -687,6 +687,7 @@ void ModelStoreTest::serverBasesKeepTheirTextExactly_data()
     QTest::addRow("control characters") << u"\u001f\u0001{\"rate\":\u001e1}"_s;
     QTest::addRow("starts as a kept-verbatim text") << u"\u001e{\"rate\":1}"_s;
     QTest::addRow("written with white space") << u"{\n  \"rate\": 1,\n  \"amount\" : 2\n}"_s;
+    QTest::addRow("names back to back, one last") << u"\"id\":\"rate\":\"name\":"_s;
 }
 
 void ModelStoreTest::serverBasesKeepTheirTextExactly()
