@@ -109,6 +109,9 @@ public:
     QString serverBase() const { return m_serverBase.text(); }
     bool hasServerBase() const { return !m_serverBase.isEmpty(); }
     void setServerBase(const QString &base) { assign(m_serverBase, base); }
+    /// The base as held, for a merge that compares and replaces it without making its text.
+    const ServerBaseText &heldServerBase() const { return m_serverBase; }
+    void setHeldServerBase(const ServerBaseText &base) { assign(m_serverBase, base); }
     /// When this device last changed each synced field, kept by the sync layer (FieldChangeTimes);
     /// empty when nothing waits.
     const QString &fieldChangeTimes() const { return m_fieldChangeTimes; }

@@ -87,6 +87,9 @@ public:
     /// The base as the UTF-8 it is held in, for a reader that looks up one key without its text.
     QByteArray serverBaseUtf8() const { return m_serverBase.utf8(); }
     void setServerBase(const QString &base) { assign(m_serverBase, base); }
+    /// The base as held, for a merge that compares and replaces it without making its text.
+    const ServerBaseText &heldServerBase() const { return m_serverBase; }
+    void setHeldServerBase(const ServerBaseText &base) { assign(m_serverBase, base); }
     /// When this device last changed each synced field, kept by the sync layer (FieldChangeTimes);
     /// empty when nothing waits.
     const QString &fieldChangeTimes() const { return m_fieldChangeTimes; }

@@ -13,9 +13,14 @@ ServerBase::ServerBase(QJsonObject values)
 
 ServerBase ServerBase::fromText(const QString &text)
 {
-    if (text.isEmpty())
+    return fromUtf8(text.toUtf8());
+}
+
+ServerBase ServerBase::fromUtf8(const QByteArray &utf8)
+{
+    if (utf8.isEmpty())
         return {};
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    const QJsonDocument document = QJsonDocument::fromJson(utf8);
     // A base that does not read is treated as none: the next row becomes the base again.
     return document.isObject() ? ServerBase(document.object()) : ServerBase();
 }

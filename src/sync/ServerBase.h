@@ -17,6 +17,8 @@ public:
     explicit ServerBase(QJsonObject values);
 
     static ServerBase fromText(const QString &text);
+    /// The same from the UTF-8 a record holds its base in, without making its text first.
+    static ServerBase fromUtf8(const QByteArray &utf8);
     QString toText() const;
 
     bool isEmpty() const { return m_values.isEmpty(); }

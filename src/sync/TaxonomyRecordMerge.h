@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/ServerBaseText.h"
 #include "platform/foundation/Iso8601.h"
 #include "sync/ChangeTime.h"
 #include "sync/ConditionalRowWrite.h"
@@ -94,15 +95,65 @@ bool settleOwedTimes(Local &local, const Row &row, const TaxonomyFieldList<Local
     }
 }
 
+/// A record that holds its base packed (ServerBaseText), as the stored models do.
+template <typename Local>
+concept HoldsPackedBase = requires(Local &local, const ServerBaseText &base)
+{
+    local.heldServerBase().utf8();
+    local.setHeldServerBase(base);
+};
+
+/// A row's base as a merge compares it with the record's, reads the record's and replaces it: in the
+/// form the record holds, since making a record's text for every row of a pull costs more than its
+/// merge.
+template <typename Local> class AgreedBase {
+public:
+    explicit AgreedBase(const QString &text)
+        : m_text(text)
+    {
+        if constexpr (HoldsPackedBase<Local>)
+            m_packed = ServerBaseText(text);
+    }
+
+    bool isHeldBy(const Local &local) const
+    {
+        if constexpr (HoldsPackedBase<Local>)
+            return m_packed == local.heldServerBase();
+        else
+            return m_text == local.serverBase();
+    }
+
+    static ServerBase heldBy(const Local &local)
+    {
+        if constexpr (HoldsPackedBase<Local>)
+            return ServerBase::fromUtf8(local.heldServerBase().utf8());
+        else
+            return ServerBase::fromText(local.serverBase());
+    }
+
+    void keepIn(Local &local) const
+    {
+        if constexpr (HoldsPackedBase<Local>)
+            local.setHeldServerBase(m_packed);
+        else
+            local.setServerBase(m_text);
+    }
+
+private:
+    const QString &m_text;
+    ServerBaseText m_packed;
+};
+
 template <typename Local, typename Row>
 RecordMergeOutcome mergeRecord(Local &local, const Row &row, const TaxonomyFieldList<Local, Row> &fields,
     TaxonomyRowSource source, qint64 serverOffsetMs = 0)
 {
     const TaxonomyFields::RowBase agreed = TaxonomyFields::rowBase(row, fields);
+    const AgreedBase<Local> agreedBase(agreed.text);
     // The server changed nothing since the last agreement, so every local value stands; a record
     // whose synced values are all the agreed ones (only a field the server does not keep changed)
     // has nothing left to send, unless a change time is still owed.
-    if (agreed.text == local.serverBase()) {
+    if (agreedBase.isHeldBy(local)) {
         bool differs = false;
         for (size_t i = 0; i < fields.size() && !differs; ++i)
             differs = fields[i].local(local) != agreed.values[i];
@@ -111,7 +162,7 @@ RecordMergeOutcome mergeRecord(Local &local, const Row &row, const TaxonomyField
             local.setNeedsSync(false);
         return RecordMergeOutcome::Unchanged;
     }
-    const ServerBase base = ServerBase::fromText(local.serverBase());
+    const ServerBase base = AgreedBase<Local>::heldBy(local);
     if (source == TaxonomyRowSource::Pulled) {
         const std::optional<QDateTime> agreedAt = base.updatedAt();
         if (agreedAt && row.updatedAt < *agreedAt)
@@ -165,7 +216,7 @@ RecordMergeOutcome mergeRecord(Local &local, const Row &row, const TaxonomyField
         local.setFieldChangeTimes(FieldChangeTimes::without(local.fieldChangeTimes(), taken));
     if (settleOwedTimes(local, row, fields, agreed.values, source, serverOffsetMs))
         pending = true;
-    local.setServerBase(agreed.text);
+    agreedBase.keepIn(local);
     local.setNeedsSync(pending);
     // A pending record keeps the time of its local edit: the next merge compares against it.
     if (!pending)
