@@ -18,7 +18,7 @@ requires requires(const T &e)
         e.startedAt()
         } -> std::convertible_to<QDateTime>;
 }
-QDateTime ledgerGroupingStartedAt(const T &entry)
+decltype(auto) ledgerGroupingStartedAt(const T &entry)
 {
     return entry.startedAt();
 }
@@ -30,7 +30,7 @@ requires requires(const T &e)
         e->startedAt()
         } -> std::convertible_to<QDateTime>;
 }
-QDateTime ledgerGroupingStartedAt(const T &entry)
+decltype(auto) ledgerGroupingStartedAt(const T &entry)
 {
     return entry->startedAt();
 }
@@ -97,23 +97,24 @@ std::vector<DayGroup<T>> groupByDay(const std::vector<T> &entries, const QTimeZo
         qint64 started;
         const T *entry;
     };
-    DayFinder days(zone);
-    std::map<qint64, std::vector<Keyed>, std::greater<>> byDay;
-    for (const T &entry : entries) {
-        const qint64 started = ledgerGroupingStartedAt(entry).toMSecsSinceEpoch();
-        byDay[days.dayStart(started)].push_back(Keyed {started, &entry});
-    }
+    std::vector<Keyed> keyed;
+    keyed.reserve(entries.size());
+    for (const T &entry : entries)
+        keyed.push_back(Keyed {ledgerGroupingStartedAt(entry).toMSecsSinceEpoch(), &entry});
+    // Days are runs of instants, so entries in start order are in day order too: one sort, and each
+    // entry is compared with its day's start instead of being looked up.
+    std::stable_sort(
+        keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) { return a.started > b.started; });
 
+    DayFinder days(zone);
     std::vector<DayGroup<T>> groups;
-    groups.reserve(byDay.size());
-    for (auto &[day, keyed] : byDay) {
-        std::stable_sort(
-            keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) { return a.started > b.started; });
-        DayGroup<T> group {QDateTime::fromMSecsSinceEpoch(day, zone), {}};
-        group.entries.reserve(keyed.size());
-        for (const Keyed &k : keyed)
-            group.entries.push_back(*k.entry);
-        groups.push_back(std::move(group));
+    qint64 dayStart = 0;
+    for (const Keyed &k : keyed) {
+        if (groups.empty() || k.started < dayStart) {
+            dayStart = days.dayStart(k.started);
+            groups.push_back({QDateTime::fromMSecsSinceEpoch(dayStart, zone), {}});
+        }
+        groups.back().entries.push_back(*k.entry);
     }
     return groups;
 }
