@@ -23,6 +23,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <ctime>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -235,15 +236,27 @@ private:
 std::map<std::string, double> medianRatios;
 /// The bare writes' times in milliseconds, for the table.
 std::map<std::string, std::vector<double>> bareMilliseconds;
+/// The processor time of each merge in milliseconds: on a loaded machine the wall time is mostly
+/// waiting for a processor and for the disk's syncs, this is the merge's own work.
+std::map<std::string, std::vector<double>> mergeCpuMilliseconds;
+
+qint64 threadCpuNanoseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 struct Pair {
     qint64 bareNanoseconds = 0;
     qint64 mergeNanoseconds = 0;
+    qint64 mergeCpuNanoseconds = 0;
 };
 
 void record(benchmark::State &state, const std::string &name, std::vector<double> &ratios, const Pair &pair)
 {
     bareMilliseconds[name].push_back(double(pair.bareNanoseconds) / 1e6);
+    mergeCpuMilliseconds[name].push_back(double(pair.mergeCpuNanoseconds) / 1e6);
     state.SetIterationTime(double(pair.mergeNanoseconds) / 1e9);
     ratios.push_back(double(pair.mergeNanoseconds) / double(pair.bareNanoseconds));
 }
@@ -272,8 +285,10 @@ void firstPull(benchmark::State &state)
             state.SkipWithError("the bare write failed");
         pair.bareNanoseconds = timer.nsecsElapsed();
         timer.restart();
+        const qint64 cpuBefore = threadCpuNanoseconds();
         TaxonomyMerge::mergePulledTaxonomy(store->mainContext(), rows, now);
         pair.mergeNanoseconds = timer.nsecsElapsed();
+        pair.mergeCpuNanoseconds = threadCpuNanoseconds() - cpuBefore;
         record(state, "firstPull", ratios, pair);
     }
     keepMedian("firstPull", ratios);
@@ -302,8 +317,10 @@ void repeatedPull(benchmark::State &state)
             state.SkipWithError("the bare write failed");
         pair.bareNanoseconds = timer.nsecsElapsed();
         timer.restart();
+        const qint64 cpuBefore = threadCpuNanoseconds();
         TaxonomyMerge::mergePulledTaxonomy(store->mainContext(), rows, updatedAt);
         pair.mergeNanoseconds = timer.nsecsElapsed();
+        pair.mergeCpuNanoseconds = threadCpuNanoseconds() - cpuBefore;
         record(state, "repeatedPull", ratios, pair);
     }
     keepMedian("repeatedPull", ratios);
@@ -322,6 +339,8 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatios(reporter, medianRatios, "500 ms");
+    for (const auto &[name, cpu] : mergeCpuMilliseconds)
+        std::printf("%s: the merge's processor time %.0f ms (median)\n", name.c_str(), median(cpu));
     const auto row = [&](const std::string &name, const std::string &work) {
         const auto run = reporter.seconds.lower_bound(name);
         if (run == reporter.seconds.end() || run->first.rfind(name, 0) != 0 || bareMilliseconds[name].empty())
