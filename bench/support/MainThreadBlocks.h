@@ -25,6 +25,7 @@ public:
     explicit MainThreadBlocks(bool startNow = true)
     {
         pthread_getcpuclockid(pthread_self(), &m_mainCpuClock);
+        m_clock.start();
         if (startNow)
             start();
     }
@@ -36,9 +37,21 @@ public:
     MainThreadBlocks(const MainThreadBlocks &) = delete;
     MainThreadBlocks &operator=(const MainThreadBlocks &) = delete;
 
-    double longestMs() const { return double(m_longestNs.load()) / 1e6; }
+    /// The event waiting now counts with what it has waited so far: read from the main thread in the
+    /// middle of a long turn (at a first frame drawn within it), that turn is the block.
+    double longestMs() const
+    {
+        const qint64 posted = m_waitingSinceNs.load();
+        const qint64 waiting = posted < 0 ? 0 : m_clock.nsecsElapsed() - posted;
+        return double(std::max(m_longestNs.load(), waiting)) / 1e6;
+    }
     /// The most processor time the main thread used while one event waited.
-    double longestCpuMs() const { return double(m_longestCpuNs.load()) / 1e6; }
+    double longestCpuMs() const
+    {
+        const qint64 cpuAtPost = m_waitingCpuAtNs.load();
+        const qint64 used = m_waitingSinceNs.load() < 0 ? 0 : mainCpuNs() - cpuAtPost;
+        return double(std::max(m_longestCpuNs.load(), used)) / 1e6;
+    }
     void reset()
     {
         m_longestNs = 0;
@@ -48,11 +61,12 @@ public:
 protected:
     void run() override
     {
-        QElapsedTimer clock;
-        clock.start();
+        QElapsedTimer &clock = m_clock;
         while (m_running) {
             const qint64 posted = clock.nsecsElapsed();
             const qint64 cpuAtPost = mainCpuNs();
+            m_waitingCpuAtNs = cpuAtPost;
+            m_waitingSinceNs = posted;
             // Shared with the event: it may be handled after this thread has ended.
             const auto answered = std::make_shared<std::atomic<bool>>(false);
             QMetaObject::invokeMethod(
@@ -61,6 +75,7 @@ protected:
                 QThread::usleep(200);
             const qint64 waited = clock.nsecsElapsed() - posted;
             const qint64 used = mainCpuNs() - cpuAtPost;
+            m_waitingSinceNs = -1;
             if (m_marks && waited > 50'000'000) {
                 timespec now {};
                 clock_gettime(CLOCK_MONOTONIC, &now);
@@ -94,5 +109,9 @@ private:
     std::atomic<bool> m_running {true};
     std::atomic<qint64> m_longestNs {0};
     std::atomic<qint64> m_longestCpuNs {0};
+    /// When the event waiting now was posted (-1: none waits), and the main thread's time then.
+    std::atomic<qint64> m_waitingSinceNs {-1};
+    std::atomic<qint64> m_waitingCpuAtNs {0};
+    QElapsedTimer m_clock;
     clockid_t m_mainCpuClock {};
 };
