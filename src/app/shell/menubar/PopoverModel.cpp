@@ -26,12 +26,15 @@ PopoverModel::PopoverModel(TimerEngine *engine, PopoverStateBridge *popoverState
                 || change.touches<TimeEntry>())
                 rebuild();
         });
+    m_scopeRebuild.setSingleShot(true);
+    m_scopeRebuild.setInterval(0);
+    connect(&m_scopeRebuild, &QTimer::timeout, this, &PopoverModel::rebuild);
     connect(engine, &TimerEngine::currentUserIdChanged, this, [this] {
-        rebuild();
+        rebuildForNewScope();
         markStoppedDurationsDirty();
     });
     connect(engine, &TimerEngine::currentWorkspaceIdChanged, this, [this] {
-        rebuild();
+        rebuildForNewScope();
         markStoppedDurationsDirty();
     });
     connect(engine, &TimerEngine::currentEntryChanged, this, [this] {
@@ -71,8 +74,24 @@ QString PopoverModel::emptyText() const
     return m_searchText.isEmpty() ? u"No tasks yet."_s : u"No results."_s;
 }
 
+void PopoverModel::rebuildForNewScope()
+{
+    if (isOpen()) {
+        rebuild();
+        return;
+    }
+    // Closed, the rows of the scope left behind go now and the new scope's follow on the next turn:
+    // a launch hands over the user and the workspace in one turn with the main window's screens.
+    const int before = count();
+    m_tasks.setTasks({});
+    if (count() != before)
+        Q_EMIT countChanged();
+    m_scopeRebuild.start();
+}
+
 void PopoverModel::rebuild()
 {
+    m_scopeRebuild.stop();
     if (!m_engine)
         return;
     FetchDescriptor<TaskItem> recent;

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 class PopoverStateBridge;
@@ -58,6 +59,7 @@ Q_SIGNALS:
 
 private:
     void rebuild();
+    void rebuildForNewScope();
     void setSelectedIndex(int index);
     void markStoppedDurationsDirty();
     void updateTicking();
@@ -67,6 +69,8 @@ private:
     QPointer<PopoverStateBridge> m_popoverState;
     PopoverTaskListModel m_tasks;
     LiveTicker m_ticker;
+    /// Closed, the rows of a new user or workspace are built on the turn after the hand-over.
+    QTimer m_scopeRebuild;
     NotificationObservation m_entriesChanged;
     QString m_searchText;
     int m_selectedIndex = -1;

@@ -60,6 +60,12 @@ TrackingLedgerModel::TrackingLedgerModel(Services services, QObject *parent)
         },
         this);
     m_tracker->setTaxonomySync(m_services.taxonomy);
+    m_scopeReload.setSingleShot(true);
+    m_scopeReload.setInterval(0);
+    connect(&m_scopeReload, &QTimer::timeout, this, &TrackingLedgerModel::reloadDisplayedEntries);
+    m_matchIndexRefresh.setSingleShot(true);
+    m_matchIndexRefresh.setInterval(0);
+    connect(&m_matchIndexRefresh, &QTimer::timeout, m_matcher, &CalendarMatcher::refreshCalendarMatchIndex);
     m_selectedDay = today();
     m_lastWorkspaceId = workspaceId();
     m_lastUserId = userId();
@@ -129,7 +135,8 @@ void TrackingLedgerModel::appear()
         refreshLedgerSnapshot();
     else
         reloadDisplayedEntries();
-    m_matcher->refreshCalendarMatchIndex();
+    // Its sources walk every task: not in the turn that makes the screen.
+    m_matchIndexRefresh.start();
     m_alerts->startCalendarMonitoring();
 }
 
@@ -139,6 +146,8 @@ void TrackingLedgerModel::disappear()
         return;
     m_shown = false;
     stopObserving();
+    m_scopeReload.stop();
+    m_matchIndexRefresh.stop();
     m_matcher->cancelIndexBuild();
     m_alerts->stopCalendarMonitoring();
 }
@@ -176,7 +185,7 @@ void TrackingLedgerModel::observe()
         if (workspaceMoved)
             startHydrationGrace();
         if (workspaceMoved || userMoved)
-            reloadDisplayedEntries();
+            reloadForNewScope();
     };
     // Changes count from the values at appearance on; a sign-in while hidden was not followed.
     scopeChanged();
@@ -304,8 +313,25 @@ LedgerSnapshotInputs TrackingLedgerModel::snapshotInputs() const
     };
 }
 
+void TrackingLedgerModel::reloadForNewScope()
+{
+    // Signed out or without a workspace, the screen shows at once what it has.
+    if (!workspaceId() || !userId()) {
+        reloadDisplayedEntries();
+        return;
+    }
+    // The entries of the scope left behind go now; reading the new scope's waits for the next turn,
+    // so a launch's hand-over does not hold the window that long in one turn. The placeholder shows
+    // meanwhile.
+    m_entries.reload({}, m_services.timeZone);
+    m_entriesCurrent = false;
+    m_scopeReload.start();
+    refreshLedgerSnapshot();
+}
+
 void TrackingLedgerModel::reloadDisplayedEntries()
 {
+    m_scopeReload.stop();
     m_entries.reload(
         LedgerSnapshotBuilder::entriesInScope(m_services.engine->modelContext(), workspaceId(), userId()),
         m_services.timeZone);
@@ -368,13 +394,19 @@ void TrackingLedgerModel::setDisplayMode(TrackingDisplayMode mode)
 
 bool TrackingLedgerModel::showsContent() const
 {
+    if (m_scopeReload.isActive())
+        return m_displayMode == TrackingDisplayMode::Edit;
     return m_snapshot.hasEntries || !m_snapshot.selectedDayCalendarEvents.isEmpty()
         || m_displayMode == TrackingDisplayMode::Edit;
 }
 
 bool TrackingLedgerModel::showsLoadingPlaceholder() const
 {
-    if (showsContent() || m_hasShownContent)
+    if (showsContent())
+        return false;
+    if (m_scopeReload.isActive())
+        return true;
+    if (m_hasShownContent)
         return false;
     if (m_sessionPhase == SessionPhase::Authenticating)
         return true;

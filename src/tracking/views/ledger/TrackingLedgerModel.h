@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QTimeZone>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -150,6 +151,7 @@ Q_SIGNALS:
 
 private:
     void dropHeldEntries();
+    void reloadForNewScope();
     void followEntryChanges(const QSet<QUuid> &ids);
     void startHydrationGrace();
     void observe();
@@ -196,6 +198,10 @@ private:
     std::pair<std::optional<QUuid>, std::optional<QUuid>> m_entriesScope;
     /// A save's changes were followed since the last "timeEntriesChanged": that notice has nothing new.
     bool m_followedSinceNotice = false;
+    /// The entries of a new user or workspace, read on the turn after the hand-over.
+    QTimer m_scopeReload;
+    /// The shown matching index is read again from every task on the turn after an appearance.
+    QTimer m_matchIndexRefresh;
     bool m_hasShownContent = false;
     bool m_storeHydrationGraceElapsed = false;
     bool m_didStartHydrationGrace = false;

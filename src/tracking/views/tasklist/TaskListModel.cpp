@@ -32,6 +32,9 @@ TaskListModel::TaskListModel(TimerEngine *engine, AuthController *auth, QObject 
     m_scheduledRefresh.setSingleShot(true);
     m_scheduledRefresh.setInterval(searchDebounceInterval);
     connect(&m_scheduledRefresh, &QTimer::timeout, this, &TaskListModel::rebuildDisplayedTasks);
+    m_scopeRebuild.setSingleShot(true);
+    m_scopeRebuild.setInterval(0);
+    connect(&m_scopeRebuild, &QTimer::timeout, this, &TaskListModel::rebuildAll);
     // The rows wait for a bulk's end; the search keys must not outlive a save of what they read.
     connect(&engine->modelContext(), &ModelContext::changed, this, [this](const ModelChange &change) {
         if (change.touches<TaskItem>() || change.touches<Project>() || change.touches<Client>())
@@ -41,13 +44,12 @@ TaskListModel::TaskListModel(TimerEngine *engine, AuthController *auth, QObject 
     connect(engine, &TimerEngine::currentEntryChanged, &m_rows, &PopoverTaskListModel::refreshTimes);
     connect(auth, &AuthController::workspaceIdChanged, this, [this] {
         startStoreHydrationGraceIfNeeded();
-        // Rows of the workspace left behind must not stay startable.
         if (m_appeared)
-            rebuildAll();
+            rebuildForNewScope();
     });
     connect(auth, &AuthController::authStateChanged, this, [this] {
         if (m_appeared && currentUserId() != m_rowsUserId)
-            rebuildAll();
+            rebuildForNewScope();
         Q_EMIT contentChanged();
     });
 }
@@ -97,6 +99,8 @@ TaskListModel::Content TaskListModel::content() const
 
 bool TaskListModel::showsLoadingSkeleton() const
 {
+    if (m_scopeRebuild.isActive())
+        return true;
     if (m_hasShownContent || !m_searchText.trimmed().isEmpty() || !m_localSearchText.trimmed().isEmpty())
         return false;
     if (!m_auth)
@@ -126,6 +130,7 @@ void TaskListModel::appeared()
 
 void TaskListModel::rebuildAll()
 {
+    m_scopeRebuild.stop();
     rebuildRecencyAndDurations();
     rebuildDisplayedTasks();
 }
@@ -190,6 +195,18 @@ void TaskListModel::rebuildDisplayedTasks()
     if (!m_displayed.empty())
         m_hasShownContent = true;
     showVisibleRows();
+    Q_EMIT displayedTasksChanged();
+    Q_EMIT contentChanged();
+}
+
+void TaskListModel::rebuildForNewScope()
+{
+    // Rows of the scope left behind must not stay startable: they go now. Reading the new scope's
+    // entries and tasks waits for the next turn, so a launch's hand-over does not hold the window
+    // that long in one turn; the skeleton shows meanwhile.
+    m_displayed.clear();
+    showVisibleRows();
+    m_scopeRebuild.start();
     Q_EMIT displayedTasksChanged();
     Q_EMIT contentChanged();
 }

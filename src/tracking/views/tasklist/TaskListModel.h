@@ -118,6 +118,7 @@ private:
     void rebuildAll();
     void scheduleDisplayedTasksRefresh();
     void startStoreHydrationGraceIfNeeded();
+    void rebuildForNewScope();
     void showVisibleRows();
     void onStoreChanged(const ModelChange &change);
     void saveModelChanges(const QString &reason);
@@ -136,6 +137,8 @@ private:
     TaskListOrdering::SearchKeyCache m_searchKeys;
     QHash<QUuid, double> m_durationsById;
     QTimer m_scheduledRefresh;
+    /// The rows of a new user or workspace, built on the turn after the hand-over.
+    QTimer m_scopeRebuild;
     /// The list follows the store once it has been on screen.
     bool m_appeared = false;
     bool m_hasShownContent = false;

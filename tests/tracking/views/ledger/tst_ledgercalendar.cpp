@@ -1,5 +1,6 @@
 // Calendar meetings in the ledger: the suggested task and project, the tracking sheet's four
 // actions, and the meeting start alerts.
+#include "EventLoopWaits.h"
 #include "LedgerFixture.h"
 
 #include "calendar/CalendarEventTracker.h"
@@ -13,12 +14,13 @@
 class LedgerCalendarTest : public QObject {
     Q_OBJECT
 
-    /// Shows the screen and waits for the first match index.
+    /// Shows the screen and waits for the first match index, whose build starts a turn later.
     static void showAndIndex(LedgerFixture &f)
     {
         QSignalSpy indexed(&f.model->matcher(), &CalendarMatcher::indexChanged);
         f.model->appear();
-        if (f.model->matcher().isBuildingIndex())
+        EventLoopWaits::runDueEvents(1);
+        if (indexed.isEmpty() && f.model->matcher().isBuildingIndex())
             QVERIFY(indexed.wait(2000));
     }
 
@@ -83,9 +85,11 @@ private Q_SLOTS:
         const CalendarEventSnapshot weekly = LedgerFixture::event(u"e2"_s, u"Weekly"_s, f.now());
         const CalendarEventSnapshot untitled = LedgerFixture::event(u"e3"_s, QString(), f.now());
 
-        // Before the first index lands only corrections suggest. A build this small can finish on
-        // the pool before appear() returns, and then the index is already there.
+        // Before the first index lands only corrections suggest. The build starts on the turn after
+        // appear(), and one this small can finish on the pool within that turn.
         model.appear();
+        QCOMPARE(model.matcher().suggestTask(apiSync), nullptr);
+        EventLoopWaits::runDueEvents(1);
         if (model.matcher().isBuildingIndex())
             QCOMPARE(model.matcher().suggestTask(apiSync), nullptr);
         reindex(f);

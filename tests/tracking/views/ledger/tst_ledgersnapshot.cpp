@@ -1,5 +1,6 @@
 // The ledger's snapshot of the selected day and when the screen rebuilds it: scope, the running
 // entry, the day strip, proposals, the 500-entry limit and the loading grace.
+#include "EventLoopWaits.h"
 #include "LedgerFixture.h"
 
 #include "platform/foundation/AppNotificationName.h"
@@ -190,16 +191,25 @@ private Q_SLOTS:
         QVERIFY(model.snapshot().selectedDayEntries.empty());
     }
 
+    // The entries of the scope left behind go at once; the new scope's are read on the next turn,
+    // the placeholder standing in meanwhile.
     void reloadsWhenTheScopeMoves()
     {
         LedgerFixture f;
         TrackingLedgerModel &model = f.make();
         const QUuid otherWorkspace = QUuid::createUuid();
-        f.entry({.start = f.at(9), .workspaceId = otherWorkspace});
+        TimeEntry *elsewhere = f.entry({.start = f.at(9), .workspaceId = otherWorkspace});
+        f.entry({.start = f.at(10)});
         model.appear();
-        QVERIFY(model.snapshot().selectedDayEntries.empty());
-        f.timer.engine->setCurrentWorkspaceId(otherWorkspace);
         QCOMPARE(model.snapshot().selectedDayEntries.size(), size_t(1));
+        QVERIFY(model.hasShownContent());
+        f.timer.engine->setCurrentWorkspaceId(otherWorkspace);
+        QVERIFY(model.snapshot().selectedDayEntries.empty());
+        QVERIFY(model.displayedEntries().empty());
+        QVERIFY(!model.showsContent());
+        QVERIFY(model.showsLoadingPlaceholder());
+        QTRY_COMPARE(model.snapshot().selectedDayEntries, std::vector<TimeEntry *> {elsewhere});
+        QVERIFY(!model.showsLoadingPlaceholder());
         model.setSessionPhase(TrackingLedgerModel::SessionPhase::SignedOut);
         QVERIFY(model.snapshot().selectedDayEntries.empty());
     }
@@ -281,6 +291,8 @@ private Q_SLOTS:
         f.timer.advance(5);
         QVERIFY(model.showsLoadingPlaceholder()); // no grace without a workspace
         f.timer.engine->setCurrentWorkspaceId(f.workspace);
+        QVERIFY(model.showsLoadingPlaceholder());
+        EventLoopWaits::runDueEvents();
         QVERIFY(model.showsLoadingPlaceholder());
         f.timer.advance(1.6);
         QVERIFY(!model.showsLoadingPlaceholder());

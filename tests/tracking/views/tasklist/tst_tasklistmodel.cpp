@@ -2,6 +2,7 @@
 #include "TaskListFixture.h"
 #include "models/Project.h"
 #include "platform/store/StoreBulk.h"
+#include "platform/supabase/AwaitBlocking.h"
 
 #include <QSignalSpy>
 
@@ -59,6 +60,35 @@ private Q_SLOTS:
         f.model->setLocalSearchText(u"brand"_s);
         f.model->rebuildDisplayedTasks();
         QCOMPARE(f.displayedNames(), QStringList {u"Brand book"_s});
+    }
+
+    // A new workspace's rows follow on the turn after the hand-over: the rows of the one left behind
+    // go at once, and the skeleton stands in meanwhile.
+    void aNewWorkspacesRowsFollowTheHandOver()
+    {
+        TaskListFixture f;
+        f.signIn();
+        f.addTask({u"Design"_s, 60});
+        const QString second = f.auth.createWorkspace(f.annId, u"Second Studio"_s);
+        f.addTask({.name = u"Audit"_s, .usedMinutesAgo = 30, .workspace = QUuid(second)});
+        f.model->appeared();
+        QCOMPARE(f.displayedNames(), QStringList {u"Design"_s});
+        awaitBlocking(f.auth.controller().reloadWorkspaceAccess());
+        QStringList namesAtTheChange {u"not read"_s};
+        TaskListModel::Content contentAtTheChange = TaskListModel::Content::Rows;
+        const QMetaObject::Connection watch
+            = connect(&f.auth.controller(), &AuthController::workspaceIdChanged, [&] {
+                  namesAtTheChange = f.displayedNames();
+                  contentAtTheChange = f.model->content();
+              });
+        WorkspaceOption chosen;
+        chosen.id = QUuid(second);
+        awaitBlocking(f.auth.controller().switchWorkspace(chosen));
+        disconnect(watch);
+        QCOMPARE(namesAtTheChange, QStringList());
+        QCOMPARE(contentAtTheChange, TaskListModel::Content::Skeleton);
+        QTRY_COMPARE(f.displayedNames(), QStringList {u"Audit"_s});
+        QCOMPARE(f.model->content(), TaskListModel::Content::Rows);
     }
 
     void keystrokesCloseTogetherRebuildOnce()
