@@ -244,6 +244,14 @@ struct Program {
             && mainWindowModel()->rootState()->rootContent() == MainWindowRootState::MainShell && mainWindow()
             && mainWindow()->isExposed();
     }
+    /// The selected section's screen is made too: the shell makes it on the turn after its own.
+    bool sectionContentMade() const
+    {
+        const QObject *loader = mainWindow()->findChild<QObject *>(u"sectionContent"_s);
+        return loader
+            && (loader->property("item").value<QObject *>()
+                || !loader->property("sourceComponent").value<QObject *>());
+    }
     /// With the password when no kept session signed in; `signedInNow` runs once the user and the
     /// workspace are known, before the shell shows.
     void signIn(const std::function<void()> &signedInNow = {})
@@ -403,7 +411,7 @@ int stateLaunch()
     poll.setInterval(4);
     poll.setTimerType(Qt::PreciseTimer);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (shown || !program.app->isReady() || !program.shellShown())
+        if (shown || !program.app->isReady() || !program.shellShown() || !program.sectionContentMade())
             return;
         shown = true;
         poll.stop();

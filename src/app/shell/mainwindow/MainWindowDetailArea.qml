@@ -17,6 +17,10 @@ Item {
     readonly property Component currentContent: sectionContents[navigation.selection] || null
     readonly property MainWindowNavigation navigation: model.navigation
     readonly property var headerAction: navigation.headerAction
+    // The section's content waits for the turn after the shell is made: a launch makes the shell
+    // in the turn that hands the kept session over, and both together held the window too long.
+    property bool contentMayLoad: false
+    Component.onCompleted: Qt.callLater(() => root.contentMayLoad = true)
 
     MainWindowHeaderTitle {
         id: headerTitle
@@ -138,7 +142,7 @@ Item {
         Loader {
             id: contentLoader
             objectName: "sectionContent"
-            active: root.currentContent !== null
+            active: root.currentContent !== null && root.contentMayLoad
             x: 12
             y: 4
             width: card.width - 24

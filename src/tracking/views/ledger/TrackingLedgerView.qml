@@ -34,8 +34,16 @@ FocusScope {
 
     implicitWidth: 480
     implicitHeight: 640
+    // The entries are read on the turn after the view is made, the placeholder showing meanwhile:
+    // with the shell and the task list in the same turn, a launch held the window too long. A
+    // view gone before that turn never appears.
+    Timer {
+        id: appearLater
+        interval: 0
+        onTriggered: root.ledger.appear()
+    }
     Component.onCompleted: {
-        ledger.appear();
+        appearLater.start();
         syncNewEntrySheet();
     }
     onSheetsChanged: syncNewEntrySheet()

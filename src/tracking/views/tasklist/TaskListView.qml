@@ -57,7 +57,13 @@ FocusScope {
             searchField.field.focus = true;
         else
             searchField.isFocused = true;
-        root.model.appeared();
+        // The rows are built on the turn after the list is made, the skeleton showing meanwhile.
+        appearLater.start();
+    }
+    Timer {
+        id: appearLater
+        interval: 0
+        onTriggered: root.model.appeared()
     }
 
     ColumnLayout {
