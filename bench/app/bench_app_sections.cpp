@@ -420,6 +420,7 @@ int stateLaunch()
                 return;
             std::printf("first frame\n");
             result(u"launchBlockMs"_s, blocks.longestMs());
+            result(u"launchBlockCpuMs"_s, blocks.longestCpuMs());
             result(u"launchWithPassword"_s, withPassword ? 1 : 0);
             // A session just made is written to the keyring after the sign-in: the next launch
             // starts from it.
@@ -802,6 +803,7 @@ int serve()
     std::vector<double> launches;
     std::vector<double> bareLaunches;
     std::vector<double> launchBlocks;
+    std::vector<double> launchBlockCpus;
     if (states.contains(u"launch"_s)) {
         // A first start reads the store from the disk; the rounds after it are warm.
         runChild(u"launch"_s, environment);
@@ -810,6 +812,7 @@ int serve()
             const StateRun launch = runChild(u"launch"_s, environment);
             launches.push_back(launch.firstFrameMs);
             launchBlocks.push_back(valueOr(launch, u"launchBlockMs"_s));
+            launchBlockCpus.push_back(valueOr(launch, u"launchBlockCpuMs"_s));
             std::printf("launch round %d: %.0f ms, bare %.0f ms%s\n", round + 1, launches.back(),
                 bareLaunches.back(),
                 valueOr(launch, u"launchWithPassword"_s) > 0
@@ -861,7 +864,9 @@ int serve()
             std::string("within 5 ×") + (launchWithin ? "" : " OVER BUDGET"));
         const double launchBlock = median(launchBlocks);
         const bool launchBlockWithin = check(launchBlock < 100);
-        printTableRow("longest main-thread block at launch", ms(launchBlock), "", "",
+        // On a busy machine the wait grows with the load, the processor time much less.
+        printTableRow("longest main-thread block at launch",
+            ms(launchBlock) + " (" + ms(median(launchBlockCpus)) + " of processor time)", "", "",
             std::string("under 100 ms") + (launchBlockWithin ? "" : " OVER BUDGET"));
     }
     const double bareMb = valueOr(bare, u"bareRssKb"_s) / 1024;
