@@ -601,23 +601,28 @@ private Q_SLOTS:
     }
 
     // The desk, offline, deletes an invoice or takes a line off it; the laptop, unaware, records the
-    // invoice's payment and marks the time paid, before the delete or, for a line, after it (the
-    // invoice stands); the desk hears of the paid time before the server confirms its delete. The
-    // later of the two stands on all three: a delete after the payment frees the time, a payment
-    // after the line's removal keeps it paid. There the desk had marked the time paid by hand before
-    // the removal, so its state at the removal is the one it hears.
+    // invoice's payment and marks the time paid, before the delete or after it; the desk hears of the
+    // paid time before the server confirms its delete, or not. On all three, a delete after the
+    // payment frees the time; a payment after a line's removal keeps it paid (the invoice stands); a
+    // payment after the invoice's delete goes with the invoice, and frees it too. Where the payment
+    // comes after, the desk had marked the time paid by hand before its delete, so its state then is
+    // the one it hears.
     void theLaterOfADeleteAndAPaymentElsewhereStands_data()
     {
         QTest::addColumn<bool>("removesLine");
         QTest::addColumn<bool>("paidAfter");
-        QTest::addRow("invoice deleted after the payment") << false << false;
-        QTest::addRow("line removed after the payment") << true << false;
-        QTest::addRow("line removed before the payment") << true << true;
+        QTest::addColumn<bool>("hearsFirst");
+        QTest::addRow("invoice deleted after the payment") << false << false << true;
+        QTest::addRow("line removed after the payment") << true << false << true;
+        QTest::addRow("line removed before the payment") << true << true << true;
+        QTest::addRow("invoice deleted before the payment") << false << true << true;
+        QTest::addRow("invoice deleted before the payment, confirmed first") << false << true << false;
     }
     void theLaterOfADeleteAndAPaymentElsewhereStands()
     {
         QFETCH(bool, removesLine);
         QFETCH(bool, paidAfter);
+        QFETCH(bool, hearsFirst);
         TimeEntry *entry = uploadedEntry(1);
         const QUuid id = entry->id();
         auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
@@ -631,6 +636,11 @@ private Q_SLOTS:
         QVERIFY(copy);
         const auto payElsewhere = [&] {
             pass(60, {m_desk.get(), &laptop});
+            InvoicePayment *payment = laptop.f.context().insert(InvoicePayment::make({.invoiceId = copy->id(),
+                .amount = copy->total(),
+                .paidAt = laptop.f.clock.now(),
+                .invoice = copy}));
+            awaitBlocking(laptopInvoices->recordPayment(*payment, *copy));
             awaitBlocking(laptopInvoices->markTimeEntriesPaid(*copy));
             QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"paid"_s);
         };
@@ -650,12 +660,16 @@ private Q_SLOTS:
             payElsewhere();
 
         m_desk->proxy.resume();
-        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
-        QCOMPARE(entry->billingStatus(), BillingStatus::Paid);
+        if (hearsFirst) {
+            awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+            QCOMPARE(entry->billingStatus(), BillingStatus::Paid);
+        }
         awaitBlocking(invoices->pushPending());
         awaitBlocking(engine().pushUnsyncedEntries(10));
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
         QCOMPARE(invoices->pendingCount(), 0);
-        const BillingStatus expected = paidAfter ? BillingStatus::Paid : BillingStatus::Unbilled;
+        const BillingStatus expected
+            = paidAfter && removesLine ? BillingStatus::Paid : BillingStatus::Unbilled;
         QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), rawValue(expected));
         QCOMPARE(entry->billingStatus(), expected);
         QVERIFY(!entry->needsSync());

@@ -66,9 +66,9 @@ int markEntries(
     return changed;
 }
 
-QHash<QUuid, QDateTime> billingChosenOnServer(const QList<QJsonObject> &rows)
+QHash<QUuid, ServerBilling> billingOnServer(const QList<QJsonObject> &rows)
 {
-    QHash<QUuid, QDateTime> chosen;
+    QHash<QUuid, ServerBilling> billing;
     for (const QJsonObject &row : rows) {
         try {
             const RemoteRowReader reader(row);
@@ -79,39 +79,50 @@ QHash<QUuid, QDateTime> billingChosenOnServer(const QList<QJsonObject> &rows)
             // The flag dates the choice only by a time of its own: the row's would date it by any
             // later change of the entry.
             at = std::max(at, fields.value(billableKey));
-            chosen.insert(reader.uuid(u"id"_s), at);
+            billing.insert(
+                reader.uuid(u"id"_s), {reader.optionalText(billingStatusKey).value_or(QString()), at});
         } catch (const RemoteDecodingError &) {
             // A row not read dates nothing: the entry's own state decides.
         }
     }
-    return chosen;
+    return billing;
 }
 
 QList<QUuid> freeEntries(ModelContext &context, const ConfirmedDelete &confirmed, const QDateTime &now)
 {
     const QDateTime deletedAt = confirmed.deletedAt.isValid() ? confirmed.deletedAt : now;
     const QDateTime deletedOnServer = changeTimeOnServer(deletedAt, confirmed.serverOffsetMs);
+    const bool paidSince = confirmed.paidAt > deletedOnServer;
     QList<QUuid> freed;
     for (const QUuid &id : confirmed.entryIds) {
         TimeEntry *entry = context.find<TimeEntry>(id);
         if (!entry || entry->billingStatus() == BillingStatus::Unbilled)
             continue;
-        QDateTime chosen = confirmed.chosenOnServer.value(id);
-        if (const std::optional<QDateTime> here = billingChosenHere(*entry))
-            chosen = std::max(chosen, changeTimeOnServer(*here, confirmed.serverOffsetMs));
-        if (chosen.isValid()) {
-            if (chosen > std::max(deletedOnServer, confirmed.heardAt.value(id)))
-                continue;
-        } else if (const auto held = confirmed.states.constFind(id);
-                   held != confirmed.states.cend() && *held != rawValue(entry->billingStatus())) {
+        const QDateTime before = std::max(deletedOnServer, confirmed.heardAt.value(id));
+        const std::optional<QDateTime> here = billingChosenHere(*entry);
+        const bool laterHere = here && changeTimeOnServer(*here, confirmed.serverOffsetMs) > before;
+        const auto server = confirmed.onServer.constFind(id);
+        const bool laterThere = server != confirmed.onServer.cend() && server->chosenAt > before;
+        // Paid there after the delete, as the deleted invoice took a payment since.
+        const bool paidWithTheInvoice
+            = laterThere && paidSince && server->status == rawValue(BillingStatus::Paid);
+        if (laterHere || (laterThere && !paidWithTheInvoice))
             continue;
+        if (!here && server == confirmed.onServer.cend()) {
+            const auto held = confirmed.states.constFind(id);
+            if (held != confirmed.states.cend() && *held != rawValue(entry->billingStatus()))
+                continue;
         }
+        // Dated when the person deleted, so a change made elsewhere since outweighs it; a paid mark
+        // that went with the invoice is outweighed now, and at least just after it.
+        const QDateTime at = paidWithTheInvoice
+            ? std::max({now, deletedAt, server->chosenAt.addMSecs(1 - confirmed.serverOffsetMs)})
+            : deletedAt;
         entry->setBillingStatus(BillingStatus::Unbilled);
         entry->setNeedsSync(true);
-        // Dated when the person deleted, so a change made elsewhere since outweighs it.
         entry->setFieldChangeTimes(FieldChangeTimes::refreshed(entry->fieldChangeTimes(),
-            {{billingStatusKey, localValue(*entry, billingStatusKey)}}, ServerBase(), deletedAt));
-        entry->setUpdatedAt(std::max(entry->updatedAt(), deletedAt));
+            {{billingStatusKey, localValue(*entry, billingStatusKey)}}, ServerBase(), at));
+        entry->setUpdatedAt(std::max(entry->updatedAt(), at));
         freed.append(id);
     }
     return freed;

@@ -24,14 +24,23 @@ namespace InvoiceBilling {
 int markEntries(
     ModelContext &context, const QList<QUuid> &entryIds, BillingStatus status, const QDateTime &now);
 
+/// An entry's billing state as its server row holds it, and when it was last chosen there.
+struct ServerBilling {
+    QString status;
+    /// On the server's clock.
+    QDateTime chosenAt;
+};
+
 /// What a delete confirmed now decides about the time it billed.
 struct ConfirmedDelete {
     QList<QUuid> entryIds;
     /// Each entry's billing state at the delete; empty for a tombstone of an older store.
     QHash<QUuid, QString> states;
-    /// When each entry's billing state was last chosen as the server holds it, on the server's clock
-    /// (billingChosenOnServer).
-    QHash<QUuid, QDateTime> chosenOnServer;
+    /// Each entry's billing state as the server holds it (billingOnServer).
+    QHash<QUuid, ServerBilling> onServer;
+    /// When the server took the deleted invoice's latest payment; none for a line or an invoice never
+    /// paid.
+    QDateTime paidAt;
     /// The stamp of each entry's server row this device had agreed on at the delete: a billing
     /// chosen no later was heard of before the delete, whatever the two clocks say.
     QHash<QUuid, QDateTime> heardAt;
@@ -41,14 +50,15 @@ struct ConfirmedDelete {
     qint64 serverOffsetMs = 0;
 };
 
-/// When the billing state of each of these `time_entries` rows was last chosen, on the server's
-/// clock: its billing status's own change time (else the row's), or a later one of its billable flag.
-QHash<QUuid, QDateTime> billingChosenOnServer(const QList<QJsonObject> &rows);
+/// The billing state of each of these `time_entries` rows, chosen when its billing status last
+/// changed (its own change time, else the row's) or, later, its billable flag.
+QHash<QUuid, ServerBilling> billingOnServer(const QList<QJsonObject> &rows);
 
 /// Frees the time of a confirmed delete: of the delete and the latest choice of an entry's billing
 /// state (made here and not yet sent, or held on the server), the later stands. An entry chosen no
 /// later than the delete (or heard of before it) becomes unbilled, dated at the delete; one chosen
-/// after it keeps its state.
+/// after it keeps its state, but for time paid on the server after the delete as the deleted invoice
+/// took a payment since: that payment goes with the invoice, and so does the paid mark, freed now.
 /// An entry neither side dates is freed while still in the state it had at the delete (every billed
 /// one where the delete kept none). Returns the entries freed. Does not save.
 QList<QUuid> freeEntries(ModelContext &context, const ConfirmedDelete &confirmed, const QDateTime &now);

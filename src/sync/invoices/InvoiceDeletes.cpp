@@ -14,6 +14,7 @@
 #include "platform/store/StoreError.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
+#include "sync/RemoteJson.h"
 #include "sync/invoices/InvoiceBilling.h"
 #include "sync/invoices/InvoiceMerge.h"
 #include "sync/invoices/InvoiceNumbering.h"
@@ -278,14 +279,16 @@ QCoro::Task<> InvoiceSyncService::confirmDelete(QUuid tombstoneId, QString opera
                 if (!billed.contains(id))
                     billed.append(id);
             }
+            // Its payments go with it: read while they stand.
+            confirmed.paidAt = co_await lastPaymentOn(tombstoneId);
         }
         // A row already gone counts as deleted.
         co_await m_client.from(tableOf(entityType)).remove().eq(u"id"_s, tombstoneId).execute();
         // Whether the time's billing was chosen again since the delete, here or elsewhere, is read
         // from its rows once nothing bills it there any more.
         if (!billed.isEmpty())
-            confirmed.chosenOnServer = InvoiceBilling::billingChosenOnServer(
-                co_await readPaged(u"time_entries"_s, u"id"_s, billed));
+            confirmed.onServer
+                = InvoiceBilling::billingOnServer(co_await readPaged(u"time_entries"_s, u"id"_s, billed));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -317,6 +320,24 @@ QCoro::Task<> InvoiceSyncService::confirmDelete(QUuid tombstoneId, QString opera
     if (!keepsScope(scope, operation))
         co_return;
     co_await billTime(billed, u"unbilled"_s, std::nullopt);
+}
+
+QCoro::Task<QDateTime> InvoiceSyncService::lastPaymentOn(QUuid invoiceRowId)
+{
+    // When the server took it: a payment made offline before the delete and taken after it marked
+    // its time paid before the delete, which frees it anyway.
+    const QJsonArray rows = co_await m_client.from(u"invoice_payments"_s)
+                                .select(u"created_at"_s)
+                                .eq(u"invoice_id"_s, invoiceRowId)
+                                .executeArray();
+    QDateTime last;
+    for (const QJsonValue &value : rows) {
+        try {
+            last = std::max(last, RemoteRowReader(value).timestamp(u"created_at"_s));
+        } catch (const RemoteDecodingError &) {
+        }
+    }
+    co_return last;
 }
 
 QCoro::Task<> InvoiceSyncService::letGoOfInvoiceId(QList<QUuid> entryIds, QUuid invoiceRowId)

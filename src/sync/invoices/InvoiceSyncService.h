@@ -212,6 +212,8 @@ private:
     /// The entries the backend holds as billed (invoiced or paid) on the invoice row. Throws when the
     /// server could not be asked.
     QCoro::Task<QList<QUuid>> entriesBilledOnRow(QUuid invoiceRowId);
+    /// When the server took the invoice's latest payment; none for an invoice never paid.
+    QCoro::Task<QDateTime> lastPaymentOn(QUuid invoiceRowId);
     /// Whether the server deleted an invoice with this id: then the invoice held here (a draft from
     /// before its first upload, in a store put back from an older backup) goes too, and its time is
     /// unbilled. Throws when the server could not be asked.
