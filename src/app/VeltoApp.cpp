@@ -346,6 +346,7 @@ void VeltoApp::start()
     // takes longer than making them.
     if (!m_environment.underTestHarness)
         performStartup();
+    m_rendererChoice.apply();
     m_scenes->declare();
     updateStatusItemVisibility();
 }

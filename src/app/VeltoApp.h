@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppEnvironment.h"
+#include "app/RendererChoice.h"
 #include "app/TimerDeepLinkRouter.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -228,6 +229,8 @@ private:
     void handleSignInStateChange();
     QCoro::Task<> handleSignInCallback(QUrl url);
 
+    // First, so the GL renderer is read while the rest is made.
+    RendererChoice m_rendererChoice;
     AppEnvironment m_environment;
     Settings *m_settings;
     NotificationCenter *m_notificationCenter;
