@@ -41,7 +41,8 @@ Item {
         property real to
         property int duration
         property int easing: Easing.InOutQuad
-        running: root.animate
+        // The card stays made once the onboarding is left; hidden, it would still tick.
+        running: root.animate && root.visible
         loops: Animation.Infinite
         NumberAnimation { target: swing.target; property: swing.property; from: swing.from; to: swing.to; duration: swing.duration; easing.type: swing.easing }
         NumberAnimation { target: swing.target; property: swing.property; from: swing.to; to: swing.from; duration: swing.duration; easing.type: swing.easing }

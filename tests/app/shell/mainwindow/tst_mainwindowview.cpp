@@ -12,6 +12,7 @@
 #include "platform/foundation/ClientsProjectNavigationTarget.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -148,6 +149,18 @@ struct Window {
         QVERIFY(window()->grabWindow().save(QDir(dir).filePath(name + u".png"_s)));
     }
 };
+
+/// Animations in `item` and the items under it that run: on GL each one draws a frame at every
+/// tick, seen or not.
+int runningAnimations(const QQuickItem *item)
+{
+    int running = 0;
+    for (const QObject *child : item->children())
+        running += child->inherits("QQuickAbstractAnimation") && child->property("running").toBool() ? 1 : 0;
+    for (const QQuickItem *child : item->childItems())
+        running += runningAnimations(child);
+    return running;
+}
 
 } // namespace
 
@@ -478,7 +491,7 @@ private Q_SLOTS:
         }
     }
 
-    // Escape leaves the onboarding as Skip does, from any page.
+    // Escape leaves the onboarding as Skip does, from any page, and its mock-up stops moving.
     void escapeSkipsTheOnboarding()
     {
         AuthTestHarness h;
@@ -488,9 +501,13 @@ private Q_SLOTS:
         QTRY_VERIFY(w.shows(u"onboardingView"_s));
         w.click(u"onboardingNext"_s);
         QTRY_COMPARE(w.model.onboarding()->currentPage(), 1);
+        const QPointer<QQuickItem> preview = w.find(u"onboardingFeaturePreview"_s);
+        QVERIFY(preview);
+        QVERIFY(runningAnimations(preview) > 0);
         QTest::keyClick(w.window(), Qt::Key_Escape);
         QTRY_VERIFY(!w.model.showOnboarding());
         QCOMPARE(h.settings().boolean(OnboardingModel::hasCompletedOnboardingKey), std::optional(true));
+        QTRY_VERIFY(!preview || runningAnimations(preview) == 0);
     }
 };
 
