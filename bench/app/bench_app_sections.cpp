@@ -26,7 +26,8 @@
 // VELTO_BENCH_SEED_ONLY=1 stops after writing the account; VELTO_BENCH_DIR keeps the account, the store
 // and the keyring in that folder for the next run; VELTO_BENCH_STATES (signIn,launch,rest,visit) and
 // VELTO_BENCH_SECTIONS ("Invoices,Summary") choose what runs.
-// VELTO_BENCH_GL=1 keeps the platform and renderer the environment names (xcb under Xvfb with Mesa).
+// VELTO_BENCH_GL=1 keeps the platform and renderer the environment names (xcb under Xvfb with Mesa); the
+// program then picks its renderer as on any desktop, the bare windows keep Qt's own.
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/StoreModels.h"
