@@ -44,6 +44,9 @@ QByteArray fetchRows()
     settings.jwtSecret = "bench-secret-that-is-long-enough-for-hs256";
     settings.passwordIterations = 1000;
     settings.maxRows = rowCount;
+    // The one read of the setup is not what is measured: on a loaded machine it outlasts the time a
+    // request may read for, and the benchmark ended before it began.
+    settings.readTimeLimitMs = 60000;
     localbackend::LocalBackend backend(settings);
     if (!backend.listen(0))
         qFatal("local backend did not start");
