@@ -4,6 +4,8 @@
 
 #include <QTextBoundaryFinder>
 
+#include <span>
+
 QString CalendarMatching::normalize(QStringView text)
 {
     return FoldedText::fold(text).toLower();
@@ -62,39 +64,48 @@ QStringList CalendarMatching::tokens(QStringView normalized)
 CalendarMatchIndex buildCalendarMatchIndex(const QList<CalendarMatchSource> &sources)
 {
     CalendarMatchIndex index;
-    index.reserve(sources.size());
-    // Tasks repeat their project's and client's texts: each distinct text is folded once and its
-    // folded form and tokens are shared by every field that holds it.
-    QHash<QString, CalendarMatchField> folded;
+    index.m_sources.reserve(sources.size());
+    // Tasks repeat their project's and client's texts: each distinct text is folded once and every
+    // field that holds it names its place.
+    QHash<QString, qint32> textPlaces;
     for (const CalendarMatchSource &source : sources) {
-        QList<CalendarMatchField> fields;
-        fields.reserve(source.fields.size());
+        const CalendarMatchIndex::Fields fields {qint32(index.m_fields.size()), qint32(source.fields.size())};
         for (const CalendarMatchRawField &raw : source.fields) {
-            auto known = folded.find(raw.value);
-            if (known == folded.end()) {
+            auto known = textPlaces.constFind(raw.value);
+            if (known == textPlaces.constEnd()) {
                 QString normalized = CalendarMatching::normalize(raw.value);
                 normalized.squeeze();
-                QList<CalendarMatchSpan> words = CalendarMatching::tokenSpans(normalized);
-                words.squeeze();
-                known = folded.insert(raw.value, {std::move(normalized), std::move(words), 0});
+                const QList<CalendarMatchSpan> words = CalendarMatching::tokenSpans(normalized);
+                index.m_texts.append(
+                    {std::move(normalized), qint32(index.m_tokens.size()), qint32(words.size())});
+                index.m_tokens.append(words);
+                known = textPlaces.insert(raw.value, qint32(index.m_texts.size() - 1));
             }
-            fields.append({known->normalized, known->tokens, raw.weight});
+            index.m_fields.append({*known, raw.weight});
         }
-        index.insert(source.id, std::move(fields));
+        index.m_sources.insert(source.id, fields);
     }
+    index.m_texts.squeeze();
+    index.m_tokens.squeeze();
+    index.m_fields.squeeze();
     return index;
 }
 
-int calendarMatchScore(const QList<CalendarMatchField> &fields, QStringView eventText)
+int CalendarMatchIndex::score(const QUuid &sourceId, QStringView eventText) const
 {
+    const auto found = m_sources.constFind(sourceId);
+    if (found == m_sources.constEnd())
+        return 0;
     int score = 0;
-    for (const CalendarMatchField &field : fields) {
-        if (eventText.contains(field.normalized)) {
+    for (const Field &field : std::span(m_fields.constData() + found->first, size_t(found->count))) {
+        const Text &text = m_texts.at(field.text);
+        if (eventText.contains(text.normalized)) {
             score += field.weight;
             continue;
         }
-        for (const CalendarMatchSpan &token : field.tokens) {
-            if (eventText.contains(QStringView(field.normalized).mid(token.start, token.length)))
+        for (const CalendarMatchSpan &token :
+            std::span(m_tokens.constData() + text.firstToken, size_t(text.tokenCount))) {
+            if (eventText.contains(QStringView(text.normalized).mid(token.start, token.length)))
                 ++score;
         }
     }

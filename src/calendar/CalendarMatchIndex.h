@@ -27,16 +27,38 @@ struct CalendarMatchSpan {
     bool operator==(const CalendarMatchSpan &) const = default;
 };
 
-/// A raw field folded and cut into word tokens once, so scoring a meeting is only substring tests.
-/// The tokens are places in the normalised text, not texts of their own: the index holds every
-/// task's and project's words at once.
-struct CalendarMatchField {
-    QString normalized;
-    QList<CalendarMatchSpan> tokens;
-    int weight = 0;
-};
+/// Every task's or project's fields folded and cut into word tokens once, so scoring a meeting is
+/// only substring tests. Built for thousands of sources at once: each distinct text is held once,
+/// its tokens are places in it, and a source's fields are places in flat lists.
+class CalendarMatchIndex {
+public:
+    bool isEmpty() const { return m_sources.isEmpty(); }
+    /// Per field of the source: its weight when the text holds its whole value, else one per token
+    /// the text holds; 0 for a source the index does not hold.
+    int score(const QUuid &sourceId, QStringView eventText) const;
 
-using CalendarMatchIndex = QHash<QUuid, QList<CalendarMatchField>>;
+private:
+    friend CalendarMatchIndex buildCalendarMatchIndex(const QList<CalendarMatchSource> &sources);
+
+    struct Text {
+        QString normalized;
+        qint32 firstToken = 0;
+        qint32 tokenCount = 0;
+    };
+    struct Field {
+        qint32 text = 0;
+        qint32 weight = 0;
+    };
+    struct Fields {
+        qint32 first = 0;
+        qint32 count = 0;
+    };
+
+    QList<Text> m_texts;
+    QList<CalendarMatchSpan> m_tokens;
+    QList<Field> m_fields;
+    QHash<QUuid, Fields> m_sources;
+};
 
 namespace CalendarMatching {
 
@@ -52,5 +74,3 @@ QList<CalendarMatchSpan> tokenSpans(QStringView normalized);
 
 /// The fields of every source, under its id; pure, runs on any thread.
 CalendarMatchIndex buildCalendarMatchIndex(const QList<CalendarMatchSource> &sources);
-/// Per field: its weight when the text holds its whole value, else one per token the text holds.
-int calendarMatchScore(const QList<CalendarMatchField> &fields, QStringView eventText);

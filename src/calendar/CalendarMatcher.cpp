@@ -224,7 +224,7 @@ TaskItem *CalendarMatcher::suggestTask(const CalendarEventSnapshot &event) const
     for (TaskItem *task : tasksByLastUsed()) {
         if (!isTaskCandidate(*task))
             continue;
-        const int score = calendarMatchScore(m_taskFields.value(task->id()), text);
+        const int score = m_taskFields.score(task->id(), text);
         if (score < 1)
             continue;
         if (!best || score > bestScore || (score == bestScore && task->lastUsedAt() > best->lastUsedAt())) {
@@ -245,7 +245,7 @@ Project *CalendarMatcher::suggestProject(const CalendarEventSnapshot &event) con
     for (Project *project : projectsByName()) {
         if (!isProjectCandidate(*project))
             continue;
-        const int score = calendarMatchScore(m_projectFields.value(project->id()), text);
+        const int score = m_projectFields.score(project->id(), text);
         if (score < 1)
             continue;
         // Plain code-point order: "Zeta" before "alpha".

@@ -119,7 +119,33 @@ private Q_SLOTS:
         QFETCH(int, score);
         const QUuid id = QUuid::createUuid();
         const CalendarMatchIndex index = buildCalendarMatchIndex({{id, {{field, weight}}}});
-        QCOMPARE(calendarMatchScore(index.value(id), CalendarMatching::normalize(meeting)), score);
+        QCOMPARE(index.score(id, CalendarMatching::normalize(meeting)), score);
+    }
+
+    // Texts are held once for every source that names them: each source still scores its own fields
+    // with its own weights.
+    void matchScoresOfSourcesSharingTexts()
+    {
+        const QUuid first = QUuid::createUuid();
+        const QUuid second = QUuid::createUuid();
+        const QUuid third = QUuid::createUuid();
+        const QUuid empty = QUuid::createUuid();
+        const CalendarMatchIndex index = buildCalendarMatchIndex({
+            {first, {{u"Harbor"_s, 6}, {u"Design Review"_s, 8}}},
+            {empty, {}},
+            {second, {{u"Design Review"_s, 3}, {u"Harbor"_s, 5}, {u"Quarterly Planning"_s, 2}}},
+            {third, {{u"Élan"_s, 4}}},
+        });
+        const QString whole = CalendarMatching::normalize(u"Design review with Harbor"_s);
+        QCOMPARE(index.score(first, whole), 14);
+        QCOMPARE(index.score(second, whole), 8);
+        QCOMPARE(index.score(third, whole), 0);
+        QCOMPARE(index.score(empty, whole), 0);
+        const QString words = CalendarMatching::normalize(u"Planning the review, élan"_s);
+        QCOMPARE(index.score(first, words), 1);
+        QCOMPARE(index.score(second, words), 2);
+        QCOMPARE(index.score(third, words), 4);
+        QCOMPARE(index.score(QUuid::createUuid(), words), 0);
     }
 
     void matchFieldsNormaliseAndTokenise()
@@ -128,7 +154,7 @@ private Q_SLOTS:
         QCOMPARE(CalendarMatching::tokens(u"cafe deja-vu q3 planning"_s),
             (QStringList {u"cafe"_s, u"deja"_s, u"planning"_s}));
         QVERIFY(buildCalendarMatchIndex({}).isEmpty());
-        QCOMPARE(calendarMatchScore({}, u"anything"_s), 0);
+        QCOMPARE(buildCalendarMatchIndex({}).score(QUuid::createUuid(), u"anything"_s), 0);
     }
 
     void projectsSortByLabelIgnoringCase()
