@@ -11,23 +11,23 @@ const Entity &Invoice::entity()
     static const Entity entity
         = EntityBuilder<Invoice>(u"Invoice"_s)
               .attribute(u"supabaseId"_s, &Invoice::m_supabaseId)
-              .attribute(u"workspaceId"_s, &Invoice::m_workspaceId)
+              .attribute(u"workspaceId"_s, &Invoice::m_shared, &InvoiceSharedFields::workspaceId)
               .attribute(u"invoiceNumber"_s, &Invoice::m_invoiceNumber)
-              .attribute(u"status"_s, &Invoice::m_status)
+              .attribute(u"status"_s, &Invoice::m_shared, &InvoiceSharedFields::status)
               .attribute(u"issuedAt"_s, &Invoice::m_issuedAt)
               .attribute(u"dueAt"_s, &Invoice::m_dueAt)
-              .attribute(u"notes"_s, &Invoice::m_notes)
+              .attribute(u"notes"_s, &Invoice::m_sparse, &InvoiceSparseFields::notes)
               .attribute(u"subtotal"_s, &Invoice::m_subtotal)
               .attribute(u"taxRate"_s, &Invoice::m_taxRate)
               .attribute(u"taxAmount"_s, &Invoice::m_taxAmount)
               .attribute(u"total"_s, &Invoice::m_total)
-              .attribute(u"currency"_s, &Invoice::m_currency)
-              .attribute(u"invoicePrefix"_s, &Invoice::m_invoicePrefix)
+              .attribute(u"currency"_s, &Invoice::m_shared, &InvoiceSharedFields::currency)
+              .attribute(u"invoicePrefix"_s, &Invoice::m_shared, &InvoiceSharedFields::invoicePrefix)
               .attribute(u"clientSupabaseId"_s, &Invoice::m_clientSupabaseId)
               .attribute(u"createdAt"_s, &Invoice::m_createdAt)
               .attribute(u"updatedAt"_s, &Invoice::m_updatedAt)
               .attribute(u"serverBase"_s, &Invoice::m_serverBase)
-              .attribute(u"fieldChangeTimes"_s, &Invoice::m_fieldChangeTimes)
+              .attribute(u"fieldChangeTimes"_s, &Invoice::m_sparse, &InvoiceSparseFields::fieldChangeTimes)
               .attribute(u"needsSync"_s, &Invoice::m_needsSync, {.defaultValue = false})
               .toMany(u"lineItems"_s, &Invoice::m_lineItems, u"invoice"_s, DeleteRule::Cascade)
               .toMany(u"payments"_s, &Invoice::m_payments, u"invoice"_s, DeleteRule::Cascade)
@@ -41,18 +41,18 @@ std::shared_ptr<Invoice> Invoice::make(Values values)
     auto invoice = std::make_shared<Invoice>();
     invoice->setId(values.id);
     invoice->m_supabaseId = values.supabaseId;
-    invoice->m_workspaceId = values.workspaceId;
+    invoice->m_shared = SharedValue<InvoiceSharedFields>({values.workspaceId, std::move(values.status),
+        std::move(values.currency), std::move(values.invoicePrefix)});
     invoice->m_invoiceNumber = std::move(values.invoiceNumber);
-    invoice->m_status = std::move(values.status);
     invoice->m_issuedAt = values.issuedAt;
     invoice->m_dueAt = values.dueAt;
-    invoice->m_notes = std::move(values.notes);
+    if (values.notes)
+        invoice->m_sparse
+            = std::make_unique<InvoiceSparseFields>(InvoiceSparseFields {std::move(values.notes), {}});
     invoice->m_subtotal = values.subtotal;
     invoice->m_taxRate = values.taxRate;
     invoice->m_taxAmount = values.taxAmount;
     invoice->m_total = values.total;
-    invoice->m_currency = std::move(values.currency);
-    invoice->m_invoicePrefix = std::move(values.invoicePrefix);
     invoice->m_clientSupabaseId = values.clientSupabaseId;
     invoice->m_createdAt = values.createdAt.value_or(now);
     invoice->m_updatedAt = values.updatedAt.value_or(now);
@@ -61,14 +61,27 @@ std::shared_ptr<Invoice> Invoice::make(Values values)
     return invoice;
 }
 
+const InvoiceSparseFields &Invoice::noSparseFields()
+{
+    static const InvoiceSparseFields none;
+    return none;
+}
+
+void Invoice::didDecode()
+{
+    // A rollback decodes the fields of its part too: one that is empty again lets the part go.
+    if (m_sparse && *m_sparse == noSparseFields())
+        m_sparse.reset();
+}
+
 InvoiceStatus Invoice::invoiceStatus() const
 {
-    return invoiceStatusFromRaw(m_status).value_or(InvoiceStatus::Draft);
+    return invoiceStatusFromRaw(status()).value_or(InvoiceStatus::Draft);
 }
 
 bool Invoice::isOverdue(const QDateTime &now) const
 {
-    return m_status == u"sent"_s && m_dueAt < now;
+    return status() == u"sent"_s && m_dueAt < now;
 }
 
 Decimal Invoice::amountPaid() const

@@ -5,13 +5,37 @@
 #include "platform/foundation/Decimal.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
+#include "platform/store/SharedValue.h"
 
 #include <QDateTime>
 
+#include <memory>
 #include <optional>
+#include <tuple>
 
 class InvoiceLineItem;
 class InvoicePayment;
+
+/// The texts most invoices leave empty, held apart and only while one is set.
+struct InvoiceSparseFields {
+    std::optional<QString> notes;
+    QString fieldChangeTimes;
+    bool operator==(const InvoiceSparseFields &) const = default;
+};
+
+/// The values that thousands of invoices hold alike, held once for all that share them.
+struct InvoiceSharedFields {
+    std::optional<QUuid> workspaceId;
+    QString status;
+    QString currency;
+    QString invoicePrefix;
+    bool operator==(const InvoiceSharedFields &) const = default;
+    bool operator<(const InvoiceSharedFields &other) const
+    {
+        return std::tie(workspaceId, status, currency, invoicePrefix)
+            < std::tie(other.workspaceId, other.status, other.currency, other.invoicePrefix);
+    }
+};
 
 /// One invoice with its lines and payments (deleting it deletes them). Amounts are in `currency` and
 /// stored as their writer computed them; the tax rate is a fraction (0.085 is 8.5 %). Synced like the
@@ -47,20 +71,23 @@ public:
 
     const std::optional<QUuid> &supabaseId() const { return m_supabaseId; }
     void setSupabaseId(const std::optional<QUuid> &id) { assign(m_supabaseId, id); }
-    const std::optional<QUuid> &workspaceId() const { return m_workspaceId; }
-    void setWorkspaceId(const std::optional<QUuid> &id) { assign(m_workspaceId, id); }
+    const std::optional<QUuid> &workspaceId() const { return m_shared.get().workspaceId; }
+    void setWorkspaceId(const std::optional<QUuid> &id)
+    {
+        assignShared(&InvoiceSharedFields::workspaceId, id);
+    }
     /// The number without its prefix; empty (or blank) while the invoice is not numbered.
     const QString &invoiceNumber() const { return m_invoiceNumber; }
     void setInvoiceNumber(const QString &number) { assign(m_invoiceNumber, number); }
     /// Raw text; any text a row brings is kept.
-    const QString &status() const { return m_status; }
-    void setStatus(const QString &status) { assign(m_status, status); }
+    const QString &status() const { return m_shared.get().status; }
+    void setStatus(const QString &status) { assignShared(&InvoiceSharedFields::status, status); }
     const QDateTime &issuedAt() const { return m_issuedAt; }
     void setIssuedAt(const QDateTime &at) { assign(m_issuedAt, at); }
     const QDateTime &dueAt() const { return m_dueAt; }
     void setDueAt(const QDateTime &at) { assign(m_dueAt, at); }
-    const std::optional<QString> &notes() const { return m_notes; }
-    void setNotes(const std::optional<QString> &notes) { assign(m_notes, notes); }
+    const std::optional<QString> &notes() const { return sparse().notes; }
+    void setNotes(const std::optional<QString> &notes) { assignSparse(&InvoiceSparseFields::notes, notes); }
     const Decimal &subtotal() const { return m_subtotal; }
     void setSubtotal(const Decimal &value) { assign(m_subtotal, value); }
     const Decimal &taxRate() const { return m_taxRate; }
@@ -69,10 +96,13 @@ public:
     void setTaxAmount(const Decimal &value) { assign(m_taxAmount, value); }
     const Decimal &total() const { return m_total; }
     void setTotal(const Decimal &value) { assign(m_total, value); }
-    const QString &currency() const { return m_currency; }
-    void setCurrency(const QString &currency) { assign(m_currency, currency); }
-    const QString &invoicePrefix() const { return m_invoicePrefix; }
-    void setInvoicePrefix(const QString &prefix) { assign(m_invoicePrefix, prefix); }
+    const QString &currency() const { return m_shared.get().currency; }
+    void setCurrency(const QString &currency) { assignShared(&InvoiceSharedFields::currency, currency); }
+    const QString &invoicePrefix() const { return m_shared.get().invoicePrefix; }
+    void setInvoicePrefix(const QString &prefix)
+    {
+        assignShared(&InvoiceSharedFields::invoicePrefix, prefix);
+    }
     const std::optional<QUuid> &clientSupabaseId() const { return m_clientSupabaseId; }
     void setClientSupabaseId(const std::optional<QUuid> &id) { assign(m_clientSupabaseId, id); }
     const QDateTime &createdAt() const { return m_createdAt; }
@@ -87,8 +117,11 @@ public:
     void setHeldServerBase(const ServerBaseText &base) { assign(m_serverBase, base); }
     /// When this device last changed each synced field, kept by the sync layer (FieldChangeTimes);
     /// empty when nothing waits.
-    const QString &fieldChangeTimes() const { return m_fieldChangeTimes; }
-    void setFieldChangeTimes(const QString &times) { assign(m_fieldChangeTimes, times); }
+    const QString &fieldChangeTimes() const { return sparse().fieldChangeTimes; }
+    void setFieldChangeTimes(const QString &times)
+    {
+        assignSparse(&InvoiceSparseFields::fieldChangeTimes, times);
+    }
     bool needsSync() const { return m_needsSync; }
     void setNeedsSync(bool needsSync) { assign(m_needsSync, needsSync); }
 
@@ -103,25 +136,45 @@ public:
     Decimal amountPaid() const;
 
 private:
+    /// For setters of the fields held apart: creates their part only for a value that is not empty.
+    template <typename V>
+    void assignSparse(V InvoiceSparseFields::*member, const std::type_identity_t<V> &value)
+    {
+        if (sparse().*member == value)
+            return;
+        if (!m_sparse)
+            m_sparse = std::make_unique<InvoiceSparseFields>();
+        assign((*m_sparse).*member, value);
+    }
+    /// For setters of the shared fields: the invoice moves to the shared value with the new field.
+    template <typename V>
+    void assignShared(V InvoiceSharedFields::*member, const std::type_identity_t<V> &value)
+    {
+        if (m_shared.get().*member == value)
+            return;
+        InvoiceSharedFields next = m_shared.get();
+        next.*member = value;
+        assign(m_shared, SharedValue<InvoiceSharedFields>(next));
+    }
+    const InvoiceSparseFields &sparse() const { return m_sparse ? *m_sparse : noSparseFields(); }
+    static const InvoiceSparseFields &noSparseFields();
+    void didDecode() override;
+
     std::optional<QUuid> m_supabaseId;
-    std::optional<QUuid> m_workspaceId;
+    SharedValue<InvoiceSharedFields> m_shared;
     QString m_invoiceNumber;
-    QString m_status;
     QDateTime m_issuedAt;
     QDateTime m_dueAt;
-    std::optional<QString> m_notes;
     Decimal m_subtotal;
     Decimal m_taxRate;
     Decimal m_taxAmount;
     Decimal m_total;
-    QString m_currency;
-    QString m_invoicePrefix;
     std::optional<QUuid> m_clientSupabaseId;
     QDateTime m_createdAt;
     QDateTime m_updatedAt;
     ServerBaseText m_serverBase;
-    QString m_fieldChangeTimes;
     bool m_needsSync = false;
+    std::unique_ptr<InvoiceSparseFields> m_sparse;
     ToMany<InvoiceLineItem> m_lineItems;
     ToMany<InvoicePayment> m_payments;
 };

@@ -17,10 +17,12 @@ const Entity &InvoiceLineItem::entity()
               .attribute(u"amount"_s, &InvoiceLineItem::m_amount)
               .attribute(u"timeEntrySupabaseId"_s, &InvoiceLineItem::m_timeEntrySupabaseId)
               .attribute(u"projectName"_s, &InvoiceLineItem::m_projectName)
-              .attribute(u"coveredTimeEntryIds"_s, &InvoiceLineItem::m_coveredTimeEntryIds)
+              .attribute(u"coveredTimeEntryIds"_s, &InvoiceLineItem::m_sparse,
+                  &InvoiceLineItemSparseFields::coveredTimeEntryIds)
               .attribute(u"updatedAt"_s, &InvoiceLineItem::m_updatedAt)
               .attribute(u"serverBase"_s, &InvoiceLineItem::m_serverBase)
-              .attribute(u"fieldChangeTimes"_s, &InvoiceLineItem::m_fieldChangeTimes)
+              .attribute(u"fieldChangeTimes"_s, &InvoiceLineItem::m_sparse,
+                  &InvoiceLineItemSparseFields::fieldChangeTimes)
               .attribute(u"needsSync"_s, &InvoiceLineItem::m_needsSync, {.defaultValue = false})
               .toOne(u"invoice"_s, &InvoiceLineItem::m_invoice)
               .build();
@@ -50,7 +52,7 @@ std::shared_ptr<InvoiceLineItem> InvoiceLineItem::make(Values values)
 QList<QUuid> InvoiceLineItem::coveredTimeEntryIds() const
 {
     QList<QUuid> ids;
-    for (const QStringView part : QStringView(m_coveredTimeEntryIds).split(u',', Qt::SkipEmptyParts)) {
+    for (const QStringView part : QStringView(sparse().coveredTimeEntryIds).split(u',', Qt::SkipEmptyParts)) {
         const QUuid id(part);
         if (!id.isNull())
             ids.append(id);
@@ -64,7 +66,29 @@ void InvoiceLineItem::setCoveredTimeEntryIds(const QList<QUuid> &ids)
     parts.reserve(ids.size());
     for (const QUuid &id : ids)
         parts.append(id.toString(QUuid::WithoutBraces));
-    assign(m_coveredTimeEntryIds, parts.join(u','));
+    assignSparse(&InvoiceLineItemSparseFields::coveredTimeEntryIds, parts.join(u','));
+}
+
+void InvoiceLineItem::assignSparse(QString InvoiceLineItemSparseFields::*member, const QString &value)
+{
+    if (sparse().*member == value)
+        return;
+    if (!m_sparse)
+        m_sparse = std::make_unique<InvoiceLineItemSparseFields>();
+    assign((*m_sparse).*member, value);
+}
+
+const InvoiceLineItemSparseFields &InvoiceLineItem::noSparseFields()
+{
+    static const InvoiceLineItemSparseFields none;
+    return none;
+}
+
+void InvoiceLineItem::didDecode()
+{
+    // A rollback decodes the fields of its part too: one that is empty again lets the part go.
+    if (m_sparse && *m_sparse == noSparseFields())
+        m_sparse.reset();
 }
 
 QList<QUuid> InvoiceLineItem::billedTimeEntryIds() const

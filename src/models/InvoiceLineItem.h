@@ -8,9 +8,19 @@
 #include <QDateTime>
 #include <QList>
 
+#include <memory>
 #include <optional>
 
 class Invoice;
+
+/// The texts most lines leave empty, held apart and only while one is set: an agency holds tens of
+/// thousands of lines.
+struct InvoiceLineItemSparseFields {
+    /// The ids of the entries a combined line bills, joined by commas.
+    QString coveredTimeEntryIds;
+    QString fieldChangeTimes;
+    bool operator==(const InvoiceLineItemSparseFields &) const = default;
+};
 
 /// One billed line of an invoice: a description, quantity × rate = amount, and the time it bills.
 class InvoiceLineItem : public Model<InvoiceLineItem> {
@@ -68,8 +78,11 @@ public:
     void setHeldServerBase(const ServerBaseText &base) { assign(m_serverBase, base); }
     /// When this device last changed each synced field, kept by the sync layer (FieldChangeTimes);
     /// empty when nothing waits.
-    const QString &fieldChangeTimes() const { return m_fieldChangeTimes; }
-    void setFieldChangeTimes(const QString &times) { assign(m_fieldChangeTimes, times); }
+    const QString &fieldChangeTimes() const { return sparse().fieldChangeTimes; }
+    void setFieldChangeTimes(const QString &times)
+    {
+        assignSparse(&InvoiceLineItemSparseFields::fieldChangeTimes, times);
+    }
     bool needsSync() const { return m_needsSync; }
     void setNeedsSync(bool needsSync) { assign(m_needsSync, needsSync); }
 
@@ -77,6 +90,12 @@ public:
     void setInvoice(Invoice *invoice);
 
 private:
+    /// For setters of the fields held apart: creates their part only for a value that is not empty.
+    void assignSparse(QString InvoiceLineItemSparseFields::*member, const QString &value);
+    const InvoiceLineItemSparseFields &sparse() const { return m_sparse ? *m_sparse : noSparseFields(); }
+    static const InvoiceLineItemSparseFields &noSparseFields();
+    void didDecode() override;
+
     std::optional<QUuid> m_supabaseId;
     QUuid m_invoiceId;
     QString m_lineItemDescription;
@@ -85,10 +104,9 @@ private:
     Decimal m_amount;
     std::optional<QUuid> m_timeEntrySupabaseId;
     std::optional<QString> m_projectName;
-    QString m_coveredTimeEntryIds;
     QDateTime m_updatedAt;
     ServerBaseText m_serverBase;
-    QString m_fieldChangeTimes;
     bool m_needsSync = false;
+    std::unique_ptr<InvoiceLineItemSparseFields> m_sparse;
     ToOne<Invoice> m_invoice;
 };

@@ -21,7 +21,7 @@ bool TaskItem::belongsToWorkspace(const std::optional<QUuid> &workspaceId) const
 {
     if (!isScopeIdGiven(workspaceId))
         return false;
-    if (scopeIdsMatch(m_workspaceId, workspaceId))
+    if (scopeIdsMatch(this->workspaceId(), workspaceId))
         return true;
     const Project *owner = project();
     return owner && scopeIdsMatch(owner->workspaceId(), workspaceId);
@@ -29,7 +29,7 @@ bool TaskItem::belongsToWorkspace(const std::optional<QUuid> &workspaceId) const
 
 bool TaskItem::isInScope(const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &userId) const
 {
-    return scopeIdsMatch(m_userId, userId) && belongsToWorkspace(workspaceId);
+    return scopeIdsMatch(this->userId(), userId) && belongsToWorkspace(workspaceId);
 }
 
 bool TimeEntry::belongsToWorkspace(const std::optional<QUuid> &workspaceId) const

@@ -11,8 +11,8 @@ const Entity &TaskItem::entity()
     static const Entity entity
         = EntityBuilder<TaskItem>(u"TaskItem"_s)
               .attribute(u"supabaseId"_s, &TaskItem::m_supabaseId)
-              .attribute(u"workspaceId"_s, &TaskItem::m_workspaceId)
-              .attribute(u"userId"_s, &TaskItem::m_userId)
+              .attribute(u"workspaceId"_s, &TaskItem::m_shared, &TaskItemSharedFields::workspaceId)
+              .attribute(u"userId"_s, &TaskItem::m_shared, &TaskItemSharedFields::userId)
               .attribute(u"name"_s, &TaskItem::m_name)
               .attribute(u"colorHex"_s, &TaskItem::m_colorHex)
               .attribute(u"hourlyRate"_s, &TaskItem::m_hourlyRate)
@@ -21,11 +21,11 @@ const Entity &TaskItem::entity()
               .attribute(u"lastUsedAt"_s, &TaskItem::m_lastUsedAt)
               .attribute(u"createdAt"_s, &TaskItem::m_createdAt)
               .attribute(u"updatedAt"_s, &TaskItem::m_updatedAt)
-              .attribute(u"note"_s, &TaskItem::m_note)
-              .attribute(u"estimatedHours"_s, &TaskItem::m_estimatedHours)
-              .attribute(u"stageName"_s, &TaskItem::m_stageName)
+              .attribute(u"note"_s, &TaskItem::m_sparse, &TaskItemSparseFields::note)
+              .attribute(u"estimatedHours"_s, &TaskItem::m_sparse, &TaskItemSparseFields::estimatedHours)
+              .attribute(u"stageName"_s, &TaskItem::m_sparse, &TaskItemSparseFields::stageName)
               .attribute(u"serverBase"_s, &TaskItem::m_serverBase)
-              .attribute(u"fieldChangeTimes"_s, &TaskItem::m_fieldChangeTimes)
+              .attribute(u"fieldChangeTimes"_s, &TaskItem::m_sparse, &TaskItemSparseFields::fieldChangeTimes)
               .attribute(u"needsSync"_s, &TaskItem::m_needsSync, {.defaultValue = false})
               .toOne(u"project"_s, &TaskItem::m_project)
               .toMany(u"timeEntries"_s, &TaskItem::m_timeEntries, u"task"_s, DeleteRule::Cascade)
@@ -39,16 +39,16 @@ std::shared_ptr<TaskItem> TaskItem::make(Values values)
     auto task = std::make_shared<TaskItem>();
     task->setId(values.id);
     task->m_supabaseId = std::move(values.supabaseId);
-    task->m_workspaceId = std::move(values.workspaceId);
-    task->m_userId = std::move(values.userId);
+    task->m_shared = SharedValue<TaskItemSharedFields>({values.workspaceId, values.userId});
     task->m_name = std::move(values.name);
-    task->m_note = std::move(values.note);
     task->m_colorHex = std::move(values.colorHex);
     task->m_hourlyRate = std::move(values.hourlyRate);
     task->m_isBillable = values.isBillable;
     task->m_isArchived = values.isArchived;
-    task->m_estimatedHours = values.estimatedHours;
-    task->m_stageName = std::move(values.stageName);
+    TaskItemSparseFields sparse {
+        std::move(values.note), values.estimatedHours, std::move(values.stageName), {}};
+    if (sparse != noSparseFields())
+        task->m_sparse = std::make_unique<TaskItemSparseFields>(std::move(sparse));
     task->m_lastUsedAt = values.lastUsedAt.value_or(now);
     task->m_createdAt = values.createdAt.value_or(now);
     task->m_updatedAt = values.updatedAt.value_or(now);
@@ -56,6 +56,19 @@ std::shared_ptr<TaskItem> TaskItem::make(Values values)
     task->m_needsSync = values.needsSync.value_or(!task->m_supabaseId);
     task->setProject(values.project);
     return task;
+}
+
+const TaskItemSparseFields &TaskItem::noSparseFields()
+{
+    static const TaskItemSparseFields none;
+    return none;
+}
+
+void TaskItem::didDecode()
+{
+    // A rollback decodes the fields of its part too: one that is empty again lets the part go.
+    if (m_sparse && *m_sparse == noSparseFields())
+        m_sparse.reset();
 }
 
 Project *TaskItem::project() const

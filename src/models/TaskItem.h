@@ -4,13 +4,37 @@
 #include "platform/foundation/Decimal.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
+#include "platform/store/SharedValue.h"
 
 #include <QDateTime>
 
+#include <memory>
 #include <optional>
+#include <tuple>
 
 class Project;
 class TimeEntry;
+
+/// The fields most tasks leave empty, held apart and only while one is set: an agency holds tens of
+/// thousands of tasks.
+struct TaskItemSparseFields {
+    std::optional<QString> note;
+    std::optional<double> estimatedHours;
+    std::optional<QString> stageName;
+    QString fieldChangeTimes;
+    bool operator==(const TaskItemSparseFields &) const = default;
+};
+
+/// The owner and workspace, which every task of an account holds alike: held once for all.
+struct TaskItemSharedFields {
+    std::optional<QUuid> workspaceId;
+    std::optional<QUuid> userId;
+    bool operator==(const TaskItemSharedFields &) const = default;
+    bool operator<(const TaskItemSharedFields &other) const
+    {
+        return std::tie(workspaceId, userId) < std::tie(other.workspaceId, other.userId);
+    }
+};
 
 /// A task, the thing time is tracked against. Deleting it deletes its time entries, running and
 /// unsynced ones included.
@@ -50,11 +74,14 @@ public:
     /// The backend row's id (the task's own `id` once written); absent until written to the backend.
     const std::optional<QUuid> &supabaseId() const { return m_supabaseId; }
     void setSupabaseId(const std::optional<QUuid> &id) { assign(m_supabaseId, id); }
-    const std::optional<QUuid> &workspaceId() const { return m_workspaceId; }
-    void setWorkspaceId(const std::optional<QUuid> &id) { assign(m_workspaceId, id); }
+    const std::optional<QUuid> &workspaceId() const { return m_shared.get().workspaceId; }
+    void setWorkspaceId(const std::optional<QUuid> &id)
+    {
+        assignShared(&TaskItemSharedFields::workspaceId, id);
+    }
     /// The user who owns the task.
-    const std::optional<QUuid> &userId() const { return m_userId; }
-    void setUserId(const std::optional<QUuid> &id) { assign(m_userId, id); }
+    const std::optional<QUuid> &userId() const { return m_shared.get().userId; }
+    void setUserId(const std::optional<QUuid> &id) { assignShared(&TaskItemSharedFields::userId, id); }
     const QString &name() const { return m_name; }
     void setName(const QString &name) { assign(m_name, name); }
     /// The task's own colour; see displayColorHex() for the one it is drawn in.
@@ -73,13 +100,19 @@ public:
     void setCreatedAt(const QDateTime &at) { assign(m_createdAt, at); }
     const QDateTime &updatedAt() const { return m_updatedAt; }
     void setUpdatedAt(const QDateTime &at) { assign(m_updatedAt, at); }
-    const std::optional<QString> &note() const { return m_note; }
-    void setNote(const std::optional<QString> &note) { assign(m_note, note); }
-    const std::optional<double> &estimatedHours() const { return m_estimatedHours; }
-    void setEstimatedHours(const std::optional<double> &hours) { assign(m_estimatedHours, hours); }
+    const std::optional<QString> &note() const { return sparse().note; }
+    void setNote(const std::optional<QString> &note) { assignSparse(&TaskItemSparseFields::note, note); }
+    const std::optional<double> &estimatedHours() const { return sparse().estimatedHours; }
+    void setEstimatedHours(const std::optional<double> &hours)
+    {
+        assignSparse(&TaskItemSparseFields::estimatedHours, hours);
+    }
     /// The project stage the task maps to.
-    const std::optional<QString> &stageName() const { return m_stageName; }
-    void setStageName(const std::optional<QString> &stageName) { assign(m_stageName, stageName); }
+    const std::optional<QString> &stageName() const { return sparse().stageName; }
+    void setStageName(const std::optional<QString> &stageName)
+    {
+        assignSparse(&TaskItemSparseFields::stageName, stageName);
+    }
 
     /// The server values last agreed on, as ServerBase text: what per-field merges compare against.
     QString serverBase() const { return m_serverBase.text(); }
@@ -92,8 +125,11 @@ public:
     void setHeldServerBase(const ServerBaseText &base) { assign(m_serverBase, base); }
     /// When this device last changed each synced field, kept by the sync layer (FieldChangeTimes);
     /// empty when nothing waits.
-    const QString &fieldChangeTimes() const { return m_fieldChangeTimes; }
-    void setFieldChangeTimes(const QString &times) { assign(m_fieldChangeTimes, times); }
+    const QString &fieldChangeTimes() const { return sparse().fieldChangeTimes; }
+    void setFieldChangeTimes(const QString &times)
+    {
+        assignSparse(&TaskItemSparseFields::fieldChangeTimes, times);
+    }
     /// Local values not yet written to the backend; the next sync pass writes them.
     bool needsSync() const { return m_needsSync; }
     void setNeedsSync(bool needsSync) { assign(m_needsSync, needsSync); }
@@ -115,9 +151,32 @@ public:
     bool isInScope(const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &userId) const;
 
 private:
+    /// For setters of the fields held apart: creates their part only for a value that is not empty.
+    template <typename V>
+    void assignSparse(V TaskItemSparseFields::*member, const std::type_identity_t<V> &value)
+    {
+        if (sparse().*member == value)
+            return;
+        if (!m_sparse)
+            m_sparse = std::make_unique<TaskItemSparseFields>();
+        assign((*m_sparse).*member, value);
+    }
+    /// For setters of the shared fields: the task moves to the shared value with the new field.
+    template <typename V>
+    void assignShared(V TaskItemSharedFields::*member, const std::type_identity_t<V> &value)
+    {
+        if (m_shared.get().*member == value)
+            return;
+        TaskItemSharedFields next = m_shared.get();
+        next.*member = value;
+        assign(m_shared, SharedValue<TaskItemSharedFields>(next));
+    }
+    const TaskItemSparseFields &sparse() const { return m_sparse ? *m_sparse : noSparseFields(); }
+    static const TaskItemSparseFields &noSparseFields();
+    void didDecode() override;
+
     std::optional<QUuid> m_supabaseId;
-    std::optional<QUuid> m_workspaceId;
-    std::optional<QUuid> m_userId;
+    SharedValue<TaskItemSharedFields> m_shared;
     QString m_name;
     std::optional<QString> m_colorHex;
     std::optional<Decimal> m_hourlyRate;
@@ -127,11 +186,8 @@ private:
     QDateTime m_createdAt;
     QDateTime m_updatedAt;
     ServerBaseText m_serverBase;
-    QString m_fieldChangeTimes;
     bool m_needsSync = false;
-    std::optional<QString> m_note;
-    std::optional<double> m_estimatedHours;
-    std::optional<QString> m_stageName;
+    std::unique_ptr<TaskItemSparseFields> m_sparse;
     ToOne<Project> m_project;
     ToMany<TimeEntry> m_timeEntries;
 };

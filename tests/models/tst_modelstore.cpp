@@ -3,6 +3,9 @@
 #include "StoreFileSql.h"
 #include "app/StoreModels.h"
 #include "models/Client.h"
+#include "models/Invoice.h"
+#include "models/InvoiceLineItem.h"
+#include "models/InvoicePayment.h"
 #include "models/Project.h"
 #include "models/ServerBaseText.h"
 #include "models/SyncTombstone.h"
@@ -16,6 +19,8 @@
 #include <QTest>
 
 #include <sqlite3.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -162,6 +167,123 @@ QStringList declaredNames(const Entity &entity)
     return names;
 }
 
+// A kind's fields held apart while empty and the values it shares with others of its kind: `seldom`
+// sets each field held apart and moves one shared value, `plain` puts them back.
+struct HeldApart {
+    std::function<ModelObject *(ModelContext &, int)> make;
+    std::function<ModelObject *(ModelContext &, const QUuid &)> find;
+    std::function<void(ModelObject &)> seldom;
+    std::function<void(ModelObject &)> plain;
+    std::function<QVariantMap(const ModelObject &)> describe;
+    /// Where its shared value is held; null for a kind that shares none.
+    std::function<const void *(const ModelObject &)> shared;
+};
+
+template <typename T> std::function<ModelObject *(ModelContext &, const QUuid &)> finder()
+{
+    return [](ModelContext &context, const QUuid &id) { return context.find<T>(id); };
+}
+
+HeldApart heldApart(const QString &kind)
+{
+    if (kind == u"TaskItem") {
+        return {
+            [](ModelContext &context, int n) {
+                return context.insert(TaskItem::make(
+                    {.id = uid(n), .workspaceId = uid(5), .userId = uid(6), .name = u"Task %1"_s.arg(n)}));
+            },
+            finder<TaskItem>(),
+            [](ModelObject &object) {
+                auto &task = static_cast<TaskItem &>(object);
+                task.setNote(u"Call first"_s);
+                task.setEstimatedHours(2.5);
+                task.setStageName(u"QA"_s);
+                task.setFieldChangeTimes(u"{\"note\":\"2026-03-04T09:00:00.000Z\"}"_s);
+                task.setUserId(uid(7));
+            },
+            [](ModelObject &object) {
+                auto &task = static_cast<TaskItem &>(object);
+                task.setNote(std::nullopt);
+                task.setEstimatedHours(std::nullopt);
+                task.setStageName(std::nullopt);
+                task.setFieldChangeTimes(QString());
+                task.setUserId(uid(6));
+            },
+            [](const ModelObject &object) {
+                const auto &task = static_cast<const TaskItem &>(object);
+                return QVariantMap {{u"name"_s, value(task.name())}, {u"note"_s, value(task.note())},
+                    {u"estimatedHours"_s, value(task.estimatedHours())},
+                    {u"stageName"_s, value(task.stageName())},
+                    {u"fieldChangeTimes"_s, value(task.fieldChangeTimes())},
+                    {u"workspaceId"_s, value(task.workspaceId())}, {u"userId"_s, value(task.userId())}};
+            },
+            [](const ModelObject &object) -> const void * {
+                return &static_cast<const TaskItem &>(object).userId();
+            }};
+    }
+    if (kind == u"Invoice") {
+        return {[](ModelContext &context, int n) {
+                    return context.insert(Invoice::make({.id = uid(n),
+                        .workspaceId = uid(5),
+                        .invoiceNumber = QString::number(n),
+                        .status = u"sent"_s,
+                        .total = money("10.5"),
+                        .currency = u"EUR"_s,
+                        .invoicePrefix = u"AC-"_s}));
+                },
+            finder<Invoice>(),
+            [](ModelObject &object) {
+                auto &invoice = static_cast<Invoice &>(object);
+                invoice.setNotes(u"Thank you"_s);
+                invoice.setFieldChangeTimes(u"{\"status\":\"2026-03-04T09:00:00.000Z\"}"_s);
+                invoice.setStatus(u"paid"_s);
+            },
+            [](ModelObject &object) {
+                auto &invoice = static_cast<Invoice &>(object);
+                invoice.setNotes(std::nullopt);
+                invoice.setFieldChangeTimes(QString());
+                invoice.setStatus(u"sent"_s);
+            },
+            [](const ModelObject &object) {
+                const auto &invoice = static_cast<const Invoice &>(object);
+                return QVariantMap {{u"invoiceNumber"_s, value(invoice.invoiceNumber())},
+                    {u"status"_s, value(invoice.status())}, {u"currency"_s, value(invoice.currency())},
+                    {u"invoicePrefix"_s, value(invoice.invoicePrefix())},
+                    {u"workspaceId"_s, value(invoice.workspaceId())}, {u"notes"_s, value(invoice.notes())},
+                    {u"fieldChangeTimes"_s, value(invoice.fieldChangeTimes())},
+                    {u"total"_s, value(invoice.total())}};
+            },
+            [](const ModelObject &object) -> const void * {
+                return &static_cast<const Invoice &>(object).status();
+            }};
+    }
+    return {[](ModelContext &context, int n) {
+                return context.insert(InvoiceLineItem::make(
+                    {.id = uid(n), .lineItemDescription = u"Line %1"_s.arg(n), .amount = money("5")}));
+            },
+        finder<InvoiceLineItem>(),
+        [](ModelObject &object) {
+            auto &line = static_cast<InvoiceLineItem &>(object);
+            line.setCoveredTimeEntryIds({uid(90), uid(91)});
+            line.setFieldChangeTimes(u"{\"amount\":\"2026-03-04T09:00:00.000Z\"}"_s);
+        },
+        [](ModelObject &object) {
+            auto &line = static_cast<InvoiceLineItem &>(object);
+            line.setCoveredTimeEntryIds({});
+            line.setFieldChangeTimes(QString());
+        },
+        [](const ModelObject &object) {
+            const auto &line = static_cast<const InvoiceLineItem &>(object);
+            QStringList covered;
+            for (const QUuid &id : line.coveredTimeEntryIds())
+                covered << id.toString();
+            return QVariantMap {{u"description"_s, value(line.lineItemDescription())},
+                {u"amount"_s, value(line.amount())}, {u"covered"_s, covered},
+                {u"fieldChangeTimes"_s, value(line.fieldChangeTimes())}};
+        },
+        [](const ModelObject &) -> const void * { return nullptr; }};
+}
+
 // A client with two projects: the first with two tasks, the second with one; every task has two entries.
 struct Graph {
     Client *client = nullptr;
@@ -210,6 +332,8 @@ private Q_SLOTS:
     void settingEitherEndOfARelationshipUpdatesTheOther();
     void anEntrysSeldomSetFieldsFollowSavesRollbacksAndOtherContexts();
     void entriesHoldOneCopyOfTheValuesTheyShare();
+    void fieldsHeldApartOrSharedFollowSavesRollbacksAndOtherContexts_data();
+    void fieldsHeldApartOrSharedFollowSavesRollbacksAndOtherContexts();
     void absentValuesStayApartFromZeroAndNotANumber();
     void serverBasesKeepTheirTextExactly_data();
     void serverBasesKeepTheirTextExactly();
@@ -669,6 +793,70 @@ void ModelStoreTest::entriesHoldOneCopyOfTheValuesTheyShare()
     QCOMPARE(second->userId(), std::optional(uid(1)));
     QCOMPARE(second->billingStatusRaw(), std::optional(u"invoiced"_s));
     QVERIFY(!second->hasChanges());
+}
+
+void ModelStoreTest::fieldsHeldApartOrSharedFollowSavesRollbacksAndOtherContexts_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"TaskItem", "Invoice", "InvoiceLineItem"})
+        QTest::addRow("%s", kind) << QString::fromLatin1(kind);
+}
+
+// Tasks, invoices and their lines hold seldom-set fields apart and share values alike on thousands:
+// each path a value takes (a rollback, a save, another context's save, the file) gives the record
+// exactly its own values, and its neighbour keeps its own.
+void ModelStoreTest::fieldsHeldApartOrSharedFollowSavesRollbacksAndOtherContexts()
+{
+    QFETCH(QString, kind);
+    const HeldApart held = heldApart(kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"apart.store"_s);
+    const auto open = [&path] {
+        return ModelContainer::open(StoreConfiguration::file(path),
+            modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone, Invoice, InvoiceLineItem,
+                InvoicePayment>());
+    };
+    auto container = open();
+    ModelContext &context = container->mainContext();
+    ModelObject *record = held.make(context, 40);
+    ModelObject *neighbour = held.make(context, 41);
+    context.save(u"plain"_s);
+    const QVariantMap plain = held.describe(*record);
+    const QVariantMap neighbourPlain = held.describe(*neighbour);
+
+    held.seldom(*record);
+    const QVariantMap seldom = held.describe(*record);
+    QVERIFY(seldom != plain);
+    QCOMPARE(held.describe(*neighbour), neighbourPlain);
+    context.rollback();
+    QCOMPARE(held.describe(*record), plain);
+
+    held.seldom(*record);
+    context.save(u"seldom"_s);
+    QCOMPARE(held.describe(*record), seldom);
+    {
+        auto other = container->makeContext();
+        ModelObject *copy = held.find(*other, uid(40));
+        QVERIFY(copy);
+        QCOMPARE(held.describe(*copy), seldom);
+        held.plain(*copy);
+        other->save(u"other"_s);
+    }
+    QCOMPARE(held.describe(*record), plain);
+    QCOMPARE(held.describe(*neighbour), neighbourPlain);
+    held.seldom(*record);
+    context.save(u"seldom again"_s);
+    container.reset();
+
+    auto reopened = open();
+    ModelObject *read = held.find(reopened->mainContext(), uid(40));
+    ModelObject *readNeighbour = held.find(reopened->mainContext(), uid(41));
+    QVERIFY(read && readNeighbour);
+    QCOMPARE(held.describe(*read), seldom);
+    QCOMPARE(held.describe(*readNeighbour), neighbourPlain);
+    held.plain(*read);
+    QCOMPARE(held.describe(*read), plain);
+    QCOMPARE(held.shared(*read), held.shared(*readNeighbour));
 }
 
 void ModelStoreTest::serverBasesKeepTheirTextExactly_data()
