@@ -160,6 +160,8 @@ private:
     static const InvoiceSparseFields &noSparseFields();
     void didDecode() override;
 
+    /// First, into the padding at the end of the base.
+    bool m_needsSync = false;
     std::optional<QUuid> m_supabaseId;
     SharedValue<InvoiceSharedFields> m_shared;
     QString m_invoiceNumber;
@@ -173,7 +175,6 @@ private:
     QDateTime m_createdAt;
     QDateTime m_updatedAt;
     ServerBaseText m_serverBase;
-    bool m_needsSync = false;
     std::unique_ptr<InvoiceSparseFields> m_sparse;
     ToMany<InvoiceLineItem> m_lineItems;
     ToMany<InvoicePayment> m_payments;

@@ -96,17 +96,18 @@ private:
     static const InvoiceLineItemSparseFields &noSparseFields();
     void didDecode() override;
 
+    // Ordered to leave no padding: the flag goes into the base's, the ids side by side.
+    bool m_needsSync = false;
     std::optional<QUuid> m_supabaseId;
+    std::optional<QUuid> m_timeEntrySupabaseId;
     QUuid m_invoiceId;
     QString m_lineItemDescription;
     Decimal m_quantity;
     Decimal m_rate;
     Decimal m_amount;
-    std::optional<QUuid> m_timeEntrySupabaseId;
     std::optional<QString> m_projectName;
     QDateTime m_updatedAt;
     ServerBaseText m_serverBase;
-    bool m_needsSync = false;
     std::unique_ptr<InvoiceLineItemSparseFields> m_sparse;
     ToOne<Invoice> m_invoice;
 };

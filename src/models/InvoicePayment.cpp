@@ -31,7 +31,7 @@ std::shared_ptr<InvoicePayment> InvoicePayment::make(Values values)
     payment->m_invoiceId = values.invoiceId;
     payment->m_amount = values.amount;
     payment->m_paidAt = values.paidAt;
-    payment->m_paymentMethod = std::move(values.paymentMethod);
+    payment->m_paymentMethod = SharedValue<std::optional<QString>>(values.paymentMethod);
     payment->m_notes = std::move(values.notes);
     payment->m_updatedAt = values.updatedAt.value_or(QDateTime::currentDateTimeUtc());
     payment->m_serverBase = std::move(values.serverBase);

@@ -4,6 +4,7 @@
 #include "platform/foundation/Decimal.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
+#include "platform/store/SharedValue.h"
 
 #include <QDateTime>
 
@@ -39,8 +40,11 @@ public:
     void setAmount(const Decimal &value) { assign(m_amount, value); }
     const QDateTime &paidAt() const { return m_paidAt; }
     void setPaidAt(const QDateTime &at) { assign(m_paidAt, at); }
-    const std::optional<QString> &paymentMethod() const { return m_paymentMethod; }
-    void setPaymentMethod(const std::optional<QString> &method) { assign(m_paymentMethod, method); }
+    const std::optional<QString> &paymentMethod() const { return m_paymentMethod.get(); }
+    void setPaymentMethod(const std::optional<QString> &method)
+    {
+        assign(m_paymentMethod, SharedValue<std::optional<QString>>(method));
+    }
     const std::optional<QString> &notes() const { return m_notes; }
     void setNotes(const std::optional<QString> &notes) { assign(m_notes, notes); }
     const QDateTime &updatedAt() const { return m_updatedAt; }
@@ -58,14 +62,16 @@ public:
     void setInvoice(Invoice *invoice);
 
 private:
+    /// First, into the padding at the end of the base.
+    bool m_needsSync = false;
     std::optional<QUuid> m_supabaseId;
     QUuid m_invoiceId;
     Decimal m_amount;
     QDateTime m_paidAt;
-    std::optional<QString> m_paymentMethod;
+    /// A few methods, each held once for the thousands of payments made with it.
+    SharedValue<std::optional<QString>> m_paymentMethod;
     std::optional<QString> m_notes;
     QDateTime m_updatedAt;
     ServerBaseText m_serverBase;
-    bool m_needsSync = false;
     ToOne<Invoice> m_invoice;
 };

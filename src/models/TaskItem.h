@@ -175,18 +175,19 @@ private:
     static const TaskItemSparseFields &noSparseFields();
     void didDecode() override;
 
+    // The flags first, into the padding at the end of the base.
+    bool m_isBillable = true;
+    bool m_isArchived = false;
+    bool m_needsSync = false;
     std::optional<QUuid> m_supabaseId;
     SharedValue<TaskItemSharedFields> m_shared;
     QString m_name;
     std::optional<QString> m_colorHex;
     std::optional<Decimal> m_hourlyRate;
-    bool m_isBillable = true;
-    bool m_isArchived = false;
     QDateTime m_lastUsedAt;
     QDateTime m_createdAt;
     QDateTime m_updatedAt;
     ServerBaseText m_serverBase;
-    bool m_needsSync = false;
     std::unique_ptr<TaskItemSparseFields> m_sparse;
     ToOne<Project> m_project;
     ToMany<TimeEntry> m_timeEntries;

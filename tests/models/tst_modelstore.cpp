@@ -257,6 +257,25 @@ HeldApart heldApart(const QString &kind)
                 return &static_cast<const Invoice &>(object).status();
             }};
     }
+    if (kind == u"InvoicePayment") {
+        return {[](ModelContext &context, int n) {
+                    return context.insert(InvoicePayment::make(
+                        {.id = uid(n), .amount = money("20"), .paymentMethod = u"bank_transfer"_s}));
+                },
+            finder<InvoicePayment>(),
+            [](ModelObject &object) { static_cast<InvoicePayment &>(object).setPaymentMethod(std::nullopt); },
+            [](ModelObject &object) {
+                static_cast<InvoicePayment &>(object).setPaymentMethod(u"bank_transfer"_s);
+            },
+            [](const ModelObject &object) {
+                const auto &payment = static_cast<const InvoicePayment &>(object);
+                return QVariantMap {{u"amount"_s, value(payment.amount())},
+                    {u"paymentMethod"_s, value(payment.paymentMethod())}};
+            },
+            [](const ModelObject &object) -> const void * {
+                return &static_cast<const InvoicePayment &>(object).paymentMethod();
+            }};
+    }
     return {[](ModelContext &context, int n) {
                 return context.insert(InvoiceLineItem::make(
                     {.id = uid(n), .lineItemDescription = u"Line %1"_s.arg(n), .amount = money("5")}));
@@ -798,11 +817,11 @@ void ModelStoreTest::entriesHoldOneCopyOfTheValuesTheyShare()
 void ModelStoreTest::fieldsHeldApartOrSharedFollowSavesRollbacksAndOtherContexts_data()
 {
     QTest::addColumn<QString>("kind");
-    for (const char *kind : {"TaskItem", "Invoice", "InvoiceLineItem"})
+    for (const char *kind : {"TaskItem", "Invoice", "InvoiceLineItem", "InvoicePayment"})
         QTest::addRow("%s", kind) << QString::fromLatin1(kind);
 }
 
-// Tasks, invoices and their lines hold seldom-set fields apart and share values alike on thousands:
+// Tasks, invoices, their lines and payments hold seldom-set fields apart and share values alike on thousands:
 // each path a value takes (a rollback, a save, another context's save, the file) gives the record
 // exactly its own values, and its neighbour keeps its own.
 void ModelStoreTest::fieldsHeldApartOrSharedFollowSavesRollbacksAndOtherContexts()
