@@ -12,6 +12,7 @@
 #include "platform/supabase/SupabaseClient.h"
 #include "platform/supabase/SupabaseError.h"
 #include "sync/ChangeTime.h"
+#include "sync/ConditionalRowWrite.h"
 #include "sync/FieldChangeTimes.h"
 #include "sync/ServerClockOffset.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
@@ -344,7 +345,8 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
     throw TimeEntrySyncError::pushFailed(lastFailure);
 }
 
-QCoro::Task<std::optional<RemoteTimeEntryRow>> TimeEntrySyncService::deleteRemoteEntry(const QUuid &entryId)
+QCoro::Task<std::optional<RemoteTimeEntryRow>> TimeEntrySyncService::deleteRemoteEntry(
+    const QUuid &entryId, std::optional<QDateTime> agreedAt)
 {
     setLastError(std::nullopt);
     QPointer<TimeEntrySyncService> self = this;
@@ -354,11 +356,11 @@ QCoro::Task<std::optional<RemoteTimeEntryRow>> TimeEntrySyncService::deleteRemot
     try {
         if (!m_client)
             throw SupabaseError(SupabaseError::Kind::InvalidRequest, u"The backend client is gone"_s);
-        const QJsonArray rows = co_await m_client->from(u"time_entries"_s)
-                                    .eq(u"id"_s, entryId)
-                                    .remove()
-                                    .returning(PostgrestQuery::Returning::Representation)
-                                    .executeArray();
+        PostgrestQuery query = m_client->from(u"time_entries"_s).eq(u"id"_s, entryId).remove();
+        if (agreedAt)
+            query = ConditionalRowWrite::stillAt(query, *agreedAt);
+        const QJsonArray rows
+            = co_await query.returning(PostgrestQuery::Returning::Representation).executeArray();
         if (!rows.isEmpty())
             removed = RemoteTimeEntryRow::fromJson(rows.first().toObject());
     } catch (...) {
