@@ -813,6 +813,105 @@ private Q_SLOTS:
         QCOMPARE(QUuid(row.value(u"invoice_id"_s).toString()), *second->supabaseId());
     }
 
+    // The desk's upload of an invoice stopped after its row and first line, before the line of the
+    // second entry; offline, the desk then edits the invoice and records a payment on it. Meanwhile
+    // the laptop deletes the invoice, which frees the first entry only, and maybe bills that entry
+    // again on an invoice of its own. The delete stands: the desk's next pass follows it, nothing of
+    // the invoice waits any more, and its time is free again, but for time the laptop billed since.
+    void anInvoiceEditedHereAndDeletedElsewhereFollowsTheDelete_data()
+    {
+        QTest::addColumn<bool>("billedAgain");
+        QTest::addRow("time left free") << false;
+        QTest::addRow("time billed again elsewhere") << true;
+    }
+    void anInvoiceEditedHereAndDeletedElsewhereFollowsTheDelete()
+    {
+        QFETCH(bool, billedAgain);
+        const QUuid first = uploadedEntry(1)->id();
+        const QUuid second = uploadedEntry(3)->id();
+        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        Invoice *invoice = deskInvoiceOf({first, second});
+        const QUuid invoiceId = invoice->id();
+        InvoiceLineItem *unwritten = nullptr;
+        for (InvoiceLineItem *line : invoice->lineItems()) {
+            if (line->timeEntrySupabaseId() == second)
+                unwritten = line;
+        }
+        QVERIFY(unwritten);
+        // A row of someone else's holds the second line's id: its insert fails, as an outage would.
+        const TimeEntrySyncTestBackend::Account bob = m_backend->signIn(u"bob@example.com"_s);
+        const QUuid elsewhere = QUuid::createUuid();
+        TimeEntrySyncTestBackend::createWorkspace(*bob.client, elsewhere);
+        const QString blocker = UuidText::lower(QUuid::createUuid());
+        auto &db = m_backend->server().backend().database();
+        db.query(u"INSERT INTO invoices (id, workspace_id, client_id, created_at, updated_at)"
+                 u" VALUES (?, ?, ?, '2026-01-01T00:00:00+00:00', '2026-01-01T00:00:00+00:00')"_s,
+            {blocker, UuidText::lower(elsewhere), UuidText::lower(*invoice->clientSupabaseId())});
+        db.query(u"INSERT INTO invoice_line_items (id, invoice_id, description, quantity, rate, amount,"
+                 u" created_at, updated_at)"
+                 u" VALUES (?, ?, 'x', 1, 1, 1, '2026-01-01T00:00:00+00:00', '2026-01-01T00:00:00+00:00')"_s,
+            {UuidText::lower(unwritten->id()), blocker});
+        QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(invoices->pushLocalInvoice(*invoice)));
+        QVERIFY(invoice->supabaseId() && !unwritten->supabaseId());
+        const QUuid row = *invoice->supabaseId();
+        db.query(u"DELETE FROM invoices WHERE id = ?"_s, {blocker});
+
+        m_desk->proxy.pause();
+        invoice->setNotes(u"Thank you"_s);
+        invoice->setNeedsSync(true);
+        invoice->setUpdatedAt(m_desk->f.clock.now());
+        m_desk->f.context().save(u"edit"_s);
+        QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(invoices->updateInvoice(*invoice)));
+        InvoicePayment *payment = m_desk->f.context().insert(InvoicePayment::make({.invoiceId = invoiceId,
+            .amount = Decimal(10),
+            .paidAt = QDateTime::currentDateTimeUtc(),
+            .invoice = invoice}));
+        QVERIFY_THROWS_EXCEPTION(
+            InvoiceSyncError, awaitBlocking(invoices->recordPayment(*payment, *invoice)));
+
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        ProxiedDevice &laptop = *laptopDevice;
+        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
+        awaitBlocking(laptopInvoices->fetchInvoices(m_workspace));
+        Invoice *copy = copyOf(laptop, row);
+        QVERIFY(copy);
+        pass(60, {m_desk.get(), &laptop});
+        awaitBlocking(laptopInvoices->deleteInvoice(*copy));
+        QCOMPARE(serverRow(first).value(u"billing_status"_s).toString(), u"unbilled"_s);
+        std::optional<QUuid> againRow;
+        if (billedAgain) {
+            pass(60, {m_desk.get(), &laptop});
+            awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+            Invoice *again = invoiceOn(laptop, {first}, u"L-"_s, false, laptop.f.clock.now());
+            awaitBlocking(laptopInvoices->pushLocalInvoice(*again));
+            againRow = again->supabaseId();
+            QVERIFY(againRow);
+        }
+
+        pass(60, {m_desk.get(), &laptop});
+        m_desk->proxy.resume();
+        awaitBlocking(invoices->pushPending());
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        QCOMPARE(invoices->pendingCount(), 0);
+        QVERIFY(!m_desk->f.context().find<Invoice>(invoiceId));
+        QCOMPARE(m_desk->f.context().fetchCount<InvoiceLineItem>(), 0);
+        QCOMPARE(m_desk->f.context().fetchCount<InvoicePayment>(), 0);
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        QCOMPARE(serverRow(second).value(u"billing_status"_s).toString(), u"unbilled"_s);
+        QCOMPARE(m_desk->stored(second)->billingStatus(), BillingStatus::Unbilled);
+        const QJsonObject firstRow = serverRow(first);
+        const BillingStatus expected = billedAgain ? BillingStatus::Invoiced : BillingStatus::Unbilled;
+        QCOMPARE(firstRow.value(u"billing_status"_s).toString(), rawValue(expected));
+        QCOMPARE(m_desk->stored(first)->billingStatus(), expected);
+        if (againRow)
+            QCOMPARE(QUuid(firstRow.value(u"invoice_id"_s).toString()), *againRow);
+        const QJsonArray payments = awaitBlocking(m_laptop.client->from(u"invoice_payments"_s)
+                                                      .select(u"id"_s)
+                                                      .eq(u"invoice_id"_s, row)
+                                                      .executeArray());
+        QVERIFY(payments.isEmpty());
+    }
+
     // The laptop drafts a combined line of two entries offline; meanwhile the desk bills one of them
     // on a combined line of its own and is paid. Neither row names an entry, so the laptop's line is
     // on the server before its billing finds the time paid. Paid time is not

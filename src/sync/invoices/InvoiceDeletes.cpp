@@ -135,7 +135,7 @@ QCoro::Task<> InvoiceSyncService::deleteInvoice(Invoice &invoice)
     co_await confirmDelete(*rowId, u"deleteInvoice"_s);
 }
 
-QCoro::Task<bool> InvoiceSyncService::followDeleteMadeElsewhere(QUuid invoiceId)
+QCoro::Task<bool> InvoiceSyncService::followDeleteMadeElsewhere(QUuid invoiceId, bool rowGone)
 {
     QPointer<InvoiceSyncService> self(this);
     const Invoice *held = m_context.find<Invoice>(invoiceId);
@@ -143,12 +143,19 @@ QCoro::Task<bool> InvoiceSyncService::followDeleteMadeElsewhere(QUuid invoiceId)
         co_return false;
     // A pulled invoice keeps its own id beside its row's.
     const QUuid rowId = held->supabaseId().value_or(invoiceId);
-    const QJsonArray deleted
-        = co_await m_client.from(u"deleted_invoices"_s).select(u"id"_s).eq(u"id"_s, rowId).executeArray();
-    Invoice *invoice = self && !deleted.isEmpty() ? m_context.find<Invoice>(invoiceId) : nullptr;
+    const QJsonArray deleted = co_await m_client.from(u"deleted_invoices"_s)
+                                   .select(u"id,deleted_at"_s)
+                                   .eq(u"id"_s, rowId)
+                                   .executeArray();
+    Invoice *invoice = self && (rowGone || !deleted.isEmpty()) ? m_context.find<Invoice>(invoiceId) : nullptr;
     if (!invoice)
         co_return false;
     const QList<QUuid> billed = co_await billedEntries(*invoice);
+    // When each entry's billing was last chosen there: time billed again since the delete (on another
+    // invoice, unknown here yet) keeps that billing.
+    QList<QJsonObject> rows;
+    if (!billed.isEmpty())
+        rows = co_await readPaged(u"time_entries"_s, u"id"_s, billed);
     invoice = self ? m_context.find<Invoice>(invoiceId) : nullptr;
     if (!invoice)
         co_return true;
@@ -161,14 +168,21 @@ QCoro::Task<bool> InvoiceSyncService::followDeleteMadeElsewhere(QUuid invoiceId)
         }
     }
     m_context.remove(invoice);
-    QList<QUuid> freed;
+    InvoiceBilling::ConfirmedDelete followed {.serverOffsetMs = serverOffsetMs()};
     for (const QUuid &entryId : billed) {
         if (!billedElsewhere.contains(entryId))
-            freed.append(entryId);
+            followed.entryIds.append(entryId);
     }
-    InvoiceBilling::markEntries(m_context, freed, BillingStatus::Unbilled, now());
-    m_context.save(u"createInvoice: deleted elsewhere"_s);
-    invoiceLog() << "🗑️ createInvoice — invoice " << UuidText::upper(invoiceId)
+    followed.onServer = InvoiceBilling::billingOnServer(rows);
+    // Freed as of the delete on the server, on this device's clock; now when the server kept no date.
+    const std::optional<QDateTime> deletedAt = deleted.isEmpty()
+        ? std::nullopt
+        : Iso8601::parse(deleted.first().toObject().value(u"deleted_at"_s).toString());
+    if (deletedAt)
+        followed.deletedAt = deletedAt->addMSecs(-serverOffsetMs());
+    InvoiceBilling::freeEntries(m_context, followed, now());
+    m_context.save(u"invoice deleted elsewhere"_s);
+    invoiceLog() << "🗑️ invoice " << UuidText::upper(invoiceId)
                  << " was deleted on the server; removed here";
     co_await uploadEntries();
     co_return true;

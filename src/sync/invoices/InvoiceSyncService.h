@@ -214,10 +214,11 @@ private:
     QCoro::Task<QList<QUuid>> entriesBilledOnRow(QUuid invoiceRowId);
     /// When the server took the invoice's latest payment; none for an invoice never paid.
     QCoro::Task<QDateTime> lastPaymentOn(QUuid invoiceRowId);
-    /// Whether the server deleted an invoice with this id: then the invoice held here (a draft from
-    /// before its first upload, in a store put back from an older backup) goes too, and its time is
-    /// unbilled. Throws when the server could not be asked.
-    QCoro::Task<bool> followDeleteMadeElsewhere(QUuid invoiceId);
+    /// Whether the server deleted an invoice with this id (or, with `rowGone`, its row is known gone):
+    /// then the invoice held here goes too, and its time is unbilled as of the delete, but for time
+    /// another invoice here bills or whose billing was chosen again since. Throws when the server
+    /// could not be asked.
+    QCoro::Task<bool> followDeleteMadeElsewhere(QUuid invoiceId, bool rowGone = false);
     /// Removes the invoice's lines without a server id whose ids the server holds as deleted (a store
     /// put back from a backup older than the delete), and recalculates the totals. Lines never written
     /// are not in that record and stay. Returns whether any went; throws when the server could not be

@@ -403,7 +403,17 @@ QCoro::Task<> InvoiceSyncService::updateInvoice(Invoice &invoice)
         // A line that gave way to time billed elsewhere changed the totals and maybe another line:
         // those go up in this pass too.
         for (int round = 0; round < 2; ++round) {
-            co_await ConditionalRowWrite::writeOver(m_client, invoiceWrite(invoiceId, rowId, scope));
+            // A row gone is a delete made elsewhere: the invoice goes here too, and the time it billed
+            // is freed as that delete frees it, or it would stay billed on no invoice.
+            ConditionalRowWrite::RecordWrite write = invoiceWrite(invoiceId, rowId, scope);
+            const auto gone = std::make_shared<bool>(false);
+            write.gone = [gone] { *gone = true; };
+            co_await ConditionalRowWrite::writeOver(m_client, std::move(write));
+            if (*gone) {
+                if (self && keepsScope(scope, u"updateInvoice"_s))
+                    co_await followDeleteMadeElsewhere(invoiceId, true);
+                co_return;
+            }
             current = self && keepsScope(scope, u"updateInvoice"_s) ? m_context.find<Invoice>(invoiceId)
                                                                     : nullptr;
             if (!current)
