@@ -112,19 +112,8 @@ QCoro::Task<std::optional<QJsonObject>> read(SupabaseClient &client, QString tab
 
 QCoro::Task<> writeOver(SupabaseClient &client, RecordWrite write)
 {
-    // Until this device has heard from the server since it launched, its changes would go up dated on
-    // its own clock: the row is read first, and its answer measures the server's clock.
-    if (!ServerClockOffset::of(client, nullptr).isMeasured()) {
-        const std::optional<QJsonObject> current = co_await read(client, write.table, write.id);
-        if (!current && write.gone) {
-            write.gone();
-            co_return;
-        }
-        if (!current)
-            throw RowWriteError("the row is no longer on the backend");
-        if (!write.merge(*current, false))
-            co_return;
-    }
+    // The changes are dated on the server's clock, which this client may not have heard yet.
+    co_await ServerClockOffset::of(client, nullptr).measured();
     for (int attempt = 0; attempt < attempts; ++attempt) {
         const std::optional<QDateTime> agreedAt = write.agreedAt();
         const QJsonObject changes = write.changes();
@@ -156,12 +145,7 @@ QCoro::Task<> writeOver(SupabaseClient &client, RecordWrite write)
 QCoro::Task<QJsonObject> insertOrFind(
     SupabaseClient &client, QString table, std::function<QJsonObject()> insert, QUuid id)
 {
-    // As for a write over a row: the body is dated once the server's clock is measured. A row the
-    // measuring read finds is an earlier write of this record whose answer was lost.
-    if (!ServerClockOffset::of(client, nullptr).isMeasured()) {
-        if (std::optional<QJsonObject> found = co_await read(client, table, id))
-            co_return *found;
-    }
+    co_await ServerClockOffset::of(client, nullptr).measured();
     if (std::optional<QJsonObject> inserted = co_await insertIfAbsent(client, table, insert()))
         co_return *inserted;
     std::optional<QJsonObject> found = co_await read(client, table, id);

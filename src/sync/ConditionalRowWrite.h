@@ -76,14 +76,14 @@ struct RecordWrite {
 };
 
 /// Writes the changes over the agreed row. A row that moved meanwhile (or a record that agreed on none
-/// yet) is read and merged first, then written over again, a few times; so is the row when the client
-/// has not measured the server's clock yet, which the changes' dates need. Throws a request's failure,
-/// or RowWriteError when the row kept moving or is gone (and `gone` is not set).
+/// yet) is read and merged first, then written over again, a few times. The changes are built once the
+/// server's clock is measured (ServerClockOffset::measured). Throws a request's failure, or
+/// RowWriteError when the row kept moving or is gone (and `gone` is not set).
 QCoro::Task<> writeOver(SupabaseClient &client, RecordWrite write);
 
 /// The first write of a record under its own id: the row inserted or, when one with the id is there
 /// already (an earlier write whose answer was lost), that row. `insert` builds the body once the
-/// server's clock is measured (the row is read first when it is not). Throws RowWriteError when neither.
+/// server's clock is measured. Throws RowWriteError when neither.
 QCoro::Task<QJsonObject> insertOrFind(
     SupabaseClient &client, QString table, std::function<QJsonObject()> insert, QUuid id);
 

@@ -1,10 +1,12 @@
 #include "sync/ServerClockOffset.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/supabase/NextEmission.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "sync/TaxonomySyncLogging.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -33,6 +35,7 @@ ServerClockOffset &ServerClockOffset::of(SupabaseClient &client, const Clock *cl
     auto *offset = client.findChild<ServerClockOffset *>(QString(), Qt::FindDirectChildrenOnly);
     if (!offset) {
         offset = new ServerClockOffset(&client);
+        offset->m_client = &client;
         connect(
             &client, &SupabaseClient::answered, offset, [offset](const QByteArray &date, qint64 roundTripMs) {
                 const QDateTime now
@@ -43,6 +46,31 @@ ServerClockOffset &ServerClockOffset::of(SupabaseClient &client, const Clock *cl
     if (clock)
         offset->m_clock = clock;
     return *offset;
+}
+
+QCoro::Task<> ServerClockOffset::measured()
+{
+    QPointer<ServerClockOffset> self = this;
+    while (self && !isMeasured() && m_measuring) {
+        if (!co_await NextEmission(this, &ServerClockOffset::measuringEnded))
+            co_return;
+    }
+    if (!self || isMeasured() || !m_client)
+        co_return;
+    // Any table does: only the answer's Date header is wanted, whatever the rows or the status.
+    m_measuring = true;
+    const auto ended = qScopeGuard([self] {
+        if (!self)
+            return;
+        self->m_measuring = false;
+        Q_EMIT self->measuringEnded();
+    });
+    try {
+        co_await m_client->from(u"workspaces"_s).select(u"id"_s).limit(1).executeArray();
+    } catch (...) {
+        if (!self || !isMeasured())
+            throw;
+    }
 }
 
 std::optional<QDateTime> ServerClockOffset::parseHttpDate(const QByteArray &header)

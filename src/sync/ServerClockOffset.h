@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <QCoro/QCoroTask>
+
 #include <deque>
 #include <optional>
 
@@ -33,6 +35,11 @@ public:
     /// Server time minus device time, in milliseconds; 0 until an answer was measured.
     qint64 offsetMs() const { return m_offsetMs; }
     bool isMeasured() const { return !m_samples.empty(); }
+    /// Awaited before a change is dated to go up: at once once an answer measured the clock; until then
+    /// one cheap read goes out (shared by everyone waiting meanwhile) whose answer measures it. Throws
+    /// the read's failure when it got no answer; a write would have failed the same way. Only for a
+    /// client of the server; a client made on its own (no `of`) has nothing to ask.
+    QCoro::Task<> measured();
     /// The server's own time in the last answer's Date header, to the second; nothing before one.
     /// Unlike an estimate it holds whatever this device's clock does meanwhile.
     const std::optional<QDateTime> &lastServerDate() const { return m_lastServerDate; }
@@ -47,6 +54,8 @@ public:
 
 Q_SIGNALS:
     void offsetChanged();
+    /// The measuring read of measured() ended, answered or not.
+    void measuringEnded();
 
 private:
     struct Sample {
@@ -57,6 +66,8 @@ private:
 
     // Guarded: the client outlives the program objects (and clocks) that asked for its offset.
     QPointer<const Clock> m_clock;
+    QPointer<SupabaseClient> m_client;
+    bool m_measuring = false;
     std::deque<Sample> m_samples;
     qint64 m_offsetMs = 0;
     qint64 m_loggedOffsetMs = 0;

@@ -209,6 +209,18 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
                 << "Dropping the upload of entry " << entryText << ": its signed-in scope ended";
             co_return;
         }
+        // Its change times go up on the server's clock, which this client may not have heard yet.
+        std::optional<UnderlyingError> unmeasured;
+        try {
+            if (m_client)
+                co_await ServerClockOffset::of(*m_client, m_clock).measured();
+        } catch (...) {
+            unmeasured = UnderlyingError::from(std::current_exception());
+        }
+        if (!self)
+            co_return;
+        if (!scope.isCurrent())
+            continue; // dropped at the top of the loop
         TimeEntry *entry = guard.get();
         if (!entry) {
             lastFailure = {u"The time entry was deleted before it was pushed"_s,
@@ -244,10 +256,13 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
                 json.insert(u"p_if_absent"_s, u"true"_s);
             return json;
         };
-        m_uploadsInFlight.insert(entryId, sentEntryBase);
-        UpsertAnswer answer = co_await callUpsert(withCondition(sent));
+        UpsertAnswer answer {.failure = unmeasured};
+        if (!unmeasured) {
+            m_uploadsInFlight.insert(entryId, sentEntryBase);
+            answer = co_await callUpsert(withCondition(sent));
+        }
         bool viaFallback = false;
-        if (answer.failure && taskId && isTaskForeignKeyViolation(*answer.failure)) {
+        if (answer.failure && !unmeasured && taskId && isTaskForeignKeyViolation(*answer.failure)) {
             // The server no longer has the task: the row is written without it, and the entry
             // keeps its task so the next push sends it again.
             TimeEntryUpsertParameters::Map withoutTask = sent;
@@ -322,7 +337,7 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
         lastFailure = *failure;
         // The answer may be lost after the server wrote: this is what it would have agreed on. Of
         // first uploads the earliest reached the server first; a later upload sent newer values.
-        if (!ifAbsent || !m_lostUploads.contains(entryId))
+        if (!unmeasured && (!ifAbsent || !m_lostUploads.contains(entryId)))
             m_lostUploads.insert(entryId, sentBase);
         if (entry) {
             entry->setSyncAttempts(entry->syncAttempts() + 1);

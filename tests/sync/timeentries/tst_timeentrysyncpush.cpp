@@ -3,7 +3,9 @@
 #include "TimeEntrySyncTestBackend.h"
 
 #include "platform/foundation/Logging.h"
+#include "platform/foundation/ManualClock.h"
 #include "platform/foundation/UuidText.h"
+#include "sync/ServerClockOffset.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -93,6 +95,39 @@ private Q_SLOTS:
         QCOMPARE(row->endedAt, entry->endedAt());
         QCOMPARE(row->durationSeconds, 3600.0);
         QCOMPARE(row->isBillable, true);
+    }
+
+    // A device relaunched with its clock 501 s behind the server's, which has not heard from the
+    // server since: its first upload still dates the change on the server's clock, or an earlier
+    // edit made elsewhere would beat it.
+    void firstUploadAfterALaunchIsDatedOnTheServersClock_data()
+    {
+        QTest::addColumn<bool>("onServer");
+        QTest::newRow("new entry") << false;
+        QTest::newRow("edit of an entry on the server") << true;
+    }
+    void firstUploadAfterALaunchIsDatedOnTheServersClock()
+    {
+        QFETCH(bool, onServer);
+        const QDateTime serverNow = QDateTime::currentDateTimeUtc();
+        TimeEntry *entry = m_backend->makeEntry(m_ann.userId, u"Kick-off"_s);
+        entry->setUpdatedAt(serverNow.addSecs(-600));
+        if (onServer)
+            awaitBlocking(m_sync->push(*entry));
+        ManualClock clock(serverNow.addSecs(-501));
+        TimeEntrySyncTestBackend::Device relaunched = m_backend->signInDevice(u"ann@example.com"_s);
+        relaunched.sync->setClock(&clock);
+        entry->setNote(u"Kick-off, edited"_s);
+        entry->setUpdatedAt(clock.now().addSecs(-60));
+        entry->setNeedsSync(true);
+        awaitBlocking(relaunched.sync->push(*entry));
+
+        const std::optional<RemoteTimeEntryRow> row = serverRow(entry->id());
+        QVERIFY(row && row->changedAt);
+        QCOMPARE(row->note, u"Kick-off, edited"_s);
+        QVERIFY2(qAbs(row->changedAt->secsTo(serverNow.addSecs(-60))) <= 2,
+            qPrintable(row->changedAt->toString(Qt::ISODateWithMs) + u" against "_s
+                + serverNow.addSecs(-60).toString(Qt::ISODateWithMs)));
     }
 
     void entriesThatAreNotSent()
@@ -222,6 +257,8 @@ private Q_SLOTS:
         QFETCH(QString, edit);
         TimeEntry *entry = m_backend->makeEntry(m_ann.userId, u"before"_s);
         const QDateTime sentEnd = *entry->endedAt();
+        // Heard from the server already: the push goes out at once.
+        awaitBlocking(ServerClockOffset::of(*m_ann.client, nullptr).measured());
         QCoro::Task<> push = m_sync->push(*entry);
         // The request is on its way; the user edits the entry before the answer.
         if (edit == u"note"_s) {
