@@ -26,6 +26,11 @@ qint64 SyncClock::serverOffsetMs() const
     return ServerClockOffset::of(m_client, m_clock).offsetMs();
 }
 
+QCoro::Task<> SyncClock::measured() const
+{
+    return ServerClockOffset::of(m_client, m_clock).measured();
+}
+
 std::optional<QDateTime> SyncClock::onServer(const QDateTime &deviceTime) const
 {
     return deviceTime.isValid() ? std::optional(deviceTime.addMSecs(serverOffsetMs())) : std::nullopt;

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QPointer>
 
+#include <QCoro/QCoroTask>
+
 #include <optional>
 
 class Clock;
@@ -20,6 +22,8 @@ public:
     QDateTime now() const;
     /// The server's clock minus this device's.
     qint64 serverOffsetMs() const;
+    /// Awaited before a change is dated to go up (ServerClockOffset::measured).
+    QCoro::Task<> measured() const;
     /// A time of this device's clock (when a change was made) on the server's; none for no time.
     std::optional<QDateTime> onServer(const QDateTime &deviceTime) const;
 

@@ -5,6 +5,7 @@
 #include "ActivitySyncDevice.h"
 
 #include "models/SyncTombstone.h"
+#include "platform/foundation/Iso8601.h"
 #include "platform/foundation/UuidText.h"
 
 #include <QJsonArray>
@@ -61,6 +62,51 @@ private Q_SLOTS:
         QVERIFY(b.rule(rule->id()));
         QVERIFY(!b.rule(rule->id())->category());
         QCOMPARE(rule->category(), category);
+        cleanRules();
+    }
+
+    // A computer relaunched with its clock 501 s behind the server's, which has not heard from the
+    // server since: its first upload of each kind is dated on the server's clock, or an earlier
+    // change made elsewhere would beat the one made here.
+    void firstUploadAfterALaunchIsDatedOnTheServersClock_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("rule") << u"activity_rules"_s;
+        QTest::newRow("session") << u"activity_sessions"_s;
+    }
+    void firstUploadAfterALaunchIsDatedOnTheServersClock()
+    {
+        QFETCH(QString, table);
+        Device a(*m_backend, m_annId, m_workspaceId, u"ann@example.com"_s);
+        a.share(true);
+        const QDateTime serverNow = QDateTime::currentDateTimeUtc();
+        a.f.clock.setNow(serverNow.addSecs(-501));
+        QUuid id;
+        if (table == u"activity_rules"_s) {
+            ActivityRule *rule = a.f.addRule(ActivityRuleMatchKind::Domain, u"launch.example"_s);
+            rule->setUpdatedAt(a.f.clock.now().addSecs(-60));
+            rule->setNeedsSync(true);
+            a.f.context().save(u"rule editor"_s);
+            id = rule->id();
+            awaitBlocking(a.rules->pushPending());
+        } else {
+            ActivitySession *session = a.addSession(600, 300);
+            session->setUpdatedAt(a.f.clock.now().addSecs(-60));
+            a.f.context().save(u"capture"_s);
+            id = session->id();
+            awaitBlocking(a.sessions->syncSession(id, m_annId, m_workspaceId));
+        }
+
+        const QJsonArray rows
+            = m_backend
+                  ->get(u"/rest/v1/"_s + table + u"?select=*&id=eq."_s + UuidText::lower(id),
+                      LocalBackendFixture::accessToken(m_ann))
+                  .array();
+        QCOMPARE(rows.size(), 1);
+        const std::optional<QDateTime> changedAt = Iso8601::parse(rows.first()[u"changed_at"_s].toString());
+        QVERIFY(changedAt);
+        QVERIFY2(qAbs(changedAt->secsTo(serverNow.addSecs(-60))) <= 2,
+            qPrintable(Iso8601::withMilliseconds(*changedAt)));
         cleanRules();
     }
 

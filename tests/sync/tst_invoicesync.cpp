@@ -14,6 +14,8 @@
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "models/WorkspaceInvoiceSettings.h"
+#include "platform/foundation/Iso8601.h"
+#include "platform/foundation/ManualClock.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
@@ -906,6 +908,36 @@ private Q_SLOTS:
         QVERIFY(!mine->needsSync());
         awaitBlocking(bob->settings->fetchSettings(m_workspace));
         QCOMPARE(theirs->bankDetails(), u"IBAN 1"_s);
+    }
+
+    // A device relaunched with its clock 501 s behind the server's, which has not heard from the
+    // server since: the settings' first row is dated on the server's clock, or an earlier change
+    // made elsewhere would beat the one made here.
+    void settingsFirstWrittenBeforeAnyAnswerAreDatedOnTheServersClock()
+    {
+        auto ann = device(m_ann);
+        const QDateTime serverNow = QDateTime::currentDateTimeUtc();
+        ManualClock clock(serverNow.addSecs(-501));
+        ann->settings->setClock(&clock);
+        WorkspaceInvoiceSettings *mine
+            = ann->context().insert(WorkspaceInvoiceSettings::make({.workspaceId = m_workspace,
+                .companyName = u"Studio Ltd"_s,
+                .updatedAt = clock.now().addSecs(-60),
+                .needsSync = true}));
+        ann->context().save(u"settings editor"_s);
+        awaitBlocking(ann->settings->updateSettings(*mine));
+
+        const QJsonArray rows = m_backend
+                                    ->get(u"/rest/v1/workspace_invoice_settings?select=*&workspace_id=eq."_s
+                                            + UuidText::lower(m_workspace),
+                                        LocalBackendFixture::accessToken(m_ann))
+                                    .array();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first()[u"company_name"_s].toString(), u"Studio Ltd"_s);
+        const std::optional<QDateTime> changedAt = Iso8601::parse(rows.first()[u"changed_at"_s].toString());
+        QVERIFY(changedAt);
+        QVERIFY2(qAbs(changedAt->secsTo(serverNow.addSecs(-60))) <= 2,
+            qPrintable(Iso8601::withMilliseconds(*changedAt)));
     }
 
     void settingsHeldBeforeAnyRowTakeTheRowWrittenElsewhere_data()

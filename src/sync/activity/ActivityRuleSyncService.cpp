@@ -272,10 +272,27 @@ QCoro::Task<bool> ActivityRuleSyncService::sendPendingOnce(SessionScope scope)
     QPointer<ActivityRuleSyncService> self(this);
     bool ok = true;
     // A rule without an owner or workspace applies everywhere and stays on this computer.
-    const std::vector<ActivityRule *> pending
-        = m_context.fetch<ActivityRule>(activityWhere<ActivityRule>([&](const ActivityRule &rule) {
-              return rule.needsSync() && rule.isInScope(scope.workspaceId(), scope.userId());
-          }));
+    const auto pendingRules = [this, &scope] {
+        return m_context.fetch<ActivityRule>(activityWhere<ActivityRule>([&](const ActivityRule &rule) {
+            return rule.needsSync() && rule.isInScope(scope.workspaceId(), scope.userId());
+        }));
+    };
+    if (pendingRules().empty())
+        co_return true;
+    // Dated on the server's clock, which this client may not have heard yet.
+    std::exception_ptr unmeasured;
+    try {
+        co_await ServerClockOffset::of(m_client, &m_clock).measured();
+    } catch (...) {
+        unmeasured = std::current_exception();
+    }
+    if (!self || !scope.isCurrent())
+        co_return false;
+    if (unmeasured) {
+        fail(u"upsert"_s, unmeasured);
+        co_return false;
+    }
+    const std::vector<ActivityRule *> pending = pendingRules();
     QJsonArray batch;
     QList<QUuid> sent;
     QList<QPair<QJsonArray, QList<QUuid>>> batches;

@@ -297,6 +297,19 @@ QCoro::Task<bool> ActivitySessionSyncService::uploadSessions(Identity identity)
 QCoro::Task<bool> ActivitySessionSyncService::insertFresh(QList<QUuid> ids, Identity identity)
 {
     QPointer<ActivitySessionSyncService> self(this);
+    std::exception_ptr failure;
+    // Dated on the server's clock, which this client may not have heard yet.
+    try {
+        co_await ServerClockOffset::of(m_client, &m_clock).measured();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return false;
+    if (failure) {
+        report(failure, batchFailureTags(ids.size(), identity.workspaceId));
+        co_return false;
+    }
     QJsonArray rows;
     for (const QUuid &id : std::as_const(ids)) {
         if (ActivitySession *session = m_context.find<ActivitySession>(id))
@@ -304,7 +317,6 @@ QCoro::Task<bool> ActivitySessionSyncService::insertFresh(QList<QUuid> ids, Iden
     }
     QJsonArray written;
     QJsonArray found;
-    std::exception_ptr failure;
     try {
         written = co_await ConditionalRowWrite::insertAllIfAbsent(m_client, sessionsTable, rows);
         QSet<QUuid> inserted;

@@ -122,6 +122,8 @@ QCoro::Task<> InvoiceSyncService::createInvoice(Invoice &invoice, QUuid workspac
     const bool rowWritten = rowId.has_value();
     std::exception_ptr failure;
     try {
+        // Dated on the server's clock, which this client may not have heard yet.
+        co_await m_clock.measured();
         const bool linesGone = co_await followLineDeletesMadeElsewhere(invoiceId);
         if (!self || !keepsScope(scope, u"createInvoice"_s))
             co_return;
@@ -466,6 +468,7 @@ QCoro::Task<> InvoiceSyncService::recordPayment(InvoicePayment &payment, Invoice
     }
     std::exception_ptr failure;
     try {
+        co_await m_clock.measured();
         InvoicePayment *current = self ? m_context.find<InvoicePayment>(paymentId) : nullptr;
         if (!current)
             co_return;

@@ -361,6 +361,8 @@ QCoro::Task<> WorkspaceInvoiceSettingsSyncService::write(QUuid settingsId)
 
     std::exception_ptr failure;
     try {
+        // Dated on the server's clock, which this client may not have heard yet.
+        co_await m_clock.measured();
         settings = self ? m_context.find<WorkspaceInvoiceSettings>(settingsId) : nullptr;
         if (!settings)
             co_return;
