@@ -814,19 +814,23 @@ private Q_SLOTS:
     }
 
     // The desk's upload of an invoice stopped after its row and first line, before the line of the
-    // second entry; offline, the desk then edits the invoice and records a payment on it. Meanwhile
-    // the laptop deletes the invoice, which frees the first entry only, and maybe bills that entry
-    // again on an invoice of its own. The delete stands: the desk's next pass follows it, nothing of
-    // the invoice waits any more, and its time is free again, but for time the laptop billed since.
+    // second entry; offline, the desk then edits the invoice. Meanwhile the laptop deletes it, which
+    // frees the first entry only, and maybe bills that entry again on an invoice of its own; the
+    // desk, unaware, records the invoice's payment, and maybe marks its time paid. The delete stands:
+    // the desk's next pass follows it, nothing of the invoice waits any more, and its time is free
+    // again, but for time the laptop billed since.
     void anInvoiceEditedHereAndDeletedElsewhereFollowsTheDelete_data()
     {
         QTest::addColumn<bool>("billedAgain");
-        QTest::addRow("time left free") << false;
-        QTest::addRow("time billed again elsewhere") << true;
+        QTest::addColumn<bool>("paidHere");
+        QTest::addRow("time left free") << false << false;
+        QTest::addRow("time billed again elsewhere") << true << false;
+        QTest::addRow("time marked paid here since") << false << true;
     }
     void anInvoiceEditedHereAndDeletedElsewhereFollowsTheDelete()
     {
         QFETCH(bool, billedAgain);
+        QFETCH(bool, paidHere);
         const QUuid first = uploadedEntry(1)->id();
         const QUuid second = uploadedEntry(3)->id();
         auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
@@ -862,12 +866,6 @@ private Q_SLOTS:
         invoice->setUpdatedAt(m_desk->f.clock.now());
         m_desk->f.context().save(u"edit"_s);
         QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(invoices->updateInvoice(*invoice)));
-        InvoicePayment *payment = m_desk->f.context().insert(InvoicePayment::make({.invoiceId = invoiceId,
-            .amount = Decimal(10),
-            .paidAt = QDateTime::currentDateTimeUtc(),
-            .invoice = invoice}));
-        QVERIFY_THROWS_EXCEPTION(
-            InvoiceSyncError, awaitBlocking(invoices->recordPayment(*payment, *invoice)));
 
         const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
         ProxiedDevice &laptop = *laptopDevice;
@@ -886,6 +884,17 @@ private Q_SLOTS:
             awaitBlocking(laptopInvoices->pushLocalInvoice(*again));
             againRow = again->supabaseId();
             QVERIFY(againRow);
+        }
+        pass(60, {m_desk.get(), &laptop});
+        InvoicePayment *payment = m_desk->f.context().insert(InvoicePayment::make({.invoiceId = invoiceId,
+            .amount = invoice->total(),
+            .paidAt = m_desk->f.clock.now(),
+            .invoice = invoice}));
+        QVERIFY_THROWS_EXCEPTION(
+            InvoiceSyncError, awaitBlocking(invoices->recordPayment(*payment, *invoice)));
+        if (paidHere) {
+            for (const QUuid &id : {first, second})
+                chooseBilling(*m_desk, *m_desk->stored(id), BillingStatus::Paid, m_desk->f.clock.now());
         }
 
         pass(60, {m_desk.get(), &laptop});

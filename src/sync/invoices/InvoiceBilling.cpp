@@ -99,10 +99,16 @@ QList<QUuid> freeEntries(ModelContext &context, const ConfirmedDelete &confirmed
         if (!entry || entry->billingStatus() == BillingStatus::Unbilled)
             continue;
         const QDateTime before = std::max(deletedOnServer, confirmed.heardAt.value(id));
-        const std::optional<QDateTime> here = billingChosenHere(*entry);
+        const bool itsOwnBilling = confirmed.deletedElsewhere
+            && (entry->billingStatus() == BillingStatus::Invoiced
+                || entry->billingStatus() == BillingStatus::Paid);
+        const std::optional<QDateTime> here = itsOwnBilling ? std::nullopt : billingChosenHere(*entry);
         const bool laterHere = here && changeTimeOnServer(*here, confirmed.serverOffsetMs) > before;
         const auto server = confirmed.onServer.constFind(id);
-        const bool laterThere = server != confirmed.onServer.cend() && server->chosenAt > before;
+        // Followed here, the delete's own freeing there may be dated just after it: time left free
+        // there is free.
+        const bool laterThere = server != confirmed.onServer.cend() && server->chosenAt > before
+            && !(itsOwnBilling && server->status == rawValue(BillingStatus::Unbilled));
         // Paid there after the delete, as the deleted invoice took a payment since.
         const bool paidWithTheInvoice
             = laterThere && paidSince && server->status == rawValue(BillingStatus::Paid);

@@ -48,6 +48,9 @@ struct ConfirmedDelete {
     QDateTime deletedAt;
     /// The server's clock minus this device's.
     qint64 serverOffsetMs = 0;
+    /// Deleted elsewhere while the invoice still stood here: an invoiced or paid state chosen here and
+    /// not sent yet was its own billing (its draft, its payment), and goes with it.
+    bool deletedElsewhere = false;
 };
 
 /// The billing state of each of these `time_entries` rows, chosen when its billing status last

@@ -168,7 +168,7 @@ QCoro::Task<bool> InvoiceSyncService::followDeleteMadeElsewhere(QUuid invoiceId,
         }
     }
     m_context.remove(invoice);
-    InvoiceBilling::ConfirmedDelete followed {.serverOffsetMs = serverOffsetMs()};
+    InvoiceBilling::ConfirmedDelete followed {.serverOffsetMs = serverOffsetMs(), .deletedElsewhere = true};
     for (const QUuid &entryId : billed) {
         if (!billedElsewhere.contains(entryId))
             followed.entryIds.append(entryId);
