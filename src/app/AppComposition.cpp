@@ -352,6 +352,7 @@ QObject *AppComposition::createInvoiceDetailEnvironment(SupabaseClient &client)
     send.syncService = m_services->invoiceSyncService();
     send.workspaceId = deps.workspaceId;
     send.backendUrl = client.url();
+    send.clock = m_clock;
     // No renderer given: the invoice PDF drawn on its worker thread from a snapshot.
     auto *presenter = new SendInvoiceSheetPresenter(std::move(send), this);
     m_sendInvoiceSheetPresenter = presenter;

@@ -34,10 +34,11 @@ struct InvoiceDesk {
     /// Invoices the screen asked to open the send sheet for.
     QList<QUuid> sheetsOpened;
 
-    std::unique_ptr<InvoiceDetailModel> detail(const Invoice &invoice)
+    std::unique_ptr<InvoiceDetailModel> detail(const Invoice &invoice, const Clock *clock = nullptr)
     {
         InvoiceDetailModel::Dependencies deps;
         deps.context = &context();
+        deps.clock = clock;
         deps.sync = invoices.get();
         deps.settingsSync = settings.get();
         deps.workspaceId = [w = workspace] { return std::optional<QUuid>(w); };
@@ -282,6 +283,34 @@ private Q_SLOTS:
             QCOMPARE(entry->billingStatusRaw(), u"paid"_s);
             QCOMPARE(serverEntryStatus(entry), u"paid"_s);
         }
+    }
+
+    // The program's clock, not the computer's, dates a payment: the day it was paid, and the change
+    // a payment made offline carries to the server when it goes up.
+    void aPaymentIsDatedByTheProgramsClock()
+    {
+        auto d = desk();
+        ManualClock &clock = d->device->f.clock;
+        const QDateTime programNow = QDateTime::currentDateTimeUtc().addDays(-3).addSecs(-5 * 3600);
+        clock.setNow(programNow);
+        d->invoices->setClock(&clock);
+        Invoice *invoice = draftOf(*d, uploadedEntries(*d));
+        auto screen = d->detail(*invoice, &clock);
+        awaitBlocking(screen->changeStatus(InvoiceStatus::Sent));
+
+        screen->requestRecordPayment();
+        RecordPaymentModel *sheet = screen->paymentSheet();
+        QCOMPARE(sheet->paidDate(), programNow.toLocalTime().date());
+        sheet->setAmountText(u"40"_s);
+        d->device->proxy.pause();
+        awaitBlocking(sheet->recordTask());
+        d->device->proxy.resume();
+        QCOMPARE(sheet->validationError(), QString());
+        QCOMPARE(invoice->payments().size(), 1);
+        const InvoicePayment *payment = invoice->payments().at(0);
+        QVERIFY(payment->needsSync());
+        QCOMPARE(payment->paidAt(), programNow);
+        QCOMPARE(payment->updatedAt(), programNow);
     }
 
     // The total stays exact (30 min and 121 s at 85: 45.3569…); paying what the balance shows,

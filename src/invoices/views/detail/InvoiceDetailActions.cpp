@@ -221,7 +221,7 @@ QCoro::Task<> InvoiceDetailModel::completeLineItemRemoval(QUuid lineId)
         recalculateTotals();
         if (invoice->supabaseId()) {
             invoice->setNeedsSync(true);
-            invoice->setUpdatedAt(QDateTime::currentDateTimeUtc());
+            invoice->setUpdatedAt(now());
         }
         try {
             m_deps.context->save(u"remove invoice line"_s);

@@ -21,11 +21,16 @@ RecordPaymentModel::RecordPaymentModel(
     , m_deps(std::move(dependencies))
     , m_invoiceId(invoiceId)
     , m_outstandingBalance(outstandingBalance)
-    , m_paidAt(m_deps.clock ? m_deps.clock->now() : QDateTime::currentDateTimeUtc())
+    , m_paidAt(now())
 {
     const Invoice *invoice = m_deps.context->find<Invoice>(invoiceId);
     m_currency = invoice ? invoice->currency() : u"USD"_s;
     m_amountText = InvoiceDisplay::formatAmount(m_outstandingBalance);
+}
+
+QDateTime RecordPaymentModel::now() const
+{
+    return m_deps.clock ? m_deps.clock->now() : QDateTime::currentDateTimeUtc();
 }
 
 QString RecordPaymentModel::balanceText() const
@@ -149,13 +154,15 @@ QCoro::Task<> RecordPaymentModel::recordTask()
         payment->setPaidAt(m_paidAt);
         payment->setPaymentMethod(optionalText(m_paymentMethod));
         payment->setNotes(optionalText(m_notes));
+        payment->setUpdatedAt(now());
     } else {
         payment = m_deps.context->insert(InvoicePayment::make({.invoiceId = invoice->id(),
             .amount = *amount,
             .paidAt = m_paidAt,
             .paymentMethod = optionalText(m_paymentMethod),
             .notes = optionalText(m_notes),
-            .invoice = invoice}));
+            .invoice = invoice,
+            .updatedAt = now()}));
     }
     const QUuid paymentId = payment->id();
     try {

@@ -75,6 +75,8 @@ Q_SIGNALS:
     void finished();
 
 private:
+    /// The program's clock, which the server offset is measured against; the wall clock without one.
+    QDateTime now() const;
     void setSaving(bool saving);
 
     Dependencies m_deps;

@@ -8,6 +8,7 @@
 #include "models/WorkspaceInvoiceSettings.h"
 #include "money/CurrencySymbols.h"
 #include "platform/foundation/BackgroundTask.h"
+#include "platform/foundation/Clock.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/StoreError.h"
 #include "sync/invoices/InvoiceSyncError.h"
@@ -34,6 +35,11 @@ SendInvoiceSheetModel::SendInvoiceSheetModel(Dependencies dependencies, Invoice 
 }
 
 SendInvoiceSheetModel::~SendInvoiceSheetModel() = default;
+
+QDateTime SendInvoiceSheetModel::now() const
+{
+    return m_deps.clock ? m_deps.clock->now() : QDateTime::currentDateTimeUtc();
+}
 
 Invoice *SendInvoiceSheetModel::invoice() const
 {
@@ -226,7 +232,7 @@ QCoro::Task<std::optional<InvoiceAttachment>> SendInvoiceSheetModel::buildPDFAtt
     // What the client receives is the sent invoice, not a draft: the send marks it sent.
     if (current->invoiceStatus() == InvoiceStatus::Draft) {
         input.status = rawValue(InvoiceStatus::Sent);
-        input.isOverdue = current->dueAt().isValid() && current->dueAt() < QDateTime::currentDateTimeUtc();
+        input.isOverdue = current->dueAt().isValid() && current->dueAt() < now();
     }
     const QString fileName = attachmentFileName(current->invoiceNumber());
     const PdfRenderer render = m_deps.renderPdf ? m_deps.renderPdf : PdfRenderer(&InvoicePdfWorker::render);
@@ -253,6 +259,7 @@ QCoro::Task<> SendInvoiceSheetModel::performSend()
     // What the rest of the flow needs, held here: closing the sheet does not stop a running send.
     const Persistence persistence {m_deps.context, m_deps.syncService, m_invoice};
     const QPointer<SendInvoiceService> sender = m_deps.sendService;
+    const Clock *clock = m_deps.clock;
     const std::optional<InvoiceAttachment> attachment = co_await buildPDFAttachment();
     Invoice *current = persistence.invoice.get();
     if (!attachment || !current || !sender) {
@@ -271,7 +278,7 @@ QCoro::Task<> SendInvoiceSheetModel::performSend()
     if (Invoice *accepted = persistence.invoice.get()) {
         accepted->setStatus(u"sent"_s);
         accepted->setNeedsSync(true);
-        accepted->setUpdatedAt(QDateTime::currentDateTimeUtc());
+        accepted->setUpdatedAt(clock ? clock->now() : QDateTime::currentDateTimeUtc());
     }
     if (self)
         self->m_sentTo = recipient;

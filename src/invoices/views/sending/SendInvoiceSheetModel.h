@@ -2,6 +2,7 @@
 
 #include "platform/store/ModelRef.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -14,6 +15,7 @@
 #include <optional>
 
 class Client;
+class Clock;
 class Invoice;
 class InvoiceSyncService;
 class ModelContext;
@@ -64,6 +66,8 @@ public:
         QUrl backendUrl;
         /// Absent: the invoice PDF drawn on its worker thread.
         PdfRenderer renderPdf;
+        /// The program's clock; the wall clock without one.
+        const Clock *clock = nullptr;
     };
 
     SendInvoiceSheetModel(Dependencies dependencies, Invoice *invoice, QObject *parent = nullptr);
@@ -115,6 +119,7 @@ Q_SIGNALS:
     void sendFinished();
 
 private:
+    QDateTime now() const;
     Invoice *invoice() const;
     const Client *client() const;
     /// The snapshot is taken at once; the rest may outlive the sheet.
