@@ -16,7 +16,6 @@
 #include <vector>
 
 class BackgroundTask;
-class SyncTombstone;
 class TimeEntry;
 class TimerCore;
 class ServerTotals;
@@ -88,10 +87,6 @@ public:
     /// One remote delete of a tombstoned entry: the tombstone goes once the server confirms, else it
     /// records the attempt. Does not save. Answers the failure text, if any.
     QCoro::Task<std::optional<QString>> deleteRemotely(QUuid entryId);
-    /// When the latest value of the row that another device set was made, on the server's clock: a
-    /// value neither agreed on nor this device's own. None when the row holds no such value.
-    std::optional<QDateTime> latestChangeElsewhere(
-        const SyncTombstone &tombstone, const RemoteTimeEntryRow &row) const;
     void backfillMissingWorkspaceIds(const QUuid &workspaceId, const QUuid &userId);
     /// Whether the entry came to agree with the server after `agreedBefore` (its agreement when a
     /// read was sent): an upload answered meanwhile, so the read's silence is older than the row.

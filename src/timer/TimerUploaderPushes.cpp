@@ -9,8 +9,6 @@
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Waits.h"
 #include "platform/store/ModelContext.h"
-#include "sync/ChangeTime.h"
-#include "sync/ServerBase.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/RunningTimer.h"
@@ -22,8 +20,6 @@
 #include "timer/TimerUploadPass.h"
 
 #include <QSet>
-
-#include <algorithm>
 
 #include <exception>
 
@@ -334,44 +330,10 @@ QCoro::Task<std::optional<QString>> TimerUploader::deleteRemotely(QUuid entryId)
         co_return u"No sync service"_s;
     const QPointer<TimerUploader> self(this);
     const SessionScope scope = m_core.sessionScope();
-    ModelContext &context = m_core.modelContext();
-    const SyncTombstone *held = context.find<SyncTombstone>(entryId);
-    // Conditional like every upload: the row goes only while it is the one this device agreed on.
-    std::optional<QDateTime> aimedAt
-        = held ? TimeEntryServerForm::datePrefixOf(held->serverBase().value_or(QString())) : std::nullopt;
     std::optional<QString> failure;
     std::optional<RemoteTimeEntryRow> removed;
-    std::optional<RemoteTimeEntryRow> changedThere;
     try {
-        for (int attempt = 0;; ++attempt) {
-            removed = co_await service->deleteRemoteEntry(entryId, aimedAt);
-            if (removed || !aimedAt)
-                break;
-            if (!self || !service)
-                co_return u"No sync service"_s;
-            // Nothing at that stamp: the row is gone, or it moved since.
-            const std::optional<RemoteTimeEntryRow> row = co_await service->fetchEntry(entryId);
-            if (!self || !service)
-                co_return u"No sync service"_s;
-            if (!row)
-                break;
-            held = context.find<SyncTombstone>(entryId);
-            if (!held)
-                co_return std::nullopt;
-            // Of a delete and a change made elsewhere that it never heard of, the later one holds.
-            const std::optional<QDateTime> changed = latestChangeElsewhere(*held, *row);
-            const QDateTime deletedAt = changeTimeOnServer(held->createdAt(), m_core.serverClockOffsetMs());
-            if (changed && *changed > deletedAt) {
-                changedThere = row;
-                break;
-            }
-            if (attempt > 0) {
-                failure = u"The entry changed on the server during its delete"_s;
-                break;
-            }
-            // Moved by an earlier change, or by this device's own upload whose answer was lost.
-            aimedAt = row->updatedAt;
-        }
+        removed = co_await service->deleteRemoteEntry(entryId);
     } catch (...) {
         failure = TimerLogText::failure(std::current_exception());
     }
@@ -380,6 +342,7 @@ QCoro::Task<std::optional<QString>> TimerUploader::deleteRemotely(QUuid entryId)
     // Asked with another session's token, "deleted" proves nothing: the tombstone stays.
     if (!scopeStillCurrent(scope, u"a remote delete's answer"_s))
         co_return u"The signed-in scope changed"_s;
+    ModelContext &context = m_core.modelContext();
     if (SyncTombstone *tombstone = context.find<SyncTombstone>(entryId)) {
         if (!failure) {
             tombstone->setConfirmedAt(m_core.now());
@@ -394,47 +357,7 @@ QCoro::Task<std::optional<QString>> TimerUploader::deleteRemotely(QUuid entryId)
             tombstone->setLastError(failure);
         }
     }
-    if (changedThere) {
-        // The delete raced a change made elsewhere that this device never heard of: the entry stays
-        // with that change, as when the change reaches the server after the delete.
-        qCInfo(lcTimerEngine).noquote()
-            << u"Remote delete of entryId=%1 met a change made elsewhere; the entry stays"_s.arg(
-                   TimerLogText::id(entryId));
-        const QUuid userId = m_core.currentUserId().value_or(changedThere->userId);
-        if (follower().applyPulledRows({*changedThere}, userId))
-            uploadSoon(outrunUploadLimit);
-    }
     co_return failure;
-}
-
-std::optional<QDateTime> TimerUploader::latestChangeElsewhere(
-    const SyncTombstone &tombstone, const RemoteTimeEntryRow &row) const
-{
-    const QString base = tombstone.serverBase().value_or(QString());
-    const QJsonObject had = ServerBase::fromText(tombstone.values().value_or(QString())).values();
-    // A base holding only its date agreed on what the entry still held.
-    const QJsonObject agreed
-        = TimeEntryServerForm::isOnlyDated(base) ? had : ServerBase::fromText(base).values();
-    std::vector<QJsonObject> ours {had};
-    if (const QPointer<TimeEntrySyncService> service = m_core.timeEntrySyncService()) {
-        const UnansweredUpload unanswered = service->unansweredUpload(row.id);
-        for (const QString &sent : {unanswered.inFlight, unanswered.lost}) {
-            if (!sent.isEmpty())
-                ours.push_back(ServerBase::fromText(sent).values());
-        }
-    }
-    const QJsonObject there = TimeEntryServerValues::ofRow(row, follower().findTaskBySupabaseId(row.taskId));
-    std::optional<QDateTime> latest;
-    for (const TimeEntryServerValues::Field &field : TimeEntryServerValues::fields()) {
-        const QJsonValue value = there.value(field.key);
-        const auto holds = [&](const QJsonObject &values) { return values.value(field.key) == value; };
-        if (holds(agreed) || std::any_of(ours.begin(), ours.end(), holds))
-            continue;
-        const QDateTime changedAt = remoteFieldChangeTime(row, field.key);
-        if (!latest || changedAt > *latest)
-            latest = changedAt;
-    }
-    return latest;
 }
 
 QCoro::Task<bool> TimerUploader::retryRemoteDeletes()

@@ -5,11 +5,9 @@
 #include "TimeEntrySyncTestBackend.h"
 #include "TimerFixture.h"
 
-#include "localbackend/ServerClock.h"
 #include "models/SyncTombstone.h"
 #include "platform/foundation/UuidText.h"
 #include "sync/ServerBase.h"
-#include "sync/timeentries/TimeEntryServerValues.h"
 #include "sync/timeentries/TimeEntryUpsertParameters.h"
 #include "timer/TimeEntryWriter.h"
 
@@ -117,7 +115,6 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        localbackend::ServerClock::setOffsetMs(0);
         m_f.reset();
         m_sync.reset();
         m_network.reset();
@@ -520,79 +517,6 @@ private Q_SLOTS:
         QCOMPARE(m_f->context().find<TimeEntry>(id), copy);
         QCOMPARE(serverRow(id).endedAt, std::optional(current->startedAt()));
         QCOMPARE(serverRow(id).note, std::optional(u"Written here"_s));
-    }
-
-    void aDeleteThatMeetsAChangeMadeElsewhereLeavesTheEntryWithIt_data()
-    {
-        // Offline here, the entry is deleted; the other device's change reaches the server first.
-        QTest::addColumn<bool>("discarded"); // discarded as too short, else deleted after its stop
-        QTest::addColumn<int>("endThere"); // seconds after the start; 0: the end this device had
-        QTest::newRow("discarded as too short here, stopped an hour later there") << true << 3960;
-        QTest::newRow("deleted here, its note written there") << false << 0;
-    }
-
-    void aDeleteThatMeetsAChangeMadeElsewhereLeavesTheEntryWithIt()
-    {
-        QFETCH(bool, discarded);
-        QFETCH(int, endThere);
-        TimeEntry *entry = startUploaded();
-        const QUuid id = entry->id();
-        const QDateTime start = entry->startedAt();
-        if (!discarded)
-            stopUploaded(600);
-        const std::optional<QDateTime> endedThere
-            = endThere > 0 ? std::optional(start.addSecs(endThere)) : entry->endedAt();
-        m_deskProxy->pause();
-        QPointer<BackgroundTask> followUp;
-        if (discarded) {
-            // A longer discard threshold makes the uploaded entry a short one.
-            m_f->settings.setValue(TimerSettings::shortEntryDiscardThresholdKey, 600);
-            m_f->advance(10);
-            followUp = engine().stop();
-        } else {
-            followUp = TimeEntryWriter(engine()).remove(id).remote;
-        }
-        QTRY_VERIFY_WITH_TIMEOUT(!followUp || followUp->isFinished(), 5000);
-        QVERIFY(!m_f->context().find<TimeEntry>(id));
-        QVERIFY(!m_f->context().find<SyncTombstone>(id)->confirmedAt());
-        // An hour later on every clock, the other device makes its change and uploads it.
-        m_f->advance(3600);
-        localbackend::ServerClock::setOffsetMs(3600 * 1000);
-        laptopWrites(id, start, endedThere, u"Written elsewhere"_s);
-        m_deskProxy->resume();
-
-        awaitBlocking(engine().pushUnsyncedEntries(50));
-
-        TimeEntry *kept = m_f->context().find<TimeEntry>(id);
-        QVERIFY(kept);
-        QVERIFY(!engine().isRunning());
-        QCOMPARE(kept->endedAt(), endedThere);
-        QCOMPARE(kept->note(), u"Written elsewhere"_s);
-        QVERIFY(!m_f->context().find<SyncTombstone>(id));
-        QTRY_VERIFY_WITH_TIMEOUT(!kept->needsSync(), 5000);
-        QCOMPARE(serverRow(id).endedAt, endedThere);
-    }
-
-    void aDeleteAfterAnUploadWhoseAnswerWasLostStillRemovesTheRow()
-    {
-        TimeEntry *entry = startUploaded();
-        const QUuid id = entry->id();
-        stopUploaded(600);
-        editNoteHere(*entry);
-        // The server takes the note, but this device never hears it did: its base stays behind.
-        m_deskProxy->cutAnswers("upsert_time_entry");
-        awaitBlocking(engine().pushUnsyncedEntries(10));
-        m_deskProxy->stopCutting();
-        QCOMPARE(serverRow(id).note, std::optional(u"Written here"_s));
-        const std::optional<QDateTime> agreedAt = TimeEntryServerValues::agreedAt(entry->serverBase());
-        QVERIFY(agreedAt && *agreedAt < serverRow(id).updatedAt);
-
-        QPointer<BackgroundTask> followUp = TimeEntryWriter(engine()).remove(id).remote;
-        QTRY_VERIFY_WITH_TIMEOUT(!followUp || followUp->isFinished(), 5000);
-
-        QVERIFY(!m_f->context().find<TimeEntry>(id));
-        QVERIFY(!awaitBlocking(m_sync->fetchEntry(id)));
-        QVERIFY(m_f->context().find<SyncTombstone>(id)->confirmedAt());
     }
 
     void aDeleteMadeElsewhereThatWasNotHeardReachesTheNextPull_data()

@@ -4,7 +4,6 @@
 #include "TimeEntrySyncTestBackend.h"
 #include "TimerFixture.h"
 
-#include "localbackend/ServerClock.h"
 #include "models/SyncTombstone.h"
 #include "platform/foundation/Logging.h"
 #include "timer/TimerLogging.h"
@@ -102,7 +101,6 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        localbackend::ServerClock::setOffsetMs(0);
         m_desk.reset();
         m_laptop.reset();
         m_backend.reset();
@@ -435,9 +433,6 @@ private Q_SLOTS:
         changed.insert(u"p_note"_s, u"Changed there"_s);
         TimeEntrySyncTestBackend::upsertRow(*m_laptop->account.client, changed);
         const RemoteTimeEntryRow late = *awaitBlocking(m_desk->sync->fetchEntry(id));
-        // An hour later on every clock: the delete is the later change.
-        m_desk->f->advance(3600);
-        localbackend::ServerClock::setOffsetMs(3600 * 1000);
 
         engine().removeWithTombstone(*m_desk->f->context().find<TimeEntry>(id));
         m_desk->f->context().save(u"delete"_s);

@@ -12,7 +12,6 @@
 #include "platform/supabase/SupabaseClient.h"
 #include "platform/supabase/SupabaseError.h"
 #include "sync/ChangeTime.h"
-#include "sync/ConditionalRowWrite.h"
 #include "sync/FieldChangeTimes.h"
 #include "sync/ServerClockOffset.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
@@ -360,8 +359,7 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
     throw TimeEntrySyncError::pushFailed(lastFailure);
 }
 
-QCoro::Task<std::optional<RemoteTimeEntryRow>> TimeEntrySyncService::deleteRemoteEntry(
-    const QUuid &entryId, std::optional<QDateTime> agreedAt)
+QCoro::Task<std::optional<RemoteTimeEntryRow>> TimeEntrySyncService::deleteRemoteEntry(const QUuid &entryId)
 {
     setLastError(std::nullopt);
     QPointer<TimeEntrySyncService> self = this;
@@ -371,11 +369,11 @@ QCoro::Task<std::optional<RemoteTimeEntryRow>> TimeEntrySyncService::deleteRemot
     try {
         if (!m_client)
             throw SupabaseError(SupabaseError::Kind::InvalidRequest, u"The backend client is gone"_s);
-        PostgrestQuery query = m_client->from(u"time_entries"_s).eq(u"id"_s, entryId).remove();
-        if (agreedAt)
-            query = ConditionalRowWrite::stillAt(query, *agreedAt);
-        const QJsonArray rows
-            = co_await query.returning(PostgrestQuery::Returning::Representation).executeArray();
+        const QJsonArray rows = co_await m_client->from(u"time_entries"_s)
+                                    .eq(u"id"_s, entryId)
+                                    .remove()
+                                    .returning(PostgrestQuery::Returning::Representation)
+                                    .executeArray();
         if (!rows.isEmpty())
             removed = RemoteTimeEntryRow::fromJson(rows.first().toObject());
     } catch (...) {

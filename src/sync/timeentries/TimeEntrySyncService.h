@@ -85,11 +85,9 @@ public:
     /// Throws TimeEntrySyncError: missingUserId, changedOnServer when the row changed since it was
     /// read (the entry stays pending), or pushFailed once every attempt failed.
     QCoro::Task<> push(TimeEntry &entry, std::optional<QDateTime> readUpdatedAt = std::nullopt);
-    /// Answers the row as the delete removed it, none when the server held none. With `agreedAt`, it
-    /// removes the row only while it is still stamped then: none too when the row moved meanwhile.
-    /// Throws TimeEntrySyncError deleteFailed.
-    QCoro::Task<std::optional<RemoteTimeEntryRow>> deleteRemoteEntry(
-        const QUuid &entryId, std::optional<QDateTime> agreedAt = std::nullopt);
+    /// Answers the row as the delete removed it, none when the server held none. Throws
+    /// TimeEntrySyncError deleteFailed.
+    QCoro::Task<std::optional<RemoteTimeEntryRow>> deleteRemoteEntry(const QUuid &entryId);
     /// What an upload of the entry on its way sent, and what an upload whose answer was lost sent.
     UnansweredUpload unansweredUpload(const QUuid &entryId) const
     {
