@@ -57,6 +57,15 @@ struct Computer {
         sync = std::make_unique<UserPreferencesSyncService>(client.get(), &settings, &clock);
         sync->setSignedInUser([this] { return signedIn; });
     }
+    /// A new start with a new client too, signed in again, that has heard nothing else yet.
+    void relaunch(const QString &email)
+    {
+        sync.reset();
+        client = std::make_unique<SupabaseClient>(
+            proxy.url(), QString::fromLatin1(LocalBackendFixture::anonKey));
+        signIn(email);
+        makeService();
+    }
     QUuid signIn(const QString &email)
     {
         signedIn = awaitBlocking(client->auth().signInWithPassword(email, u"password1"_s)).user.id;
@@ -171,10 +180,10 @@ private Q_SLOTS:
         QFETCH(bool, stillPending);
         UserPreferencesState state;
         if (agreed)
-            QCOMPARE(state.merge(row(1, 5, t0.addSecs(10))), UserPreferencesState::Merge::Taken);
+            QCOMPARE(state.merge(row(1, 5, t0.addSecs(10)), 0), UserPreferencesState::Merge::Taken);
         if (localRounding >= 0)
             state.change(Values::TimeRoundingMinutes, localRounding, t0.addSecs(changedAtSecs));
-        state.merge(row(1, rowRounding, t0.addSecs(rowAtSecs)));
+        state.merge(row(1, rowRounding, t0.addSecs(rowAtSecs)), 0);
         QCOMPARE(state.effective(Values {1, 0}).timeRoundingMinutes, expected);
         QCOMPARE(state.pending(Values::TimeRoundingMinutes).has_value(), stillPending);
         QCOMPARE(state.pending(Values::WeekStartDay).has_value(), false);
@@ -185,13 +194,19 @@ private Q_SLOTS:
         Settings settings(m_dir.filePath(u"state.ini"_s));
         const QUuid ann = QUuid::createUuid();
         UserPreferencesState state;
-        state.merge(row(0, 15, t0));
+        state.merge(row(0, 15, t0), 0);
         state.change(Values::WeekStartDay, 1, t0.addSecs(3));
         state.save(settings, ann);
         const UserPreferencesState read = UserPreferencesState::load(settings, ann);
         QCOMPARE(read.agreed(), std::optional(Values {0, 15}));
         QCOMPARE(read.pending(Values::WeekStartDay)->value, 1);
-        QCOMPARE(read.pending(Values::WeekStartDay)->changedAt, t0.addSecs(3));
+        QCOMPARE(read.pending(Values::WeekStartDay)->madeAt, t0.addSecs(3));
+        QCOMPARE(read.pending(Values::WeekStartDay)->onServer(60'000), t0.addSecs(63));
+        // A change an earlier version kept was dated on the server's clock already.
+        settings.setValue(UserPreferencesState::settingsKey(ann),
+            u"{\"pending\":{\"week_start_day\":{\"value\":0,\"changed_at\":\"2026-12-01T09:00:05.000Z\"}}}"_s);
+        QCOMPARE(UserPreferencesState::load(settings, ann).changeTimes(60'000).value(u"week_start_day"_s),
+            t0.addSecs(5));
         // Another person on the same computer starts with nothing.
         QVERIFY(!UserPreferencesState::load(settings, QUuid::createUuid()).agreed());
     }
@@ -373,6 +388,42 @@ private Q_SLOTS:
         QCOMPARE(laptop->stored().timeRoundingMinutes, expected);
         // The field only one side changed is the other's.
         QCOMPARE(desk->stored().weekStartDay, 1);
+    }
+
+    // The desk's change is made offline right after it started again, before any answer measured
+    // the server's clock: it is dated on the server's clock once the desk is back, not on its own.
+    void aChangeBeforeTheClockIsMeasuredIsDatedOnTheServersClock_data()
+    {
+        QTest::addColumn<int>("deskAheadSecs");
+        QTest::addColumn<int>("deskChangeOffsetSecs");
+        QTest::addColumn<int>("expected");
+        QTest::addRow("the desk ahead changed first") << 600 << -60 << 10;
+        QTest::addRow("the desk behind changed last") << -600 << 60 << 30;
+    }
+    void aChangeBeforeTheClockIsMeasuredIsDatedOnTheServersClock()
+    {
+        QFETCH(int, deskAheadSecs);
+        QFETCH(int, deskChangeOffsetSecs);
+        QFETCH(int, expected);
+        auto laptop = computer();
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        laptop->clock.setNow(now);
+        laptop->fetch();
+        auto desk = computer();
+        desk->fetch();
+        desk->relaunch(u"ann@example.com"_s);
+        desk->proxy.pause();
+        desk->clock.setNow(now.addSecs(deskAheadSecs + deskChangeOffsetSecs));
+        desk->update(1, 30);
+        desk->clock.setNow(now.addSecs(deskAheadSecs));
+        laptop->update(1, 10);
+        desk->proxy.resume();
+        desk->fetch();
+        laptop->fetch();
+        QCOMPARE(serverRow(*desk->signedIn), values(1, expected));
+        QCOMPARE(desk->stored().timeRoundingMinutes, expected);
+        QCOMPARE(laptop->stored().timeRoundingMinutes, expected);
+        QVERIFY(!desk->sync->hasPendingChanges(*desk->signedIn));
     }
 
     // Both computers change the step while neither reaches the server: the change made later stays

@@ -73,9 +73,12 @@ UserPreferencesState UserPreferencesState::load(const Settings &settings, const 
     const QJsonObject pending = stored.value(u"pending"_s).toObject();
     for (const auto field : UserPreferenceValues::fields) {
         const QJsonObject change = pending.value(UserPreferenceValues::columnName(field)).toObject();
-        const std::optional<QDateTime> at = Iso8601::parse(change.value(u"changed_at"_s).toString());
-        if (at && change.value(u"value"_s).isDouble())
-            state.m_pending[field] = Change {change.value(u"value"_s).toInt(), *at};
+        const std::optional<QDateTime> madeAt = Iso8601::parse(change.value(u"made_at"_s).toString());
+        const std::optional<QDateTime> onServer
+            = madeAt ? std::nullopt : Iso8601::parse(change.value(u"changed_at"_s).toString());
+        if ((madeAt || onServer) && change.value(u"value"_s).isDouble())
+            state.m_pending[field]
+                = Change {change.value(u"value"_s).toInt(), madeAt.value_or(*onServer), !madeAt};
     }
     return state;
 }
@@ -96,7 +99,8 @@ void UserPreferencesState::save(Settings &settings, const QUuid &userId) const
         if (const std::optional<Change> &change = m_pending[field])
             pending.insert(UserPreferenceValues::columnName(field),
                 QJsonObject {{u"value"_s, change->value},
-                    {u"changed_at"_s, Iso8601::withMilliseconds(change->changedAt)}});
+                    {change->onServerClock ? u"changed_at"_s : u"made_at"_s,
+                        Iso8601::withMilliseconds(change->madeAt)}});
     }
     if (!pending.isEmpty())
         stored.insert(u"pending"_s, pending);
@@ -104,7 +108,7 @@ void UserPreferencesState::save(Settings &settings, const QUuid &userId) const
         settingsKey(userId), QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact)));
 }
 
-void UserPreferencesState::change(UserPreferenceValues::Field field, int value, const QDateTime &serverTime)
+void UserPreferencesState::change(UserPreferenceValues::Field field, int value, const QDateTime &madeAt)
 {
     if (m_pending[field] && m_pending[field]->value == value)
         return;
@@ -112,7 +116,7 @@ void UserPreferencesState::change(UserPreferenceValues::Field field, int value, 
     // change by now (a write whose answer was lost).
     if (m_agreed && m_agreed->value(field) == value && !m_pending[field])
         return;
-    m_pending[field] = Change {value, serverTime};
+    m_pending[field] = Change {value, madeAt};
 }
 
 UserPreferenceValues UserPreferencesState::effective(const UserPreferenceValues &fallback) const
@@ -152,38 +156,39 @@ struct UserPreferencesState::Record {
     void setNeedsSync(bool) { }
 };
 
-UserPreferencesState::Merge UserPreferencesState::merge(const RemoteUserPreferences &row)
+UserPreferencesState::Merge UserPreferencesState::merge(
+    const RemoteUserPreferences &row, qint64 serverOffsetMs)
 {
-    return mergeRow(row, false);
+    return mergeRow(row, false, serverOffsetMs);
 }
 
-void UserPreferencesState::acknowledge(const RemoteUserPreferences &row)
+void UserPreferencesState::acknowledge(const RemoteUserPreferences &row, qint64 serverOffsetMs)
 {
-    mergeRow(row, true);
+    mergeRow(row, true, serverOffsetMs);
 }
 
-QHash<QString, QDateTime> UserPreferencesState::changeTimes() const
+QHash<QString, QDateTime> UserPreferencesState::changeTimes(qint64 serverOffsetMs) const
 {
     QHash<QString, QDateTime> times;
     for (const auto field : UserPreferenceValues::fields) {
         if (const std::optional<Change> &change = m_pending[field])
-            times.insert(UserPreferenceValues::columnName(field), change->changedAt);
+            times.insert(UserPreferenceValues::columnName(field), change->onServer(serverOffsetMs));
     }
     return times;
 }
 
-std::optional<QDateTime> UserPreferencesState::latestChange() const
+std::optional<QDateTime> UserPreferencesState::latestChange(qint64 serverOffsetMs) const
 {
     std::optional<QDateTime> latest;
     for (const std::optional<Change> &change : m_pending) {
-        if (change && (!latest || change->changedAt > *latest))
-            latest = change->changedAt;
+        if (change && (!latest || change->onServer(serverOffsetMs) > *latest))
+            latest = change->onServer(serverOffsetMs);
     }
     return latest;
 }
 
 UserPreferencesState::Merge UserPreferencesState::mergeRow(
-    const RemoteUserPreferences &row, bool acknowledged)
+    const RemoteUserPreferences &row, bool acknowledged, qint64 serverOffsetMs)
 {
     using Fields = TaxonomyFieldList<Record, RemoteUserPreferences>;
     const auto field
@@ -216,13 +221,14 @@ UserPreferencesState::Merge UserPreferencesState::mergeRow(
     for (const auto which : UserPreferenceValues::fields) {
         if (const std::optional<Change> &change = m_pending[which])
             times.insert(UserPreferenceValues::columnName(which),
-                QJsonObject {
-                    {u"at"_s, Iso8601::withMilliseconds(change->changedAt)}, {u"v"_s, change->value}});
+                QJsonObject {{u"at"_s, Iso8601::withMilliseconds(change->onDevice(serverOffsetMs))},
+                    {u"v"_s, change->value}});
     }
-    Record record {*this, ServerBase(base).toText(), latestChange().value_or(QDateTime()),
+    const std::optional<QDateTime> latest = latestChange(serverOffsetMs);
+    Record record {*this, ServerBase(base).toText(), latest ? latest->addMSecs(-serverOffsetMs) : QDateTime(),
         times.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(times).toJson(QJsonDocument::Compact))};
-    const RecordMergeOutcome outcome = mergeRecord(
-        record, row, fields, acknowledged ? TaxonomyRowSource::Acknowledged : TaxonomyRowSource::Pulled);
+    const RecordMergeOutcome outcome = mergeRecord(record, row, fields,
+        acknowledged ? TaxonomyRowSource::Acknowledged : TaxonomyRowSource::Pulled, serverOffsetMs);
     if (outcome == RecordMergeOutcome::Stale)
         return Merge::Stale;
     // A change the row already holds is sent, unless the row dates that field earlier than the change
@@ -231,7 +237,7 @@ UserPreferencesState::Merge UserPreferencesState::mergeRow(
     for (const auto which : UserPreferenceValues::fields) {
         if (m_pending[which] && m_pending[which]->value == remote.value(which)
             && (acknowledged
-                || m_pending[which]->changedAt
+                || m_pending[which]->onServer(serverOffsetMs)
                     <= remoteFieldChangeTime(row, UserPreferenceValues::columnName(which))))
             m_pending[which].reset();
     }

@@ -42,14 +42,26 @@ struct UserPreferenceValues {
 };
 
 /// What this computer knows of one person's row: the values last agreed with the server (with the
-/// server's stamp of that agreement) and the fields changed here since, each with its value and the
-/// server-clock time of the change. Kept per person in the settings, so a change waits for its push
-/// across restarts and sign-ins of someone else.
+/// server's stamp of that agreement) and the fields changed here since, each with its value and when
+/// it was made on this computer's clock: a change made before the server's clock was measured is put
+/// on it once it is (`serverOffsetMs`, the server's clock minus this computer's). Kept per person in
+/// the settings, so a change waits for its push across restarts and sign-ins of someone else.
 class UserPreferencesState {
 public:
     struct Change {
         int value = 0;
-        QDateTime changedAt;
+        QDateTime madeAt;
+        /// Kept by an earlier version, which dated its changes on the server's clock already.
+        bool onServerClock = false;
+
+        QDateTime onServer(qint64 serverOffsetMs) const
+        {
+            return onServerClock ? madeAt : madeAt.addMSecs(serverOffsetMs);
+        }
+        QDateTime onDevice(qint64 serverOffsetMs) const
+        {
+            return onServerClock ? madeAt.addMSecs(-serverOffsetMs) : madeAt;
+        }
     };
 
     static UserPreferencesState load(const Settings &settings, const QUuid &userId);
@@ -63,7 +75,7 @@ public:
 
     /// A change made here: pending, also one back to the agreed value after a change of its own (the
     /// server may hold that change by now); a value the field holds already changes nothing.
-    void change(UserPreferenceValues::Field field, int value, const QDateTime &serverTime);
+    void change(UserPreferenceValues::Field field, int value, const QDateTime &madeAt);
     /// What this computer holds for the person: its pending changes over the agreed values, over
     /// `fallback` when nothing is agreed yet.
     UserPreferenceValues effective(const UserPreferenceValues &fallback) const;
@@ -73,20 +85,20 @@ public:
     /// server's value; one changed here stays pending unless the server changed it too, later (the
     /// row's change against this computer's latest). A row older than the agreed one is stale and
     /// changes nothing. The row becomes the agreed one.
-    Merge merge(const RemoteUserPreferences &row);
+    Merge merge(const RemoteUserPreferences &row, qint64 serverOffsetMs);
     /// The answer to this computer's own write, merged the same way (never stale): a change is sent
     /// once the row holds its value; one made while the write was out stays pending.
-    void acknowledge(const RemoteUserPreferences &row);
+    void acknowledge(const RemoteUserPreferences &row, qint64 serverOffsetMs);
     /// When the latest change waiting here was made, on the server's clock; none without one.
-    std::optional<QDateTime> latestChange() const;
+    std::optional<QDateTime> latestChange(qint64 serverOffsetMs) const;
     /// When each change waiting here was made, on the server's clock, by column.
-    QHash<QString, QDateTime> changeTimes() const;
+    QHash<QString, QDateTime> changeTimes(qint64 serverOffsetMs) const;
     /// The agreed row is gone from the server: the next write creates it again.
     void forgetAgreed() { m_agreed.reset(); }
 
 private:
     struct Record;
-    Merge mergeRow(const RemoteUserPreferences &row, bool acknowledged);
+    Merge mergeRow(const RemoteUserPreferences &row, bool acknowledged, qint64 serverOffsetMs);
 
     std::optional<UserPreferenceValues> m_agreed;
     QString m_agreedUpdatedAtText;

@@ -129,7 +129,8 @@ QCoro::Task<> UserPreferencesSyncService::updatePreferences(
     const QUuid user = *userId;
     const UserPreferenceValues wanted {UserPreferenceValues::normalizedWeekStartDay(weekStartDay),
         UserPreferenceValues::normalizedRoundingMinutes(timeRoundingMinutes)};
-    const QDateTime now = *m_clock.onServer(m_clock.now());
+    // On this computer's clock: the server's may not be measured yet; the write puts it on that one.
+    const QDateTime now = m_clock.now();
     UserPreferencesState state = UserPreferencesState::load(*m_settings, user);
     // Only what the person changed is theirs to win with: a value that is what this computer
     // already holds for them (agreed, or changed before) is not a new change.
@@ -230,11 +231,20 @@ QCoro::Task<RemoteUserPreferences> UserPreferencesSyncService::push(QUuid userId
 QCoro::Task<RemoteUserPreferences> UserPreferencesSyncService::pushOnce(QUuid userId)
 {
     QPointer<UserPreferencesSyncService> self(this);
+    // The changes go up dated on the server's clock, which this client may not have heard yet.
+    try {
+        co_await m_clock.measured();
+    } catch (...) {
+        throw writeFailure(self, std::current_exception());
+    }
+    if (!self || !isCurrent(userId))
+        throw PersonChanged {};
     for (int attempt = 0; attempt < conditionalWriteAttempts; ++attempt) {
         const UserPreferencesState state = UserPreferencesState::load(*m_settings, userId);
         const UserPreferenceValues values = state.effective(UserPreferenceValues::stored(*m_settings));
+        const qint64 offsetMs = m_clock.serverOffsetMs();
         const RemoteUserPreferencesPayload payload {userId, values.weekStartDay, values.timeRoundingMinutes,
-            state.latestChange(), state.changeTimes()};
+            state.latestChange(offsetMs), state.changeTimes(offsetMs)};
         QJsonArray rows;
         try {
             // Over the row agreed on, or only where there is none yet: a row someone else wrote
@@ -260,7 +270,7 @@ QCoro::Task<RemoteUserPreferences> UserPreferencesSyncService::pushOnce(QUuid us
                 throw writeFailure(self, std::current_exception());
             }
             UserPreferencesState written = UserPreferencesState::load(*m_settings, userId);
-            written.acknowledge(row);
+            written.acknowledge(row, offsetMs);
             written.save(*m_settings, userId);
             storeLocally(userId);
             m_pass.setError(std::nullopt);
@@ -298,7 +308,7 @@ UserPreferencesSyncError UserPreferencesSyncService::writeFailure(
 void UserPreferencesSyncService::take(const QUuid &userId, const RemoteUserPreferences &row)
 {
     UserPreferencesState state = UserPreferencesState::load(*m_settings, userId);
-    if (state.merge(row) == UserPreferencesState::Merge::Stale)
+    if (state.merge(row, m_clock.serverOffsetMs()) == UserPreferencesState::Merge::Stale)
         return;
     state.save(*m_settings, userId);
     storeLocally(userId);

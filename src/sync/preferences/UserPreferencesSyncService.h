@@ -89,8 +89,8 @@ private:
 
     SupabaseClient *m_client;
     Settings *m_settings;
-    /// Measures the server's clock from the first answer on: a first change made offline is dated
-    /// on it too.
+    /// Measures the server's clock from the first answer on; a change is dated on this computer's
+    /// clock and put on the server's by the write that sends it.
     SyncClock m_clock;
     SignedInUser m_signedInUser;
     SyncPassState<UserPreferencesSyncService, UserPreferencesSyncError> m_pass {this,
