@@ -22,10 +22,10 @@ namespace {
 using BeforeEntryUpload = std::function<QCoro::Task<>()>;
 
 /// The program's wiring: the invoice sync over the device's engine.
-std::unique_ptr<InvoiceSyncService> invoiceSyncOf(
-    ProxiedDevice &device, const QUuid &user, const QUuid &workspace, BeforeEntryUpload before = {})
+std::unique_ptr<InvoiceSyncService> invoiceSyncOf(ProxiedDevice &device, const QUuid &user,
+    const QUuid &workspace, BeforeEntryUpload before = {}, SupabaseClient *client = nullptr)
 {
-    auto sync = std::make_unique<InvoiceSyncService>(*device.client, device.f.context());
+    auto sync = std::make_unique<InvoiceSyncService>(client ? *client : *device.client, device.f.context());
     sync->setSessionScope(SessionScope(user, workspace));
     sync->setClock(&device.f.clock);
     TimerEngine *engine = &device.engine();
@@ -561,18 +561,25 @@ private Q_SLOTS:
 
     // The desk deletes an invoice offline; afterwards the time is marked paid by hand, here or on the
     // laptop. The delete frees the time as of when it was made: the later paid mark stands once the
-    // server confirms the delete, on all three.
+    // server confirms the delete, on all three; also when the desk, its clock ten minutes ahead,
+    // confirms it as the first request after it started again.
     void aBillingChosenAfterAnOfflineDeleteOutlastsItsConfirmation_data()
     {
         QTest::addColumn<bool>("paidHere");
-        QTest::addRow("marked paid here") << true;
-        QTest::addRow("marked paid on the other device") << false;
+        QTest::addColumn<bool>("relaunched");
+        QTest::addRow("marked paid here") << true << false;
+        QTest::addRow("marked paid on the other device") << false << false;
+        QTest::addRow("marked paid on the other device, confirmed after a launch") << false << true;
     }
     void aBillingChosenAfterAnOfflineDeleteOutlastsItsConfirmation()
     {
         QFETCH(bool, paidHere);
+        QFETCH(bool, relaunched);
+        if (relaunched)
+            m_desk->f.clock.setNow(m_desk->f.clock.now().addSecs(600));
         TimeEntry *entry = uploadedEntry(1);
         const QUuid id = entry->id();
+        std::unique_ptr<SupabaseClient> launched;
         auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
         Invoice *invoice = deskInvoiceOf({id});
         awaitBlocking(invoices->pushLocalInvoice(*invoice));
@@ -591,6 +598,13 @@ private Q_SLOTS:
         m_desk->proxy.resume();
         if (!paidHere)
             awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        if (relaunched) {
+            launched = std::make_unique<SupabaseClient>(
+                m_desk->proxy.url(), QString::fromLatin1(SupabaseTestBackend::anonKey));
+            awaitBlocking(launched->auth().signInWithPassword(
+                u"ann@example.com"_s, QString::fromLatin1(SupabaseTestBackend::password)));
+            invoices = invoiceSyncOf(*m_desk, m_user, m_workspace, {}, launched.get());
+        }
         awaitBlocking(invoices->pushPending());
         awaitBlocking(engine().pushUnsyncedEntries(10));
         QCOMPARE(invoices->pendingCount(), 0);

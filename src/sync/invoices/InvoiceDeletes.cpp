@@ -264,8 +264,7 @@ QCoro::Task<> InvoiceSyncService::confirmDelete(QUuid tombstoneId, QString opera
     const QString entityType = tombstone->entityType();
     QList<QUuid> billed = billedOf(*tombstone);
     const std::optional<QUuid> freedInvoice = freedInvoiceOf(*tombstone);
-    InvoiceBilling::ConfirmedDelete confirmed {
-        .deletedAt = tombstone->createdAt(), .serverOffsetMs = serverOffsetMs()};
+    InvoiceBilling::ConfirmedDelete confirmed {.deletedAt = tombstone->createdAt()};
     readAtDelete(*tombstone, confirmed);
     const auto recordFailure = [this, tombstoneId](const QString &text) {
         if (SyncTombstone *kept = m_context.find<SyncTombstone>(tombstoneId)) {
@@ -320,8 +319,10 @@ QCoro::Task<> InvoiceSyncService::confirmDelete(QUuid tombstoneId, QString opera
     if (SyncTombstone *done = m_context.find<SyncTombstone>(tombstoneId))
         m_context.remove(done);
     // The invoice (or line) is gone on both sides now: its time is unbilled again, as of the delete. A
-    // billing state chosen since (here, or heard from elsewhere) is a later change and stays.
+    // billing state chosen since (here, or heard from elsewhere) is a later change and stays. The
+    // delete's answers measured the server's clock, which a first request after a launch had not.
     confirmed.entryIds = billed;
+    confirmed.serverOffsetMs = serverOffsetMs();
     const QList<QUuid> freed = InvoiceBilling::freeEntries(m_context, confirmed, now());
     m_context.save(operation + u": confirmed"_s);
     // A line's invoice still stands: time it keeps billing (paid on it since) keeps naming it.
