@@ -84,21 +84,29 @@ class InvoiceSyncTest : public QObject {
         made->store = ModelContainer::open(StoreConfiguration::memory(),
             modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone, Invoice, InvoiceLineItem,
                 InvoicePayment, WorkspaceInvoiceSettings>());
+        launch(*made, person, workspace);
+        return made;
+    }
+
+    /// Starts the device's program again over its store: a new client, signed in, that has sent
+    /// nothing else yet.
+    void launch(InvoiceDevice &d, const QJsonObject &person, std::optional<QUuid> workspace = {})
+    {
+        d.sync.reset();
+        d.settings.reset();
         // Realtime that gives up and comes back within a test's patience.
         SupabaseClientOptions options;
         options.realtime.reconnectDelay = std::chrono::milliseconds(50);
         options.realtime.timeout = std::chrono::milliseconds(500);
         options.realtime.maxRetryAttempts = 2;
-        made->client = std::make_unique<SupabaseClient>(
-            made->proxy.url(), QString::fromLatin1(LocalBackendFixture::anonKey), std::move(options));
+        d.client = std::make_unique<SupabaseClient>(
+            d.proxy.url(), QString::fromLatin1(LocalBackendFixture::anonKey), std::move(options));
         const QString email = person.value(u"user"_s).toObject().value(u"email"_s).toString();
-        made->userId = awaitBlocking(made->client->auth().signInWithPassword(email, u"password1"_s)).user.id;
-        made->sync = std::make_unique<InvoiceSyncService>(*made->client, made->context());
-        made->sync->setSessionScope(SessionScope(made->userId, workspace.value_or(m_workspace)));
-        made->settings
-            = std::make_unique<WorkspaceInvoiceSettingsSyncService>(*made->client, made->context());
-        made->settings->setSessionScope(SessionScope(made->userId, workspace.value_or(m_workspace)));
-        return made;
+        d.userId = awaitBlocking(d.client->auth().signInWithPassword(email, u"password1"_s)).user.id;
+        d.sync = std::make_unique<InvoiceSyncService>(*d.client, d.context());
+        d.sync->setSessionScope(SessionScope(d.userId, workspace.value_or(m_workspace)));
+        d.settings = std::make_unique<WorkspaceInvoiceSettingsSyncService>(*d.client, d.context());
+        d.settings->setSessionScope(SessionScope(d.userId, workspace.value_or(m_workspace)));
     }
 
     /// A draft as the new-invoice sheet leaves it: its lines attached, nothing on the server; made now
@@ -938,6 +946,36 @@ private Q_SLOTS:
         QVERIFY(changedAt);
         QVERIFY2(qAbs(changedAt->secsTo(serverNow.addSecs(-60))) <= 2,
             qPrintable(Iso8601::withMilliseconds(*changedAt)));
+    }
+
+    // The same for a payment recorded right after a relaunch, as the device's first request.
+    void aPaymentFirstSentAfterALaunchIsDatedOnTheServersClock()
+    {
+        auto ann = device(m_ann);
+        Invoice *invoice = draft(*ann, {{u"Design"_s, Decimal(100)}});
+        awaitBlocking(ann->sync->pushLocalInvoice(*invoice));
+        launch(*ann, m_ann);
+        const QDateTime serverNow = QDateTime::currentDateTimeUtc();
+        ManualClock clock(serverNow.addSecs(-501));
+        ann->sync->setClock(&clock);
+        InvoicePayment *payment = ann->context().insert(InvoicePayment::make({.invoiceId = invoice->id(),
+            .amount = dec("40"),
+            .paidAt = serverNow,
+            .invoice = invoice,
+            .updatedAt = clock.now().addSecs(-60)}));
+        awaitBlocking(ann->sync->recordPayment(*payment, *invoice));
+
+        const QJsonArray rows
+            = m_backend
+                  ->get(u"/rest/v1/invoice_payments?select=*&id=eq."_s + UuidText::lower(payment->id()),
+                      LocalBackendFixture::accessToken(m_ann))
+                  .array();
+        QCOMPARE(rows.size(), 1);
+        const std::optional<QDateTime> changedAt = Iso8601::parse(rows.first()[u"changed_at"_s].toString());
+        QVERIFY(changedAt);
+        QVERIFY2(qAbs(changedAt->secsTo(serverNow.addSecs(-60))) <= 2,
+            qPrintable(Iso8601::withMilliseconds(*changedAt)));
+        QVERIFY(!payment->needsSync());
     }
 
     void settingsHeldBeforeAnyRowTakeTheRowWrittenElsewhere_data()
