@@ -5,6 +5,7 @@
 #include "models/WorkspaceInvoiceSettings.h"
 #include "money/CurrencySymbols.h"
 #include "platform/foundation/BackgroundTask.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Waits.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/StoreError.h"
@@ -347,7 +348,8 @@ void InvoiceSettingsTabModel::save()
     writeForm(*settings);
     // Pending until the backend has it, with the time of this edit for the merge.
     settings->setNeedsSync(true);
-    settings->setUpdatedAt(QDateTime::currentDateTimeUtc());
+    const Clock *clock = environment()->services().clock;
+    settings->setUpdatedAt(clock ? clock->now() : QDateTime::currentDateTimeUtc());
     try {
         context->save(u"invoice settings tab"_s);
     } catch (const StoreError &error) {

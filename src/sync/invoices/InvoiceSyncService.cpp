@@ -426,7 +426,8 @@ void InvoiceSyncService::leaveLine(InvoiceLineItem &line, const SessionScope &sc
     m_context.insert(SyncTombstone::make({.recordId = *line.supabaseId(),
         .entityType = InvoiceTombstoneType::lineItem,
         .userId = scope.userId(),
-        .workspaceId = scope.workspaceId()}));
+        .workspaceId = scope.workspaceId(),
+        .createdAt = now()}));
     m_context.remove(&line);
 }
 

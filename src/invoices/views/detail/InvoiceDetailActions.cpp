@@ -176,7 +176,8 @@ void InvoiceDetailModel::addLineItem()
         .quantity = Decimal(1),
         .rate = Decimal(0),
         .amount = Decimal(0),
-        .invoice = invoice}));
+        .invoice = invoice,
+        .updatedAt = now()}));
     try {
         m_deps.context->save(u"add invoice line"_s);
     } catch (const StoreError &error) {
