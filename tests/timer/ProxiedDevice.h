@@ -19,12 +19,15 @@ struct ProxiedDevice {
     std::unique_ptr<TimeEntrySyncService> sync;
     TimerFixture f;
 
-    explicit ProxiedDevice(TimeEntrySyncTestBackend &backend)
+    /// `joinTimeout`: how long a realtime join waits for the server's reply.
+    explicit ProxiedDevice(
+        TimeEntrySyncTestBackend &backend, std::chrono::milliseconds joinTimeout = RealtimeOptions().timeout)
         : proxy(backend.server().url())
     {
         SupabaseClientOptions options;
         options.realtime.reconnectDelay = std::chrono::milliseconds(100);
         options.realtime.heartbeatInterval = std::chrono::milliseconds(500);
+        options.realtime.timeout = joinTimeout;
         client = std::make_unique<SupabaseClient>(
             proxy.url(), QString::fromLatin1(SupabaseTestBackend::anonKey), std::move(options));
         QSignalSpy firstReport(&network, &NetworkReachability::pathReported);

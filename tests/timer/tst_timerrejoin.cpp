@@ -139,6 +139,37 @@ private Q_SLOTS:
         }
     }
 
+    // The socket drops alone soon after the network returned, and stays down past the client's own
+    // retries: the channel is replaced rather than rejoined. What the laptop wrote after the return's
+    // catch-up and before the new channel joined still arrives.
+    void changesBeforeAReplacingChannelJoinsArrive()
+    {
+        m_desk = std::make_unique<ProxiedDevice>(*m_backend, std::chrono::milliseconds(400));
+        m_desk->signIn(u"ann@example.com"_s);
+        QVERIFY(followEntries());
+        const QPointer<RealtimeChannel> dropped = m_desk->sync->realtimeChannel();
+        // Requests go through; the socket cannot open again until released.
+        m_desk->proxy.hold("realtime/v1/websocket");
+        m_desk->proxy.pause();
+        m_desk->proxy.resume();
+        QTRY_VERIFY_WITH_TIMEOUT(dropped->state() != RealtimeChannel::State::Joined, 5000);
+        m_desk->network.report(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_desk->sync->isOnline(), 5000);
+        m_desk->network.report(true);
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->sync->isOnline(), 5000);
+        m_desk->f.advance(3);
+        QVERIFY(EventLoopWaits::settleNetwork(*m_desk->client->network()));
+
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QUuid added = QUuid::createUuid();
+        laptopWrites(added, now.addSecs(-7200), now.addSecs(-3600));
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->sync->realtimeChannel() != dropped, 10000);
+        m_desk->proxy.release();
+
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->sync->isRealtimeSubscribed(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->stored(added), 5000);
+    }
+
     // At the network's return the running row is read before the catch-up pulls: a row newer than
     // the outage's other changes, it must not move where the catch-up starts past them.
     void theRunningRowReadAtTheReturnHidesNoEarlierChange()

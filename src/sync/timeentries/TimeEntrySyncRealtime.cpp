@@ -44,6 +44,12 @@ QString TimeEntrySyncService::realtimeChannelName(
 void TimeEntrySyncService::subscribeToRealtime(
     const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId, ChangeHandler onChange)
 {
+    joinRealtime(userId, workspaceId, std::move(onChange), false);
+}
+
+void TimeEntrySyncService::joinRealtime(const std::optional<QUuid> &userId,
+    const std::optional<QUuid> &workspaceId, ChangeHandler onChange, bool replacesChannel)
+{
     if (!userId) {
         veltoLog(lcTimeEntrySync, "TimeEntrySync")
             << "⚠️ subscribeToRealtime: userId is nil, unsubscribing";
@@ -81,16 +87,15 @@ void TimeEntrySyncService::subscribeToRealtime(
     });
 
     setRealtimeTask(BackgroundTask::start(this,
-        [channel = QPointer<RealtimeChannel>(channel), stream, user = *userId,
-            onChange = std::move(onChange)](
-            QPointer<TimeEntrySyncService> self, CancellationToken token) -> QCoro::Task<> {
-            return runRealtimeSubscription(self, channel, stream, user, onChange, token);
+        [channel = QPointer<RealtimeChannel>(channel), stream, user = *userId, onChange = std::move(onChange),
+            replacesChannel](QPointer<TimeEntrySyncService> self, CancellationToken token) -> QCoro::Task<> {
+            return runRealtimeSubscription(self, channel, stream, user, onChange, replacesChannel, token);
         }));
 }
 
 QCoro::Task<> TimeEntrySyncService::runRealtimeSubscription(QPointer<TimeEntrySyncService> self,
     QPointer<RealtimeChannel> channel, std::shared_ptr<RealtimeChangeStream> stream, QUuid userId,
-    ChangeHandler onChange, CancellationToken token)
+    ChangeHandler onChange, bool replacesChannel, CancellationToken token)
 {
     std::optional<UnderlyingError> joinFailure;
     try {
@@ -119,6 +124,10 @@ QCoro::Task<> TimeEntrySyncService::runRealtimeSubscription(QPointer<TimeEntrySy
     if (self) {
         self->setRealtimeSubscribed(true);
         self->setLastError(std::nullopt);
+        // The channel it replaces heard nothing since its socket dropped, and that one's own rejoin,
+        // which would have said so, never comes: the changes of the gap are pulled as after a rejoin.
+        if (replacesChannel)
+            Q_EMIT self->realtimeRejoined();
     }
 
     while (true) {
@@ -206,5 +215,5 @@ void TimeEntrySyncService::resubscribeRealtime()
     const std::optional<QUuid> workspaceId = m_realtimeWorkspaceId;
     ChangeHandler handler = m_realtimeHandler;
     unsubscribeFromRealtime();
-    subscribeToRealtime(userId, workspaceId, std::move(handler));
+    joinRealtime(userId, workspaceId, std::move(handler), true);
 }

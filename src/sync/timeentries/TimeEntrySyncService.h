@@ -139,8 +139,8 @@ public:
     static QString realtimeChannelName(const QUuid &userId, const std::optional<QUuid> &workspaceId);
 
 Q_SIGNALS:
-    /// The subscription's channel joined again after its socket was reopened: changes made in
-    /// between were not delivered.
+    /// The subscription's channel joined again after its socket was reopened, or a channel that
+    /// replaced it joined: changes made in between were not delivered.
     void realtimeRejoined();
     void lastErrorChanged();
     void lastPushedAtChanged();
@@ -178,6 +178,9 @@ private:
     void resubscribeIfDown();
     /// Leaves the channel and joins the same scope again with the same handler.
     void resubscribeRealtime();
+    /// subscribeToRealtime; a channel that `replacesChannel` reports its join as a rejoin.
+    void joinRealtime(const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId,
+        ChangeHandler onChange, bool replacesChannel);
 
     /// The query's rows page by page, at most `limit`, until a short page or the scope ends; a
     /// failure is recorded as realtimeFailed and thrown.
@@ -190,7 +193,7 @@ private:
 
     static QCoro::Task<> runRealtimeSubscription(QPointer<TimeEntrySyncService> self,
         QPointer<RealtimeChannel> channel, std::shared_ptr<RealtimeChangeStream> stream, QUuid userId,
-        ChangeHandler onChange, CancellationToken token);
+        ChangeHandler onChange, bool replacesChannel, CancellationToken token);
 
     QPointer<SupabaseClient> m_client;
     QPointer<NetworkReachability> m_reachability;
