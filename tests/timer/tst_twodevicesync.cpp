@@ -213,22 +213,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("stoppedAtItsStart");
         QTest::addColumn<bool>("startTyped");
+        QTest::addColumn<int>("readApartSeconds");
         QTest::addColumn<bool>("doubled");
         // Started on each device at one moment, both left running: one timer copied.
-        QTest::newRow("two timers") << false << false << true;
+        QTest::newRow("two timers") << false << false << 0 << true;
         // The laptop's timer stopped on the desk, whose clock is behind, as it began; the desk then
         // starts the task again at the minute the laptop's clock gave the first.
-        QTest::newRow("a timer stopped at its start") << true << false << false;
+        QTest::newRow("a timer stopped at its start") << true << false << 0 << false;
         // The desk moves a finished entry's start in the day editor to the minute of the laptop's.
-        QTest::newRow("a start typed to the other's minute") << false << true << false;
+        QTest::newRow("a start typed to the other's minute") << false << true << 0 << false;
+        // The desk, its clock 9 s behind the laptop's, starts the task 9 s after the laptop did.
+        QTest::newRow("two timers started as far apart as the clocks") << false << false << 9 << false;
     }
 
     void twoEntriesOfOneTaskAndStartAreDoubledOnlyWhenBothStartsCameFromAClock()
     {
         QFETCH(bool, stoppedAtItsStart);
         QFETCH(bool, startTyped);
+        QFETCH(int, readApartSeconds);
         QFETCH(bool, doubled);
         SyncModel model({u"desk"_s, u"laptop"_s}, 3600);
+        const QDateTime firstRead = QDateTime::currentDateTimeUtc();
+        model.setNow(firstRead);
         const QJsonValue start = u"2026-12-18T17:27:32.000Z"_s;
         const QJsonValue task = u"fc74c38b-ee58-423f-9ff5-1156461ec994"_s;
         const QUuid first = QUuid::createUuid();
@@ -242,6 +248,7 @@ private Q_SLOTS:
             firstFacts.insert(u"ended_at"_s, start);
         }
         QJsonObject secondFacts = running;
+        model.setNow(firstRead.addSecs(readApartSeconds));
         if (startTyped) {
             const QJsonObject earlier {{u"started_at"_s, u"2026-12-18T17:02:00.000Z"_s},
                 {u"ended_at"_s, u"2026-12-18T17:20:00.000Z"_s}, {u"task_id"_s, task}};

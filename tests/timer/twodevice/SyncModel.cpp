@@ -124,6 +124,8 @@ QString SyncModel::add(Kind kind, int device, const QUuid &localId, const std::o
         record.starts.append(writes.value(u"started_at"_s));
         record.startSetBy = device;
         record.startTyped = writes.value(u"ended_at"_s).isString();
+        if (!record.startTyped)
+            record.startReadAt = m_now;
     }
     m_records.push_back(record);
     return m_records.back().label;
@@ -168,6 +170,7 @@ void SyncModel::write(
         record.starts.append(value);
         record.startSetBy = device;
         record.startTyped = true;
+        record.startReadAt.reset();
     }
 }
 
@@ -175,6 +178,7 @@ void SyncModel::discardIdle(Record &record, int device, const QJsonValue &start,
 {
     write(record, device, u"started_at"_s, start, seen);
     record.startTyped = false;
+    record.startReadAt = m_now;
 }
 
 void SyncModel::remove(Record &record, int device, const QJsonObject &seen)
@@ -601,10 +605,11 @@ bool SyncModel::setApartByThePerson(const QList<QUuid> &ids) const
     // timer moved to the same minute) are theirs to keep. Across devices only starts read from a
     // clock can be copies of one timer: a start the person typed (a finished row, a start edited to
     // another row's minute) is theirs, and so is a timer stopped as it began (a device whose clock
-    // is behind stopped it, then started the next one at that minute).
+    // is behind stopped it, then started the next one at that minute). Nor are two clocks read at
+    // moments apart that gave one start because the clocks are set apart by as much.
     std::optional<int> writer;
     bool oneDevice = true;
-    int clocked = 0;
+    QList<std::optional<QDateTime>> clockReads;
     for (const QUuid &id : ids) {
         const auto record = std::find_if(m_records.cbegin(), m_records.cend(),
             [&](const Record &r) { return r.kind == Kind::Entry && r.localId == id; });
@@ -613,9 +618,19 @@ bool SyncModel::setApartByThePerson(const QList<QUuid> &ids) const
         oneDevice = oneDevice && (!writer || *writer == *record->startSetBy);
         writer = record->startSetBy;
         if (!record->startTyped && !stoppedAtItsStart(*record))
-            ++clocked;
+            clockReads.append(record->startReadAt);
     }
-    return oneDevice || clocked <= 1;
+    if (oneDevice)
+        return true;
+    for (qsizetype i = 0; i < clockReads.size(); ++i) {
+        for (qsizetype j = i + 1; j < clockReads.size(); ++j) {
+            const std::optional<QDateTime> &a = clockReads.at(i);
+            const std::optional<QDateTime> &b = clockReads.at(j);
+            if (!a || !b || std::abs(a->msecsTo(*b)) < 1000)
+                return false;
+        }
+    }
+    return true;
 }
 
 bool SyncModel::stoppedAtItsStart(const Record &record) const

@@ -61,6 +61,8 @@ public:
         /// The person typed that start (a finished row added, a start edited) rather than a timer
         /// reading it from a clock; kept across rounds.
         bool startTyped = false;
+        /// When a clock gave that start, on the server's clock; kept across rounds.
+        std::optional<QDateTime> startReadAt;
         /// Deleted, and the deletion agreed on: it must never come back.
         bool gone = false;
 
