@@ -18,6 +18,8 @@
 #include "timer/TimerLogging.h"
 #include "timer/TimerRounding.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -520,6 +522,16 @@ RemoteEntryMerge::Result RemoteEntryMerge::merge(const RemoteTimeEntryRow &row)
                        TimerLogText::shortId(row.id));
             return {nullptr, Outcome::Deleted};
         }
+        // Written after the delete, yet every change it holds was made before it (an offline edit
+        // uploaded late): the person deleted the entry after that change, so the delete goes again.
+        if (!changedSinceDelete(*tombstone, row)) {
+            qCInfo(lcTimerEngine).noquote()
+                << u"[upsertLocalEntry] 🪦 Row of entry %1 holds only changes made before its delete here; deleting it again"_s
+                       .arg(TimerLogText::shortId(row.id));
+            tombstone->setConfirmedAt(std::nullopt);
+            m_deletesToSend = true;
+            return {nullptr, Outcome::Deleted};
+        }
         entry = revive(*tombstone, row);
         revived = entry != nullptr;
     } else {
@@ -700,6 +712,26 @@ bool RemoteEntryMerge::notesProjectBehindTask(const TimeEntry &entry, const Remo
     if (!row.projectId || (taskAgreedAt && row.updatedAt < *taskAgreedAt))
         m_projectsBehindTasks = true;
     return true;
+}
+
+bool RemoteEntryMerge::changedSinceDelete(const SyncTombstone &tombstone, const RemoteTimeEntryRow &row)
+{
+    if (!tombstone.values())
+        return true;
+    // The delete reached the server before this row did: it was made no later than the row's stamp.
+    const QDateTime deletedOnServer
+        = std::min(changeTimeOnServer(tombstone.createdAt(), m_serverOffsetMs), row.updatedAt);
+    // Only a field that differs from what the delete removed here is a change the row brings; it is
+    // dated by its own time (the row's whole-row time can be later than the edit it carries).
+    const ServerBase removed = ServerBase::fromText(*tombstone.values());
+    const QJsonObject values = TimeEntryServerValues::ofRow(row, findTaskBySupabaseId(row.taskId));
+    for (const Field &f : TimeEntryServerValues::fields()) {
+        const QJsonValue value = values.contains(f.key) ? values.value(f.key) : QJsonValue();
+        if (TimeEntryServerValues::baseValue(removed, f.key).value_or(QJsonValue()) != value
+            && remoteFieldChangeTime(row, f.key) >= deletedOnServer)
+            return true;
+    }
+    return false;
 }
 
 TimeEntry *RemoteEntryMerge::revive(SyncTombstone &tombstone, const RemoteTimeEntryRow &row)

@@ -73,8 +73,12 @@ public:
     /// before this device last heard of the task: the entry goes up again with the task's project.
     bool foundProjectsBehindTasks() const { return m_projectsBehindTasks; }
     /// Whether a merged row left an entry to go up at once: behind its task's project, or deleted
-    /// here and brought back by another device's change while this device's own changes wait.
-    bool leftEntriesToSend() const { return m_projectsBehindTasks || m_revivedWithChanges; }
+    /// here and brought back by another device's change while this device's own changes wait, or
+    /// brought back by changes made before the delete here, which goes to the server again.
+    bool leftEntriesToSend() const
+    {
+        return m_projectsBehindTasks || m_revivedWithChanges || m_deletesToSend;
+    }
 
 private:
     Result mergeInto(TimeEntry &entry, const RemoteTimeEntryRow &row, TaskItem *task);
@@ -84,6 +88,9 @@ private:
     /// Brings back an entry whose delete the server confirmed, as this device last had it, for the
     /// row to merge into; null when the tombstone kept no values. The tombstone goes.
     TimeEntry *revive(SyncTombstone &tombstone, const RemoteTimeEntryRow &row);
+    /// Whether the row, written after the delete the tombstone stands for, holds a change made after
+    /// that delete, both on the server's clock.
+    bool changedSinceDelete(const SyncTombstone &tombstone, const RemoteTimeEntryRow &row);
     TaskItem *taskOf(const RemoteTimeEntryRow &row);
     /// Whether a line of an invoice held here bills the entry; the lines are read once per merge object.
     bool billedByLineHere(const QUuid &entryId);
@@ -99,5 +106,6 @@ private:
     QHash<QUuid, qsizetype> m_missingTasks;
     bool m_projectsBehindTasks = false;
     bool m_revivedWithChanges = false;
+    bool m_deletesToSend = false;
     std::function<UnansweredUpload(const QUuid &)> m_unansweredUploads;
 };

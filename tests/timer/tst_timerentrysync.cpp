@@ -6,6 +6,7 @@
 #include "TimerFixture.h"
 
 #include "models/SyncTombstone.h"
+#include "platform/foundation/Iso8601.h"
 #include "platform/foundation/UuidText.h"
 #include "sync/ServerBase.h"
 #include "sync/timeentries/TimeEntryUpsertParameters.h"
@@ -392,6 +393,50 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!back->needsSync(), 5000);
         QCOMPARE(serverRow(id).endedAt, back->endedAt());
         QCOMPARE(serverRow(id).note, std::optional(u"Written elsewhere"_s));
+    }
+
+    void aChangeMadeElsewhereBeforeTheDeleteHereDoesNotBringItBack_data()
+    {
+        // How the other device dates its note: as the row's latest change, or as the field's own
+        // change in a row it sent later (a copy kept through the delete, dated again then).
+        QTest::addColumn<bool>("fieldDated");
+        QTest::newRow("the row dated before the delete") << false;
+        QTest::newRow("the field dated before the delete, the row after") << true;
+    }
+
+    void aChangeMadeElsewhereBeforeTheDeleteHereDoesNotBringItBack()
+    {
+        QFETCH(bool, fieldDated);
+        TimeEntry *entry = startUploaded();
+        const QUuid id = entry->id();
+        stopUploaded(600);
+        // The other device, offline, noted the entry half a minute before this device deleted it
+        // (the measured clock offset is good to a second).
+        const QDateTime notedThere = serverRow(id).updatedAt.addSecs(-30);
+        // It had every other value this device had.
+        QJsonObject p = TimeEntryUpsertParameters::toJson(TimeEntryUpsertParameters::build(*entry, user()));
+        QPointer<BackgroundTask> followUp = TimeEntryWriter(engine()).remove(id).remote;
+        QTRY_VERIFY_WITH_TIMEOUT(!followUp || followUp->isFinished(), 5000);
+        QVERIFY(!awaitBlocking(m_sync->fetchEntry(id)));
+        QVERIFY(m_f->context().find<SyncTombstone>(id)->confirmedAt());
+        // Its upload reaches the server after the delete, dated when the note was made.
+        p.insert(u"p_note"_s, u"Written elsewhere"_s);
+        if (fieldDated)
+            p.insert(
+                u"p_field_changed_at"_s, QJsonObject {{u"note"_s, Iso8601::withMilliseconds(notedThere)}});
+        else
+            p.insert(u"p_changed_at"_s, Iso8601::withMilliseconds(notedThere));
+        TimeEntrySyncTestBackend::upsertRow(*m_laptop.client, p);
+        QVERIFY(awaitBlocking(m_sync->fetchEntry(id)));
+
+        pull();
+
+        QVERIFY(!m_f->context().find<TimeEntry>(id));
+        // The delete goes again by itself, and the server follows it.
+        QTRY_VERIFY_WITH_TIMEOUT(!awaitBlocking(m_sync->fetchEntry(id)), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_f->context().find<SyncTombstone>(id)->confirmedAt(), 5000);
+        pull();
+        QVERIFY(!m_f->context().find<TimeEntry>(id));
     }
 
     void anEntryChangedHereComesBackMergedWithWhatTheServerLastHad_data()
