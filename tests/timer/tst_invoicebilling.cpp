@@ -9,10 +9,12 @@
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"
 #include "models/InvoicePayment.h"
+#include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/UuidText.h"
 #include "sync/invoices/InvoiceMerge.h"
 #include "sync/invoices/InvoiceSyncService.h"
 #include "sync/timeentries/RemoteTimeEntryChange.h"
+#include "timer/TimeEntryWriter.h"
 
 using namespace Qt::StringLiterals;
 
@@ -612,6 +614,65 @@ private Q_SLOTS:
         QCOMPARE(entry->billingStatus(), BillingStatus::Paid);
         awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
         QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Paid);
+    }
+
+    // An invoice bills an entry: the desk deletes the invoice offline, or the laptop deletes it while
+    // the desk is offline; the laptop deletes the entry; the desk, still offline, edits it, which
+    // brings it back. Its upload may reach the server before the desk's delete or after it: either
+    // way the time the deleted invoice billed is free on the desk, the laptop and the server, and
+    // nothing waits.
+    void timeOfADeletedInvoiceComingBackIsFree_data()
+    {
+        QTest::addColumn<bool>("deletedHere");
+        QTest::addColumn<bool>("entryFirst");
+        QTest::addRow("entry back before the delete is confirmed") << true << true;
+        QTest::addRow("delete confirmed before the entry is back") << true << false;
+        QTest::addRow("invoice deleted elsewhere, entry back before the pull") << false << true;
+    }
+    void timeOfADeletedInvoiceComingBackIsFree()
+    {
+        QFETCH(bool, deletedHere);
+        QFETCH(bool, entryFirst);
+        TimeEntry *entry = uploadedEntry(1);
+        const QUuid id = entry->id();
+        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        Invoice *invoice = deskInvoiceOf({id});
+        awaitBlocking(invoices->pushLocalInvoice(*invoice));
+        QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"invoiced"_s);
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        ProxiedDevice &laptop = *laptopDevice;
+        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
+        awaitBlocking(laptopInvoices->fetchInvoices(m_workspace));
+
+        m_desk->proxy.pause();
+        if (deletedHere)
+            QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(invoices->deleteInvoice(*invoice)));
+        else
+            awaitBlocking(laptopInvoices->deleteInvoice(*copyOf(laptop, invoice->supabaseId())));
+        pass(60, {m_desk.get(), &laptop});
+        const QPointer<BackgroundTask> deleted = TimeEntryWriter(laptop.engine()).remove(id).remote;
+        QTRY_VERIFY_WITH_TIMEOUT(!deleted || deleted->isFinished(), 5000);
+        QVERIFY(serverRow(id).isEmpty());
+        pass(60, {m_desk.get(), &laptop});
+        QVERIFY(TimeEntryWriter(engine()).save({{.entry = entry, .edit = {.note = u"later"_s}}}));
+
+        m_desk->proxy.resume();
+        if (entryFirst)
+            awaitBlocking(engine().pushUnsyncedEntries(10));
+        awaitBlocking(invoices->pushPending());
+        awaitBlocking(invoices->fetchInvoices(m_workspace));
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        QCOMPARE(invoices->pendingCount(), 0);
+        QCOMPARE(m_desk->f.context().fetchCount<Invoice>(), 0);
+        const QJsonObject row = serverRow(id);
+        QCOMPARE(row.value(u"note"_s).toString(), u"later"_s);
+        QCOMPARE(row.value(u"billing_status"_s).toString(), u"unbilled"_s);
+        QVERIFY(row.value(u"invoice_id"_s).isNull());
+        QCOMPARE(entry->billingStatus(), BillingStatus::Unbilled);
+        QVERIFY(!entry->needsSync());
+        awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        QVERIFY(laptop.stored(id));
+        QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Unbilled);
     }
 
     // The desk, offline, deletes an invoice or takes a line off it; the laptop, unaware, records the

@@ -66,6 +66,17 @@ int markEntries(
     return changed;
 }
 
+std::optional<QString> agreedBilling(const TimeEntry &entry)
+{
+    if (!entry.hasServerBase())
+        return std::nullopt;
+    // Without local changes only the date is kept: the entry's own values are the agreed ones.
+    const QJsonValue agreed = entry.holdsServerValues()
+        ? ServerBase::fromText(entry.serverBase()).value(billingStatusKey)
+        : localValue(entry, billingStatusKey);
+    return agreed.isString() ? std::optional(agreed.toString()) : std::nullopt;
+}
+
 QHash<QUuid, ServerBilling> billingOnServer(const QList<QJsonObject> &rows)
 {
     QHash<QUuid, ServerBilling> billing;
@@ -74,13 +85,14 @@ QHash<QUuid, ServerBilling> billingOnServer(const QList<QJsonObject> &rows)
             const RemoteRowReader reader(row);
             const QHash<QString, QDateTime> fields = reader.timestampsByKey(u"field_changed_at"_s);
             QDateTime at = fields.value(billingStatusKey);
+            const bool ownTime = at.isValid() || fields.value(billableKey).isValid();
             if (!at.isValid())
                 at = reader.optionalTimestamp(u"changed_at"_s).value_or(reader.timestamp(u"updated_at"_s));
             // The flag dates the choice only by a time of its own: the row's would date it by any
             // later change of the entry.
             at = std::max(at, fields.value(billableKey));
-            billing.insert(
-                reader.uuid(u"id"_s), {reader.optionalText(billingStatusKey).value_or(QString()), at});
+            billing.insert(reader.uuid(u"id"_s),
+                {reader.optionalText(billingStatusKey).value_or(QString()), at, ownTime});
         } catch (const RemoteDecodingError &) {
             // A row not read dates nothing: the entry's own state decides.
         }
@@ -105,9 +117,14 @@ QList<QUuid> freeEntries(ModelContext &context, const ConfirmedDelete &confirmed
         const std::optional<QDateTime> here = itsOwnBilling ? std::nullopt : billingChosenHere(*entry);
         const bool laterHere = here && changeTimeOnServer(*here, confirmed.serverOffsetMs) > before;
         const auto server = confirmed.onServer.constFind(id);
+        // A row brought back by an edit made after the delete (or edited since in another field) still
+        // holds the state heard before it, dated only by that later write: nobody chose it since.
+        const auto heard = confirmed.heardStates.constFind(id);
+        const bool carried = server != confirmed.onServer.cend() && !server->ownTime
+            && heard != confirmed.heardStates.cend() && *heard == server->status;
         // Followed here, the delete's own freeing there may be dated just after it: time left free
         // there is free.
-        const bool laterThere = server != confirmed.onServer.cend() && server->chosenAt > before
+        const bool laterThere = server != confirmed.onServer.cend() && server->chosenAt > before && !carried
             && !(itsOwnBilling && server->status == rawValue(BillingStatus::Unbilled));
         // Paid there after the delete, as the deleted invoice took a payment since.
         const bool paidWithTheInvoice

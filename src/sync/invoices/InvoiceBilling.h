@@ -14,6 +14,7 @@
 class Invoice;
 class InvoiceLineItem;
 class ModelContext;
+class TimeEntry;
 
 /// The billing state of time entries, changed here: each change dates the entry and marks it for
 /// upload, so a pull does not take it back and the time-entry upload carries it to other devices.
@@ -29,6 +30,9 @@ struct ServerBilling {
     QString status;
     /// On the server's clock.
     QDateTime chosenAt;
+    /// Dated by a change time of its own (the status's or the flag's); otherwise by the row's last
+    /// write, which any change of another field, or a write bringing the row back, moves later.
+    bool ownTime = false;
 };
 
 /// What a delete confirmed now decides about the time it billed.
@@ -44,6 +48,9 @@ struct ConfirmedDelete {
     /// The stamp of each entry's server row this device had agreed on at the delete: a billing
     /// chosen no later was heard of before the delete, whatever the two clocks say.
     QHash<QUuid, QDateTime> heardAt;
+    /// Each entry's billing state in the server values this device had agreed on at the delete: a
+    /// row that still holds it, dated by no time of its own, carries that state rather than choosing it.
+    QHash<QUuid, QString> heardStates;
     /// When the person deleted, on this device's clock.
     QDateTime deletedAt;
     /// The server's clock minus this device's.
@@ -52,6 +59,9 @@ struct ConfirmedDelete {
     /// not sent yet was its own billing (its draft, its payment), and goes with it.
     bool deletedElsewhere = false;
 };
+
+/// The entry's billing state in the server values this device last agreed on; none without them.
+std::optional<QString> agreedBilling(const TimeEntry &entry);
 
 /// The billing state of each of these `time_entries` rows, chosen when its billing status last
 /// changed (its own change time, else the row's) or, later, its billable flag.

@@ -36,6 +36,7 @@ QString billedText(const ModelContext &context, const QList<QUuid> &ids,
     QJsonArray array;
     QJsonObject states;
     QJsonObject heard;
+    QJsonObject heardStates;
     for (const QUuid &id : ids) {
         array.append(UuidText::lower(id));
         const TimeEntry *entry = context.find<TimeEntry>(id);
@@ -44,8 +45,11 @@ QString billedText(const ModelContext &context, const QList<QUuid> &ids,
         states.insert(UuidText::lower(id), rawValue(entry->billingStatus()));
         if (const std::optional<QDateTime> at = TimeEntryServerForm::datePrefixOf(entry->serverBase()))
             heard.insert(UuidText::lower(id), Iso8601::withMilliseconds(*at));
+        if (const std::optional<QString> agreed = InvoiceBilling::agreedBilling(*entry))
+            heardStates.insert(UuidText::lower(id), *agreed);
     }
-    QJsonObject values {{u"billed"_s, array}, {u"states"_s, states}, {u"heard"_s, heard}};
+    QJsonObject values {
+        {u"billed"_s, array}, {u"states"_s, states}, {u"heard"_s, heard}, {u"heardStates"_s, heardStates}};
     if (invoiceRow)
         values.insert(u"invoice"_s, UuidText::lower(*invoiceRow));
     return QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
@@ -65,6 +69,9 @@ void readAtDelete(const SyncTombstone &tombstone, InvoiceBilling::ConfirmedDelet
         if (const std::optional<QDateTime> at = Iso8601::parse(it.value().toString()))
             confirmed.heardAt.insert(QUuid(it.key()), *at);
     }
+    const QJsonObject heardStates = values.value(u"heardStates"_s).toObject();
+    for (auto it = heardStates.begin(); it != heardStates.end(); ++it)
+        confirmed.heardStates.insert(QUuid(it.key()), it.value().toString());
 }
 
 /// The invoice row whose billing a confirmed delete frees; none for a line tombstone of an older store.
