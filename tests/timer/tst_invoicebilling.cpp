@@ -620,19 +620,22 @@ private Q_SLOTS:
     // the desk is offline; the laptop deletes the entry; the desk, still offline, edits it, which
     // brings it back. Its upload may reach the server before the desk's delete or after it: either
     // way the time the deleted invoice billed is free on the desk, the laptop and the server, and
-    // nothing waits.
+    // nothing waits. Left unedited, the entry stays deleted: freeing its time does not bring it back.
     void timeOfADeletedInvoiceComingBackIsFree_data()
     {
         QTest::addColumn<bool>("deletedHere");
         QTest::addColumn<bool>("entryFirst");
-        QTest::addRow("entry back before the delete is confirmed") << true << true;
-        QTest::addRow("delete confirmed before the entry is back") << true << false;
-        QTest::addRow("invoice deleted elsewhere, entry back before the pull") << false << true;
+        QTest::addColumn<bool>("edited");
+        QTest::addRow("entry back before the delete is confirmed") << true << true << true;
+        QTest::addRow("delete confirmed before the entry is back") << true << false << true;
+        QTest::addRow("invoice deleted elsewhere, entry back before the pull") << false << true << true;
+        QTest::addRow("entry left unedited") << true << false << false;
     }
     void timeOfADeletedInvoiceComingBackIsFree()
     {
         QFETCH(bool, deletedHere);
         QFETCH(bool, entryFirst);
+        QFETCH(bool, edited);
         TimeEntry *entry = uploadedEntry(1);
         const QUuid id = entry->id();
         auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
@@ -654,7 +657,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!deleted || deleted->isFinished(), 5000);
         QVERIFY(serverRow(id).isEmpty());
         pass(60, {m_desk.get(), &laptop});
-        QVERIFY(TimeEntryWriter(engine()).save({{.entry = entry, .edit = {.note = u"later"_s}}}));
+        if (edited)
+            QVERIFY(TimeEntryWriter(engine()).save({{.entry = entry, .edit = {.note = u"later"_s}}}));
 
         m_desk->proxy.resume();
         if (entryFirst)
@@ -665,6 +669,13 @@ private Q_SLOTS:
         QCOMPARE(invoices->pendingCount(), 0);
         QCOMPARE(m_desk->f.context().fetchCount<Invoice>(), 0);
         const QJsonObject row = serverRow(id);
+        if (!edited) {
+            QVERIFY(row.isEmpty());
+            QVERIFY(!m_desk->stored(id) || !m_desk->stored(id)->needsSync());
+            awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+            QVERIFY(!laptop.stored(id));
+            return;
+        }
         QCOMPARE(row.value(u"note"_s).toString(), u"later"_s);
         QCOMPARE(row.value(u"billing_status"_s).toString(), u"unbilled"_s);
         QVERIFY(row.value(u"invoice_id"_s).isNull());

@@ -100,6 +100,14 @@ QHash<QUuid, ServerBilling> billingOnServer(const QList<QJsonObject> &rows)
     return billing;
 }
 
+QSet<QUuid> absentFrom(const QList<QJsonObject> &rows, const QList<QUuid> &ids)
+{
+    QSet<QUuid> absent(ids.cbegin(), ids.cend());
+    for (const QJsonObject &row : rows)
+        absent.remove(QUuid(row.value(u"id"_s).toString()));
+    return absent;
+}
+
 QList<QUuid> freeEntries(ModelContext &context, const ConfirmedDelete &confirmed, const QDateTime &now)
 {
     const QDateTime deletedAt = confirmed.deletedAt.isValid() ? confirmed.deletedAt : now;
@@ -109,6 +117,10 @@ QList<QUuid> freeEntries(ModelContext &context, const ConfirmedDelete &confirmed
     for (const QUuid &id : confirmed.entryIds) {
         TimeEntry *entry = context.find<TimeEntry>(id);
         if (!entry || entry->billingStatus() == BillingStatus::Unbilled)
+            continue;
+        // Its delete reaches this copy with the next catch-up; only a change of its own brings it back,
+        // and that change goes up with the time freed.
+        if (confirmed.goneFromServer.contains(id) && entry->hasServerBase() && !entry->holdsServerValues())
             continue;
         const QDateTime before = std::max(deletedOnServer, confirmed.heardAt.value(id));
         const bool itsOwnBilling = confirmed.deletedElsewhere

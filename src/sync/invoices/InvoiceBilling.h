@@ -53,6 +53,8 @@ struct ConfirmedDelete {
     QHash<QUuid, QString> heardStates;
     /// When the person deleted, on this device's clock.
     QDateTime deletedAt;
+    /// Entries whose rows the server no longer held when read (absentFrom).
+    QSet<QUuid> goneFromServer;
     /// The server's clock minus this device's.
     qint64 serverOffsetMs = 0;
     /// Deleted elsewhere while the invoice still stood here: an invoiced or paid state chosen here and
@@ -67,13 +69,17 @@ std::optional<QString> agreedBilling(const TimeEntry &entry);
 /// changed (its own change time, else the row's) or, later, its billable flag.
 QHash<QUuid, ServerBilling> billingOnServer(const QList<QJsonObject> &rows);
 
+/// The ids among `ids` that none of these rows has.
+QSet<QUuid> absentFrom(const QList<QJsonObject> &rows, const QList<QUuid> &ids);
+
 /// Frees the time of a confirmed delete: of the delete and the latest choice of an entry's billing
 /// state (made here and not yet sent, or held on the server), the later stands. An entry chosen no
 /// later than the delete (or heard of before it) becomes unbilled, dated at the delete; one chosen
 /// after it keeps its state, but for time paid on the server after the delete as the deleted invoice
 /// took a payment since: that payment goes with the invoice, and so does the paid mark, freed now.
 /// An entry neither side dates is freed while still in the state it had at the delete (every billed
-/// one where the delete kept none). Returns the entries freed. Does not save.
+/// one where the delete kept none). An entry deleted on the server, unchanged here, is left alone:
+/// freeing it would be a change that brings it back. Returns the entries freed. Does not save.
 QList<QUuid> freeEntries(ModelContext &context, const ConfirmedDelete &confirmed, const QDateTime &now);
 
 /// Takes these entries off the invoice's lines not yet on the server: a line of one of them goes, a

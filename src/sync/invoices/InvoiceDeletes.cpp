@@ -181,6 +181,7 @@ QCoro::Task<bool> InvoiceSyncService::followDeleteMadeElsewhere(QUuid invoiceId,
             followed.entryIds.append(entryId);
     }
     followed.onServer = InvoiceBilling::billingOnServer(rows);
+    followed.goneFromServer = InvoiceBilling::absentFrom(rows, billed);
     // Freed as of the delete on the server, on this device's clock; now when the server kept no date.
     const std::optional<QDateTime> deletedAt = deleted.isEmpty()
         ? std::nullopt
@@ -306,9 +307,11 @@ QCoro::Task<> InvoiceSyncService::confirmDelete(QUuid tombstoneId, QString opera
         co_await m_client.from(tableOf(entityType)).remove().eq(u"id"_s, tombstoneId).execute();
         // Whether the time's billing was chosen again since the delete, here or elsewhere, is read
         // from its rows once nothing bills it there any more.
-        if (!billed.isEmpty())
-            confirmed.onServer
-                = InvoiceBilling::billingOnServer(co_await readPaged(u"time_entries"_s, u"id"_s, billed));
+        if (!billed.isEmpty()) {
+            const QList<QJsonObject> rows = co_await readPaged(u"time_entries"_s, u"id"_s, billed);
+            confirmed.onServer = InvoiceBilling::billingOnServer(rows);
+            confirmed.goneFromServer = InvoiceBilling::absentFrom(rows, billed);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
