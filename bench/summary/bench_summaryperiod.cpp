@@ -1,9 +1,10 @@
 // The Summary screen over a year of 50 000 entries (200 tasks in 20 projects): a period switch
 // (the period's data, its ledger and its chart built on a cache miss) for a week and for the
-// year, each paired in every run with LedgerGrouping::groupByDay of the same entries; a return
-// to a period already shown (a cache hit); and a minute of a running timer's ticks, counting the
-// loads and chart builds they start. Budgets: a switch under 50 ms and within 5 × the grouping,
-// a hit under 1 ms, no load from a tick.
+// year, each paired in every run with a bare sort of the same entries by their start (the least
+// any grouping of them by day does; our own grouping would move the yardstick whenever it changes);
+// a return to a period already shown (a cache hit); and a minute of a running timer's ticks,
+// counting the loads and chart builds they start. Budgets: a switch under 50 ms and within 5 × the
+// bare sort, a hit under 1 ms, no load from a tick.
 #include "backend/AuthTestHarness.h"
 #include "entryrows/LedgerEntryRowModel.h"
 #include "models/Client.h"
@@ -19,13 +20,13 @@
 #include "reports/views/summary/SummaryWorkspaceModel.h"
 #include "support/Median.h"
 #include "support/TableRow.h"
-#include "tracking/grouping/LedgerGrouping.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QTest>
 
+#include <algorithm>
 #include <random>
 
 using namespace Qt::StringLiterals;
@@ -94,17 +95,20 @@ struct SummaryBenchFixture {
     }
 };
 
+// Keeps the bare sort's result observable.
+TimeEntry *volatile sink = nullptr;
+
 struct SwitchFigures {
     double milliseconds = 0;
-    double groupingMilliseconds = 0;
+    double bareMilliseconds = 0;
     double ratio = 0;
 };
 
-/// A period switch measured against grouping the same entries by day, `rounds` pairs; the median.
+/// A period switch measured against a bare sort of the same entries by start, `rounds` pairs; the median.
 SwitchFigures measureSwitch(SummaryBenchFixture &f, SummaryWorkspaceModel &screen, const QString &period)
 {
     std::vector<double> switches;
-    std::vector<double> groupings;
+    std::vector<double> bares;
     std::vector<double> ratios;
     for (int i = 0; i < rounds; ++i) {
         screen.selectPeriod(period);
@@ -115,14 +119,19 @@ SwitchFigures measureSwitch(SummaryBenchFixture &f, SummaryWorkspaceModel &scree
         screen.refreshChartData();
         const double switchMs = double(timer.nsecsElapsed()) / 1e6;
         timer.restart();
-        const auto groups = LedgerGrouping::groupByDay(f.entries, QTimeZone::utc());
-        const double groupingMs = double(timer.nsecsElapsed()) / 1e6;
-        Q_ASSERT(!groups.empty());
+        std::vector<std::pair<qint64, TimeEntry *>> bare;
+        bare.reserve(f.entries.size());
+        for (TimeEntry *entry : f.entries)
+            bare.emplace_back(entry->startedAt().toMSecsSinceEpoch(), entry);
+        std::stable_sort(
+            bare.begin(), bare.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        const double bareMs = double(timer.nsecsElapsed()) / 1e6;
+        sink = bare.front().second;
         switches.push_back(switchMs);
-        groupings.push_back(groupingMs);
-        ratios.push_back(switchMs / groupingMs);
+        bares.push_back(bareMs);
+        ratios.push_back(switchMs / bareMs);
     }
-    return {median(switches), median(groupings), median(ratios)};
+    return {median(switches), median(bares), median(ratios)};
 }
 
 } // namespace
@@ -178,19 +187,18 @@ int main(int argc, char **argv)
         QTest::qWait(1000);
     }
 
-    std::printf(
-        "Summary period switch over %d entries: week %.1f ms, year %.1f ms (budget 50 ms); "
-        "%.2f x and %.2f x LedgerGrouping::groupByDay (%.1f ms) of them (median of pairs; budget 5 x)\n",
-        entryCount, week.milliseconds, year.milliseconds, week.ratio, year.ratio, week.groupingMilliseconds);
+    std::printf("Summary period switch over %d entries: week %.1f ms, year %.1f ms (budget 50 ms); "
+                "%.2f x and %.2f x a bare sort (%.1f ms) of them by start (median of pairs; budget 5 x)\n",
+        entryCount, week.milliseconds, year.milliseconds, week.ratio, year.ratio, year.bareMilliseconds);
     std::printf("Summary chart cache hit: %.3f ms (budget 1 ms), builds on a hit: %s\n", median(hits),
         hitBuiltNothing ? "none" : "SOME");
     std::printf("Running timer over %d s: %d row ticks, %d period loads, %d chart builds (budget 0 loads)\n",
         seconds, ticks, screen.loadCount() - loads, screen.chartBuildCount() - chartBuilds);
     printTableRow("summary period switch, a week of a 50 000-entry year (data, ledger, chart built)",
-        figure(week.milliseconds, 1, "ms"), figure(week.groupingMilliseconds, 1, "ms") + " (groupByDay)",
+        figure(week.milliseconds, 1, "ms"), figure(week.bareMilliseconds, 1, "ms") + " (a bare sort)",
         times(week.ratio), "under 50 ms, within 5 ×");
     printTableRow("summary period switch, the whole 50 000-entry year", figure(year.milliseconds, 1, "ms"),
-        figure(year.groupingMilliseconds, 1, "ms") + " (groupByDay)", times(year.ratio),
+        figure(year.bareMilliseconds, 1, "ms") + " (a bare sort)", times(year.ratio),
         "under 50 ms, within 5 ×");
     printTableRow("summary chart from its cache", figure(median(hits), 3, "ms"), "", "", "under 1 ms");
     printTableRow("summary loads from a running timer's ticks, per minute",
