@@ -71,7 +71,8 @@ struct SummaryBenchFixture {
         std::mt19937 random(7);
         std::uniform_int_distribution<qint64> minute(0, 365 * 24 * 60 - 1);
         std::uniform_int_distribution<size_t> pick(0, tasks.size() - 1);
-        const QDateTime yearStart(QDate(2026, 1, 1), QTime(0, 0), QTimeZone::utc());
+        // In UTC as the store reads starts back and the clock gives them (not in a zone of that name).
+        const QDateTime yearStart(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
         for (int i = 0; i < entryCount; ++i) {
             const QDateTime start = yearStart.addSecs(minute(random) * 60);
             entries.push_back(context.insert(TimeEntry::make({.startedAt = start,
