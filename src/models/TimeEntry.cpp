@@ -266,6 +266,11 @@ std::optional<Decimal> TimeEntry::effectiveHourlyRate(const Settings &settings) 
 
 std::optional<Decimal> TimeEntry::effectiveHourlyRate(const std::optional<Decimal> &defaultRate) const
 {
+    return heldHourlyRate(defaultRate);
+}
+
+const std::optional<Decimal> &TimeEntry::heldHourlyRate(const std::optional<Decimal> &defaultRate) const
+{
     if (const std::optional<Decimal> &own = hourlyRate())
         return own;
     if (const TaskItem *owner = task()) {

@@ -280,6 +280,9 @@ public:
     std::optional<Decimal> effectiveHourlyRate(const Settings &settings) const;
     /// The same with the setting's rate read once by the caller: for loops over many entries.
     std::optional<Decimal> effectiveHourlyRate(const std::optional<Decimal> &defaultRate) const;
+    /// That rate where it is held (the entry, its project or client, or `defaultRate` itself), not
+    /// copied: valid while those live and are not changed.
+    const std::optional<Decimal> &heldHourlyRate(const std::optional<Decimal> &defaultRate) const;
     /// The "defaultHourlyRate" setting as the fallback rate: present only when above 0.
     static std::optional<Decimal> defaultHourlyRate(const Settings &settings);
     /// Unbilled when the stored text is absent or not one of the raw values.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -38,12 +39,50 @@ void summaryAddBilling(SummaryBillingTotals &totals, BillingStatus status, bool 
     }
 }
 
-/// What the totals read of a period entry besides its facts.
-struct BillingFacts {
-    std::optional<Decimal> rate; ///< none when not billable
+/// All a load reads of a period entry, in one record: the second pass reads them in start order,
+/// one place in memory each.
+struct PeriodVisit {
+    SummaryEntryFacts fact;
+    /// Where the rate is held; none when not billable or without a rate.
+    const Decimal *rate = nullptr;
     BillingStatus status = BillingStatus::Unbilled;
     bool billable = false;
 };
+
+/// The visits in start order, equal starts in the order given, as one stable sort would give them.
+/// Out of order they are first spread by start into buckets of equal width (each visit moved once,
+/// in order), then each bucket sorted where it lies: far less work than one sort of a year's
+/// entries, and the pass after reads the visits in the order they lie in memory.
+std::vector<PeriodVisit> inStartOrder(std::vector<PeriodVisit> visits)
+{
+    const auto earlier = [](const PeriodVisit &a, const PeriodVisit &b) {
+        return a.fact.startedMsecs < b.fact.startedMsecs;
+    };
+    // Entries are mostly made in the order they start.
+    if (std::is_sorted(visits.begin(), visits.end(), earlier))
+        return visits;
+    const auto [lowest, highest] = std::minmax_element(visits.begin(), visits.end(), earlier);
+    const quint64 first = quint64(lowest->fact.startedMsecs);
+    const quint64 span = quint64(highest->fact.startedMsecs) - first;
+    const size_t buckets = std::max<size_t>(1, visits.size() / 32);
+    const quint64 width = span / buckets + 1;
+    const auto bucketOf = [&](const PeriodVisit &visit) {
+        return size_t((quint64(visit.fact.startedMsecs) - first) / width);
+    };
+    std::vector<size_t> bounds(buckets + 1, 0);
+    for (const PeriodVisit &visit : visits)
+        ++bounds[bucketOf(visit) + 1];
+    std::partial_sum(bounds.begin(), bounds.end(), bounds.begin());
+    std::vector<PeriodVisit> ordered(visits.size());
+    std::vector<size_t> next(bounds.begin(), bounds.end() - 1);
+    for (const PeriodVisit &visit : visits)
+        ordered[next[bucketOf(visit)]++] = visit;
+    for (size_t b = 0; b < buckets; ++b) {
+        std::stable_sort(
+            ordered.begin() + qsizetype(bounds[b]), ordered.begin() + qsizetype(bounds[b + 1]), earlier);
+    }
+    return ordered;
+}
 
 } // namespace
 
@@ -59,12 +98,9 @@ PeriodData load(const std::vector<TimeEntry *> &entries, const std::vector<TaskI
     const qint64 end = inputs.interval.end.toMSecsSinceEpoch();
     // Each entry is read in one visit, in the store's order: the cheap period test first (most of
     // the store lies outside the period), then the scope and all the load reads of it, while it is
-    // in the cache. Only the facts are then put in start order (stable, so equal starts keep the
-    // store's order): a year holds tens of thousands of entries, and each read of one again in
-    // another order waits for memory.
-    std::vector<SummaryEntryFacts> visited;
-    std::vector<BillingFacts> billing;
-    std::vector<std::pair<qint64, qsizetype>> byStart;
+    // in the cache. Only the visits are then put in start order: a year holds tens of thousands of
+    // entries, and each read of one again in another order waits for memory.
+    std::vector<PeriodVisit> visited;
     for (TimeEntry *entry : entries) {
         const qint64 started = entry->startedAt().toMSecsSinceEpoch();
         if (started < start || started >= end || !summaryEntryInScope(*entry, inputs.scope))
@@ -72,35 +108,33 @@ PeriodData load(const std::vector<TimeEntry *> &entries, const std::vector<TaskI
         const bool billable = entry->isBillable();
         const bool own
             = !inputs.scope.isManager || entry->isInScope(inputs.scope.workspaceId, inputs.scope.userId);
-        byStart.emplace_back(started, qsizetype(visited.size()));
+        const Decimal *rate = nullptr;
+        if (const std::optional<Decimal> &held = entry->heldHourlyRate(inputs.defaultRate); billable && held)
+            rate = &*held;
         visited.push_back(
-            {entry, entry->task(), started, entry->effectiveDuration(inputs.now), entry->isRunning(), own});
-        billing.push_back({billable ? entry->effectiveHourlyRate(inputs.defaultRate) : std::nullopt,
-            entry->billingStatus(), billable});
+            {{entry, entry->task(), started, entry->effectiveDuration(inputs.now), entry->isRunning(), own},
+                rate, entry->billingStatus(), billable});
     }
-    // Entries are mostly made in the order they start.
-    const auto earlier = [](const auto &a, const auto &b) { return a.first < b.first; };
-    if (!std::is_sorted(byStart.begin(), byStart.end(), earlier))
-        std::stable_sort(byStart.begin(), byStart.end(), earlier);
+    visited = inStartOrder(std::move(visited));
 
     QHash<const TaskItem *, double> hoursByTask;
     RevenueSum revenue;
     std::vector<SummaryEntryFacts> filteredFacts;
-    std::vector<std::optional<Decimal>> rates;
-    std::vector<std::optional<Decimal>> filteredRates;
-    data.periodEntries.reserve(byStart.size());
-    data.periodFacts.reserve(byStart.size());
-    rates.reserve(byStart.size());
+    std::vector<const Decimal *> rates;
+    std::vector<const Decimal *> filteredRates;
+    data.periodEntries.reserve(visited.size());
+    data.periodFacts.reserve(visited.size());
+    rates.reserve(visited.size());
     if (!inputs.filterTaskId)
-        data.filteredEntries.reserve(byStart.size());
-    for (const auto &[started, index] : byStart) {
-        const SummaryEntryFacts &fact = visited[size_t(index)];
-        const BillingFacts &bill = billing[size_t(index)];
+        data.filteredEntries.reserve(visited.size());
+    for (const PeriodVisit &visit : visited) {
+        const SummaryEntryFacts &fact = visit.fact;
         const double hours = fact.seconds / 3600;
-        revenue.add(bill.rate, fact.seconds);
+        if (visit.rate)
+            revenue.add(*visit.rate, fact.seconds);
         if (fact.task)
             hoursByTask[fact.task] += hours;
-        summaryAddBilling(data.billingTotals, bill.status, bill.billable, fact.seconds);
+        summaryAddBilling(data.billingTotals, visit.status, visit.billable, fact.seconds);
         data.totalHours += hours;
         if (fact.own && fact.running)
             data.ownRunning.push_back(fact.entry);
@@ -108,13 +142,13 @@ PeriodData load(const std::vector<TimeEntry *> &entries, const std::vector<TaskI
             data.ownFinishedSeconds += fact.seconds;
         data.periodEntries.push_back(fact.entry);
         data.periodFacts.push_back(fact);
-        rates.push_back(bill.rate);
+        rates.push_back(visit.rate);
         if (!inputs.filterTaskId) {
             data.filteredEntries.push_back(fact.entry);
         } else if (fact.task && fact.task->id() == *inputs.filterTaskId) {
             data.filteredEntries.push_back(fact.entry);
             filteredFacts.push_back(fact);
-            filteredRates.push_back(bill.rate);
+            filteredRates.push_back(visit.rate);
         }
     }
     data.totalRevenue = revenue.total();
@@ -148,7 +182,7 @@ SummaryLedger buildLedger(const std::vector<TimeEntry *> &entries, const QTimeZo
 }
 
 SummaryLedger buildLedgerInStartOrder(const std::vector<SummaryEntryFacts> &facts,
-    const std::vector<std::optional<Decimal>> &billableRates, const QTimeZone &zone)
+    const std::vector<const Decimal *> &billableRates, const QTimeZone &zone)
 {
     Q_ASSERT(billableRates.size() == facts.size());
     SummaryLedger ledger;
@@ -179,7 +213,8 @@ SummaryLedger buildLedgerInStartOrder(const std::vector<SummaryEntryFacts> &fact
             }
             ledger.groups.back().entries.push_back(fact.entry);
             ledger.dayTotals.back().seconds += fact.seconds;
-            dayRevenue.add(billableRates[size_t(i)], fact.seconds);
+            if (const Decimal *rate = billableRates[size_t(i)])
+                dayRevenue.add(*rate, fact.seconds);
         }
         end = begin;
     }

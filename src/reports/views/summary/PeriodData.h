@@ -103,8 +103,9 @@ PeriodData load(const std::vector<TimeEntry *> &entries, const std::vector<TaskI
 /// The running entries in list order, and the finished ones grouped by day of `zone`.
 SummaryLedger buildLedger(const std::vector<TimeEntry *> &entries, const QTimeZone &zone);
 /// The same from facts already in start order (equal starts in list order), in one pass, each day
-/// summed with the rate of each fact (the same order; none for an entry that is not billable).
+/// summed with the rate of each fact (the same order; null for an entry that is not billable or has
+/// no rate).
 SummaryLedger buildLedgerInStartOrder(const std::vector<SummaryEntryFacts> &facts,
-    const std::vector<std::optional<Decimal>> &billableRates, const QTimeZone &zone);
+    const std::vector<const Decimal *> &billableRates, const QTimeZone &zone);
 
 } // namespace SummaryPeriodData

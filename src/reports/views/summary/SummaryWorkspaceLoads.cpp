@@ -132,15 +132,9 @@ void SummaryWorkspaceModel::loadPeriodData()
     ++m_loadCount;
     PeriodDataInputs inputs {scope(), periodInterval(), m_filterId,
         TimeEntry::defaultHourlyRate(*m_services.settings), now(), m_services.zone};
-    // Only the period's entries: the store holds years of them.
-    FetchDescriptor<TimeEntry> inPeriod;
-    const qint64 start = inputs.interval.start.toMSecsSinceEpoch();
-    const qint64 end = inputs.interval.end.toMSecsSinceEpoch();
-    inPeriod.predicate = [start, end](const TimeEntry &entry) {
-        const qint64 started = entry.startedAt().toMSecsSinceEpoch();
-        return started >= start && started < end;
-    };
-    const std::vector<TimeEntry *> entries = m_services.context->fetch(inPeriod);
+    // Every live entry: the load's own period test comes first, so a predicate here would read
+    // each entry's start a second time, for a year of entries a wait for memory each.
+    const std::vector<TimeEntry *> entries = m_services.context->fetch<TimeEntry>();
     m_periodData = SummaryPeriodData::load(entries, m_services.reads->tasksByName(), inputs);
     publishPeriodData();
 }

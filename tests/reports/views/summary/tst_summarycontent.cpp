@@ -11,6 +11,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -65,6 +66,45 @@ private Q_SLOTS:
         const PeriodData data = load(inputs("2025-03-03 00:00", "2025-03-10 00:00"));
         QCOMPARE(data.periodEntries, (std::vector<TimeEntry *> {atStart, last}));
         QCOMPARE(data.totalHours, 4.0);
+    }
+
+    void periodEntriesComeInStartOrderEqualStartsAsStored_data()
+    {
+        QTest::addColumn<qint64>("spanMsecs");
+        QTest::addColumn<bool>("shuffled");
+        QTest::newRow("over the week, out of order") << qint64(7 * 86400000 - 1) << true;
+        QTest::newRow("within a few milliseconds, out of order") << qint64(3) << true;
+        QTest::newRow("over the week, in order") << qint64(7 * 86400000 - 1) << false;
+    }
+
+    void periodEntriesComeInStartOrderEqualStartsAsStored()
+    {
+        // Enough entries that a load out of order spreads them over many buckets, with many
+        // starts shared: the period's entries and facts in start order, equal starts as stored.
+        QFETCH(qint64, spanMsecs);
+        QFETCH(bool, shuffled);
+        TaskItem *task = f->task(u"Design"_s);
+        const QDateTime weekStart = contentAt("2025-03-03 00:00");
+        quint32 seed = 7;
+        std::vector<qint64> offsets;
+        for (int i = 0; i < 600; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            // About one in three shares its start with another.
+            offsets.push_back(qint64((seed >> 8) % 400) * spanMsecs / 399);
+        }
+        if (!shuffled)
+            std::sort(offsets.begin(), offsets.end());
+        for (qint64 offset : offsets)
+            f->entry(task, weekStart.addMSecs(offset), 0.25);
+        std::vector<TimeEntry *> expected = f->entries();
+        std::stable_sort(expected.begin(), expected.end(),
+            [](const TimeEntry *a, const TimeEntry *b) { return a->startedAt() < b->startedAt(); });
+        const PeriodData data = load(inputs("2025-03-03 00:00", "2025-03-10 00:00"));
+        QCOMPARE(data.periodEntries, expected);
+        QCOMPARE(data.periodFacts.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            QCOMPARE(data.periodFacts[i].entry, expected[i]);
+        QCOMPARE(data.totalHours, 150.0);
     }
 
     void scopeFollowsTheRole_data()
