@@ -903,6 +903,9 @@ void TestFreelancerMonth::aFreelancersMonthReadsTheSameEverywhere()
     VeltoApp::configureApplication();
     m_app = std::make_unique<VeltoApp>(m_demo.environment);
     startAndSignInDemo(*m_app);
+    // Each pull the sign-in started returns the window to Tracking: select a section after them.
+    if (!QTest::currentTestFailed())
+        waitForSignInPullsToSettle(*m_app->authController());
     if (QTest::currentTestFailed())
         return;
     m_main = m_app->scenes()->window(AppScenes::mainIdentifier);

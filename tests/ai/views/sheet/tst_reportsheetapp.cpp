@@ -47,6 +47,9 @@ private Q_SLOTS:
         VeltoApp::configureApplication();
         VeltoApp app(demo.environment);
         startAndSignInDemo(app);
+        // Each pull the sign-in started returns the window to Tracking: select a section after them.
+        if (!QTest::currentTestFailed())
+            waitForSignInPullsToSettle(*app.authController());
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY_WITH_TIMEOUT(app.authController()->workspaceId().has_value(), 10000);
