@@ -52,7 +52,6 @@ Item {
                     shortcut: modelData.shortcut
                     help: modelData.help
                     iconName: modelData.icon
-                    keySequence: modelData.key
                     onClicked: root.navigation.runHeaderAction()
                 }
             }

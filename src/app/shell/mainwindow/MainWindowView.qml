@@ -95,17 +95,35 @@ Item {
         readonly property bool shown: root.content === MainWindowRootState.MainShell
         opacity: shown ? 1 : 0
         scale: shown ? 1 : 0.98
-        // Made as it becomes the root screen, not at the first frame of its fade-in (a hidden
-        // window draws none): the menu bar lets the header action's key go at that moment.
+        // Shown as it becomes the root screen, not at the first frame of its fade-in (a hidden
+        // window draws none).
         visible: shown || opacity > 0
         Behavior on opacity { NumberAnimation { duration: 350 } }
         Behavior on scale { NumberAnimation { duration: 350; easing.type: Easing.OutCubic } }
+
+        // The shell is made on a turn of its own, the second after it shows: a launch hands the kept
+        // session over in the turn that reveals it, and the lists that follow a hand-over are
+        // rebuilt on the next; all three together held the window too long.
+        property bool mayLoad: false
+        function allowLoad() {
+            mayLoad = visible;
+        }
+        function allowLoadNextTurn() {
+            Qt.callLater(allowLoad);
+        }
+        onVisibleChanged: {
+            if (!visible)
+                mayLoad = false;
+            else if (!mayLoad)
+                Qt.callLater(allowLoadNextTurn);
+        }
+        Component.onCompleted: if (visible) Qt.callLater(allowLoadNextTurn)
 
         Loader {
             id: shellLoader
             objectName: "shellLoader"
             anchors.fill: parent
-            active: shellHost.visible
+            active: shellHost.visible && shellHost.mayLoad
             sourceComponent: shellComponent
         }
         // Replaced data gives a fresh shell, and with it fresh view state.
@@ -125,6 +143,17 @@ Item {
                 assistantPanel: root.assistantPanel
             }
         }
+    }
+
+    // The header action's key, held here rather than by the shell's button: the menu bar lets it go
+    // as soon as the shell is the root screen, before the shell is made.
+    Shortcut {
+        sequence: root.model.navigation.headerAction.key || ""
+        enabled: root.content === MainWindowRootState.MainShell
+                 && root.model.navigation.headerAction.available === true
+        onActivated: root.model.navigation.runHeaderAction()
+        // The menu bar's item of the same key may share the press; this screen's action wins.
+        onActivatedAmbiguously: root.model.navigation.runHeaderAction()
     }
 
     SessionNoticeBanner {

@@ -4,8 +4,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Controls
 
-// The current screen's header action: icon, title and the shortcut in a pill. The key
-// combination works only while this button (and so its screen) shows.
+// The current screen's header action: icon, title and the shortcut in a pill. The main window
+// view holds the key combination.
 AbstractButton {
     id: root
 
@@ -13,7 +13,6 @@ AbstractButton {
     required property string shortcut
     required property string help
     required property string iconName
-    required property string keySequence
 
     objectName: "headerActionButton"
     implicitWidth: row.implicitWidth + 20
@@ -26,14 +25,6 @@ AbstractButton {
     ToolTip.visible: hovered
     ToolTip.delay: 600
     ToolTip.text: root.help
-
-    Shortcut {
-        sequence: root.keySequence
-        enabled: root.visible && root.enabled
-        onActivated: root.clicked()
-        // The menu bar's item of the same key may share the press; this screen's action wins.
-        onActivatedAmbiguously: root.clicked()
-    }
 
     contentItem: Item {
         RowLayout {

@@ -320,7 +320,8 @@ private Q_SLOTS:
     }
 
     // The menu bar lets the header action's key go as soon as the shell is the root screen; the
-    // key works from that moment, before any frame of the shell's fade-in.
+    // key works from that moment, before any frame of the shell's fade-in and before the shell,
+    // made on the next turn, is there.
     void headerActionKeyWorksFromTheMomentTheShellShows()
     {
         AuthTestHarness h;
@@ -342,9 +343,15 @@ private Q_SLOTS:
         // between (QTest's key clicks run the event loop after each key, and so may draw a frame).
         w.model.appear();
         QCOMPARE(w.model.rootState()->rootContent(), MainWindowRootState::MainShell);
+        QVERIFY(!w.find(u"headerActionButton"_s));
         qt_handleKeyEvent(w.window(), QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier, u"n"_s);
         qt_handleKeyEvent(w.window(), QEvent::KeyRelease, Qt::Key_N, Qt::ControlModifier, u"n"_s);
         QCOMPARE(posted, 1);
+        // Once the shell is made, one press still does it once.
+        QTRY_VERIFY(w.find(u"headerActionButton"_s));
+        qt_handleKeyEvent(w.window(), QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier, u"n"_s);
+        qt_handleKeyEvent(w.window(), QEvent::KeyRelease, Qt::Key_N, Qt::ControlModifier, u"n"_s);
+        QCOMPARE(posted, 2);
     }
 
     void sidebarToggleAndAssistantButton()
