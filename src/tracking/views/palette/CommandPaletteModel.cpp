@@ -52,8 +52,10 @@ void CommandPaletteModel::connectServices()
     connect(m_services.calendar, &CalendarService::eventsChanged, this, refresh);
     connect(m_services.calendar, &CalendarService::authorizationStatusChanged, this, refresh);
     connect(m_services.calendar, &CalendarService::optimisticAccessGrantChanged, this, refresh);
-    connect(m_services.auth, &AuthController::authStateChanged, this, refresh);
-    connect(m_services.auth, &AuthController::workspaceIdChanged, this, refresh);
+    connect(
+        m_services.auth, &AuthController::authStateChanged, this, &CommandPaletteModel::rebuildForNewScope);
+    connect(
+        m_services.auth, &AuthController::workspaceIdChanged, this, &CommandPaletteModel::rebuildForNewScope);
     WorkManagementService *work = m_services.workManagement;
     connect(work, &WorkManagementService::projectLinksChanged, this, refresh);
     connect(work, &WorkManagementService::loadingChanged, this, &CommandPaletteModel::listChanged);
@@ -123,6 +125,8 @@ void CommandPaletteModel::setPresented(bool presented)
 {
     if (m_presented == presented)
         return;
+    if (presented && m_rowsOfAnotherScope)
+        rebuild();
     m_presented = presented;
     resetPaletteState();
     if (presented) {
@@ -217,8 +221,22 @@ CommandPaletteListInputs CommandPaletteModel::listInputs() const
     return in;
 }
 
+void CommandPaletteModel::rebuildForNewScope()
+{
+    if (m_presented) {
+        rebuild();
+        return;
+    }
+    // Closed, the rows of the scope left behind go now and the new scope's are built when it opens:
+    // a launch hands over the user and the workspace in one turn with the main window's screens.
+    m_entries.clear();
+    m_list->setRows({}, QString(), QString());
+    m_rowsOfAnotherScope = true;
+}
+
 void CommandPaletteModel::rebuild()
 {
+    m_rowsOfAnotherScope = false;
     m_entries = CommandPaletteLists::entries(listInputs());
     CommandPaletteRowTexts::Context context;
     context.now = m_services.clock->now();

@@ -124,6 +124,7 @@ private:
     void emptyResults();
     CommandPaletteListInputs listInputs() const;
     void connectServices();
+    void rebuildForNewScope();
     void performSearch(const QString &query);
     QCoro::Task<> searchBody(QString query, CancellationToken token);
     QCoro::Task<> preloadBody(
@@ -148,6 +149,8 @@ private:
     std::optional<QUuid> m_lastSelectedTaskId;
     QPointer<BackgroundTask> m_searchTask;
     QPointer<BackgroundTask> m_preloadTask;
+    /// Closed since a new user or workspace was handed over: its rows are built when it opens.
+    bool m_rowsOfAnotherScope = false;
     qsizetype m_linearCount = 0;
     qsizetype m_asanaCount = 0;
 };

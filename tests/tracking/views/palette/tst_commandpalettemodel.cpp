@@ -1,6 +1,7 @@
 // The palette over a real store, timer engine and signed-in session: its lists, search timing,
 // keys, screens and what choosing an entry does.
 #include "PaletteFixture.h"
+#include "platform/supabase/AwaitBlocking.h"
 #include "tracking/views/palette/CommandPaletteImportFlow.h"
 #include "workmanagement/ExternalWorkProjectAssociationRequest.h"
 #include "workmanagement/WorkManagementError.h"
@@ -49,6 +50,55 @@ private Q_SLOTS:
         f.settings.setValue(CommandPaletteModel::calendarEventsEnabledKey, false);
         palette.rebuild();
         QVERIFY(!f.ids().contains(u"section-Upcoming Calendar Events"_s));
+    }
+
+    void aNewWorkspacesRowsFollowTheSwitch_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("openedAtTheChange");
+        QTest::newRow("shown") << true << false;
+        QTest::newRow("closed") << false << false;
+        QTest::newRow("opened before the next turn") << false << true;
+    }
+
+    // Shown, the list follows a switch of workspace at once. Closed, the rows of the workspace left
+    // behind go at once and the new one's are built when it opens, at the change or later.
+    void aNewWorkspacesRowsFollowTheSwitch()
+    {
+        QFETCH(bool, shown);
+        QFETCH(bool, openedAtTheChange);
+        PaletteFixture f;
+        f.signIn();
+        const QString design = u"recent-task-"_s + f.uuid(f.addTask({u"Design"_s})->id());
+        const QString second
+            = f.auth.createWorkspace(f.userId.toString(QUuid::WithoutBraces), u"Second Studio"_s);
+        const QString audit
+            = u"recent-task-"_s + f.uuid(f.addTask({.name = u"Audit"_s, .workspace = QUuid(second)})->id());
+        CommandPaletteModel &palette = f.open();
+        QVERIFY(f.ids().contains(design));
+        if (!shown)
+            palette.setPresented(false);
+        awaitBlocking(f.auth.controller().reloadWorkspaceAccess());
+
+        QStringList atTheChange {u"not read"_s};
+        const QMetaObject::Connection watch
+            = connect(&f.auth.controller(), &AuthController::workspaceIdChanged, this, [&] {
+                  if (openedAtTheChange)
+                      f.reopen();
+                  atTheChange = f.ids();
+              });
+        WorkspaceOption chosen;
+        chosen.id = QUuid(second);
+        awaitBlocking(f.auth.controller().switchWorkspace(chosen));
+        disconnect(watch);
+        QVERIFY(!atTheChange.contains(design));
+        QCOMPARE(atTheChange.contains(audit), shown || openedAtTheChange);
+        if (!shown && !openedAtTheChange) {
+            QCOMPARE(atTheChange, QStringList());
+            f.reopen();
+        }
+        QVERIFY(f.ids().contains(audit));
+        QVERIFY(!f.ids().contains(design));
     }
 
     void searchRunsOnceTypingPauses()
