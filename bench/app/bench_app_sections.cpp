@@ -420,6 +420,12 @@ int stateLaunch()
             if (std::exchange(framed, true))
                 return;
             std::printf("first frame\n");
+            if (qEnvironmentVariableIsSet("VELTO_BENCH_MARKS")) {
+                timespec now {};
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                std::printf("first frame at %lld.%06ld s (monotonic clock), longest block %.1f ms\n",
+                    static_cast<long long>(now.tv_sec), now.tv_nsec / 1000, blocks.longestMs());
+            }
             result(u"launchBlockMs"_s, blocks.longestMs());
             result(u"launchBlockCpuMs"_s, blocks.longestCpuMs());
             result(u"launchWithPassword"_s, withPassword ? 1 : 0);
