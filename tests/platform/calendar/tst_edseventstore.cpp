@@ -130,9 +130,19 @@ private Q_SLOTS:
             (source.reset(e_source_registry_ref_source(m_registry.get(), m_calendarId.toUtf8().constData())),
                 source),
             10000);
-        GRef<EClient> client(
-            e_cal_client_connect_sync(source.get(), E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 15, nullptr, &error));
-        QVERIFY2(client, message(error).constData());
+        // The calendar factory learns of a new source from the registry on its own time: on a busy
+        // machine it may not know it yet, and the connection fails until it does.
+        GRef<EClient> client;
+        QByteArray connectError;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            [&] {
+                GError *attempt = nullptr;
+                client.reset(e_cal_client_connect_sync(
+                    source.get(), E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 15, nullptr, &attempt));
+                connectError = message(attempt);
+                return bool(client);
+            }(),
+            connectError.constData(), 20000);
         auto *calendar = E_CAL_CLIENT(client.get());
         for (const char *zone : {"Europe/Berlin", "America/New_York"}) {
             QVERIFY2(e_cal_client_add_timezone_sync(
