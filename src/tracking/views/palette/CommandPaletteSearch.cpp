@@ -38,18 +38,25 @@ CommandPaletteSearchResults perform(const QString &query, const ModelContext &co
     struct Scored {
         TaskItem *task;
         int score;
+        size_t position; ///< in the store's order
     };
     std::vector<Scored> scored;
     FetchDescriptor<TaskItem> tasks;
     tasks.predicate = [&](const TaskItem &task) {
         return !task.isArchived() && task.isInScope(in.workspaceId, in.userId);
     };
-    tasks.sortBy = {SortDescriptor<TaskItem>::by(&TaskItem::lastUsedAt, SortOrder::Reverse)};
+    // A task's own fields are keyed into one buffer, so a keystroke over thousands allocates nothing.
+    SearchKeyBuffer field;
+    const auto fieldScore = [&](QStringView text, FieldMatchWeights weights) {
+        field.clear();
+        appendSearchKey(text, field);
+        return fieldMatchScore(key, QStringView(field.constData(), field.size()), weights);
+    };
     for (TaskItem *task : context.fetch(tasks)) {
         const Project *project = task->project();
         const Client *client = project ? project->client() : nullptr;
         // Each field is scored only while it could still raise the task's score.
-        int score = fieldMatchScore(key, normalizeSearchText(task->name()), TaskSearchWeights::name);
+        int score = fieldScore(task->name(), TaskSearchWeights::name);
         if (project && score < TaskSearchWeights::projectName.contains + 1000)
             score = std::max(score,
                 fieldMatchScore(key, cachedKey(project, project->name()), TaskSearchWeights::projectName));
@@ -57,19 +64,25 @@ CommandPaletteSearchResults perform(const QString &query, const ModelContext &co
             score = std::max(score,
                 fieldMatchScore(key, cachedKey(client, client->name()), TaskSearchWeights::clientName));
         if (task->note() && score < TaskSearchWeights::note.contains + 1000)
-            score = std::max(
-                score, fieldMatchScore(key, normalizeSearchText(*task->note()), TaskSearchWeights::note));
+            score = std::max(score, fieldScore(*task->note(), TaskSearchWeights::note));
         if (score > 0)
-            scored.push_back({task, score});
+            scored.push_back({task, score, scored.size()});
     }
-    // Fetched newest first, so a stable sort by score keeps last use as the tie-break.
-    std::stable_sort(
-        scored.begin(), scored.end(), [](const Scored &a, const Scored &b) { return a.score > b.score; });
-    for (const Scored &s : scored) {
-        if (qsizetype(results.tasks.size()) == taskLimit)
-            break;
-        results.tasks.emplace_back(s.task);
-    }
+    // Only the shown few are put in order: best score, then last used newest first, then the
+    // store's order (a stable sort by last use and then by score, without sorting every task).
+    const SortDescriptor<TaskItem> newest
+        = SortDescriptor<TaskItem>::by(&TaskItem::lastUsedAt, SortOrder::Reverse);
+    const auto ahead = [&](const Scored &a, const Scored &b) {
+        if (a.score != b.score)
+            return a.score > b.score;
+        if (const int order = newest.compare(*a.task, *b.task))
+            return order < 0;
+        return a.position < b.position;
+    };
+    const auto shown = scored.begin() + std::min(qsizetype(scored.size()), taskLimit);
+    std::partial_sort(scored.begin(), shown, scored.end(), ahead);
+    for (auto it = scored.begin(); it != shown; ++it)
+        results.tasks.emplace_back(it->task);
 
     if (in.workspaceId) {
         FetchDescriptor<Project> projects;

@@ -151,10 +151,14 @@ private Q_SLOTS:
         // "Site Acme": a project matches through its client's name.
         QVERIFY(ids.contains(u"project-"_s + f.uuid(plain->id())));
 
-        for (int i = 0; i < 9; ++i)
-            f.addTask({u"Batch %1"_s.arg(i), nullptr, 10 + i});
+        // Equal scores: the eight used last, newest first, equal last uses in the order made.
+        QStringList batch;
+        for (int minutesAgo : {12, 11, 11, 10, 13, 10, 14, 15, 16, 17})
+            batch.append(u"task-"_s + f.uuid(f.addTask({u"Batch"_s, nullptr, minutesAgo})->id()));
         f.search(u"batch"_s);
-        QVERIFY(f.ids().contains(u"section-Tasks (8)"_s));
+        const QStringList found = f.ids();
+        QCOMPARE(found.mid(found.indexOf(u"section-Tasks (8)"_s) + 1, 8),
+            (QStringList {batch[3], batch[5], batch[1], batch[2], batch[0], batch[4], batch[6], batch[7]}));
     }
 
     void selectionFollowsIdentityAndKeysWrap()
