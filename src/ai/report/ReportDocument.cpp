@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 ReportDocumentBlock ReportDocumentBlock::heading(const ReportDocumentSection &section)
@@ -31,7 +33,10 @@ namespace {
 
 bool isBlank(QChar c)
 {
-    return c == u'\t' || c.category() == QChar::Separator_Space;
+    // Of ASCII only the space is a space separator; the lookup is for the rest.
+    if (c.unicode() < 0x80)
+        return c == u' ' || c == u'\t';
+    return c.category() == QChar::Separator_Space;
 }
 
 bool isBulletLine(QStringView line)
@@ -41,11 +46,12 @@ bool isBulletLine(QStringView line)
 
 bool cellsAllDashes(const QStringList &cells)
 {
+    // Colons, dashes and blanks alone, read in place: every row of a table is asked.
     for (const QString &cell : cells) {
-        QString rest = cell;
-        rest.remove(u':').remove(u'-');
-        if (!trimBlanks(rest).isEmpty())
-            return false;
+        for (const QChar c : cell) {
+            if (c != u':' && c != u'-' && !isBlank(c))
+                return false;
+        }
     }
     return true;
 }
@@ -104,6 +110,16 @@ std::optional<ReportSectionKind> recommendationOrTableKind(const QString &lowere
     if (lowered.contains(u"individual time entries"))
         return ReportSectionKind::DataTable;
     return std::nullopt;
+}
+
+bool namesTheAppendix(QStringView line)
+{
+    static constexpr QStringView title = u"individual time entries";
+    // Lower-cased, a line of ASCII alone is its letters' own lower case: a case-blind search is
+    // the same test without a copy of every paragraph.
+    if (std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return line.contains(title, Qt::CaseInsensitive);
+    return line.toString().toLower().contains(title);
 }
 
 struct OutlineEntry {
@@ -197,7 +213,7 @@ private:
                 return table->stop;
             }
         }
-        if (line.toString().toLower().contains(u"individual time entries"))
+        if (namesTheAppendix(line))
             return addAppendix(i);
         if (const auto parts = keyValueParts(line.toString())) {
             ReportDocumentBlock pair;
@@ -392,9 +408,16 @@ bool isThematicBreak(QStringView line)
 
 QStringList tableCells(QStringView line)
 {
+    // Piece by piece in place: an appendix has thousands of rows.
     QStringList cells;
-    for (const QStringView piece : line.split(u'|'))
-        cells.append(trimBlanks(piece).toString());
+    cells.reserve(line.count(u'|') + 1);
+    for (qsizetype from = 0;;) {
+        const qsizetype bar = line.indexOf(u'|', from);
+        cells.append(trimBlanks(line.sliced(from, (bar < 0 ? line.size() : bar) - from)).toString());
+        if (bar < 0)
+            break;
+        from = bar + 1;
+    }
     if (!cells.isEmpty() && cells.constFirst().isEmpty())
         cells.removeFirst();
     if (!cells.isEmpty() && cells.constLast().isEmpty())
