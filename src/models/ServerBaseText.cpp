@@ -46,9 +46,24 @@ int placeOf(std::string_view name)
 
 ServerBaseText::ServerBaseText(const QString &text)
 {
-    const QByteArray utf8 = text.toUtf8();
+    pack(text.toUtf8());
+}
+
+ServerBaseText ServerBaseText::fromUtf8(QByteArrayView utf8)
+{
+    // Valid UTF-8 is what its text encodes to again, but for a leading byte order mark, which the text
+    // drops; other bytes go through the text, which replaces what does not decode.
+    if (!utf8.isValidUtf8() || utf8.startsWith("\xEF\xBB\xBF"))
+        return ServerBaseText(QString::fromUtf8(utf8));
+    ServerBaseText base;
+    base.pack(utf8);
+    return base;
+}
+
+void ServerBaseText::pack(QByteArrayView utf8)
+{
     if (utf8.contains(code) || utf8.contains(verbatim)) {
-        m_packed = verbatim + utf8;
+        m_packed = verbatim + utf8.toByteArray();
         m_packed.squeeze();
         return;
     }

@@ -16,6 +16,9 @@ public:
     ServerBaseText(
         const QString &text); // NOLINT(google-explicit-constructor): an attribute is assigned its text
 
+    /// The same as from the text these bytes decode to, without making that text.
+    static ServerBaseText fromUtf8(QByteArrayView utf8);
+
     bool isEmpty() const { return m_packed.isEmpty(); }
     QString text() const { return QString::fromUtf8(utf8()); }
     QByteArray utf8() const;
@@ -25,6 +28,8 @@ public:
     const QByteArray &packed() const { return m_packed; }
 
 private:
+    void pack(QByteArrayView utf8);
+
     QByteArray m_packed;
 };
 
@@ -35,6 +40,12 @@ template <> struct ColumnTraits<ServerBaseText> {
     {
         if (auto *s = std::get_if<QString>(&v))
             return ServerBaseText(*s);
+        return std::nullopt;
+    }
+    static std::optional<ServerBaseText> decodeCell(const SqlCell &c)
+    {
+        if (c.kind == SqlCell::Kind::Text)
+            return ServerBaseText::fromUtf8(c.bytes);
         return std::nullopt;
     }
 };

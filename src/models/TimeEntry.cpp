@@ -44,10 +44,10 @@ template <> struct ColumnTraits<TimeEntryServerBase> {
         auto *text = std::get_if<QString>(&value);
         if (!text)
             return std::nullopt;
-        const QDateTime agreedAt = TimeEntryServerForm::datePrefixOf(*text).value_or(QDateTime());
-        if (TimeEntryServerForm::isOnlyDated(*text))
-            return TimeEntryServerBase({}, agreedAt);
-        return TimeEntryServerBase(*text, agreedAt);
+        // Most entries hold only the date: read once.
+        if (const std::optional<QDateTime> only = TimeEntryServerForm::onlyDateOf(*text))
+            return TimeEntryServerBase({}, *only);
+        return TimeEntryServerBase(*text, TimeEntryServerForm::datePrefixOf(*text).value_or(QDateTime()));
     }
 };
 

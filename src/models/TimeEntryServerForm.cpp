@@ -198,8 +198,14 @@ QString redated(QStringView text, const QDateTime &agreedAt)
 
 bool isOnlyDated(QStringView text)
 {
-    return text.size() == updatedAtPrefix.size() + stampSize + 2 && text.endsWith(u"\"}")
-        && datePrefixOf(text);
+    return onlyDateOf(text).has_value();
+}
+
+std::optional<QDateTime> onlyDateOf(QStringView text)
+{
+    if (text.size() != updatedAtPrefix.size() + stampSize + 2 || !text.endsWith(u"\"}"))
+        return std::nullopt;
+    return datePrefixOf(text);
 }
 
 } // namespace TimeEntryServerForm

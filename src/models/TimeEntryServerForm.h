@@ -63,5 +63,7 @@ std::optional<QDateTime> datePrefixOf(QStringView text);
 QString redated(QStringView text, const QDateTime &agreedAt);
 /// Whether the text holds the date and nothing else.
 bool isOnlyDated(QStringView text);
+/// The date of a text that holds the date and nothing else; nothing for any other text.
+std::optional<QDateTime> onlyDateOf(QStringView text);
 
 } // namespace TimeEntryServerForm

@@ -356,6 +356,8 @@ private Q_SLOTS:
     void absentValuesStayApartFromZeroAndNotANumber();
     void serverBasesKeepTheirTextExactly_data();
     void serverBasesKeepTheirTextExactly();
+    void serverBasesReadFromBytesAsFromTheirText_data();
+    void serverBasesReadFromBytesAsFromTheirText();
 };
 
 void ModelStoreTest::everyAttributeRoundTripsThroughAFile_data()
@@ -908,6 +910,30 @@ void ModelStoreTest::serverBasesKeepTheirTextExactly()
         QCOMPARE(ServerBaseText(other) == base, other == text);
     if (QByteArrayView(QTest::currentDataTag()) == "a task's row")
         QVERIFY2(base.packed().size() < text.toUtf8().size() * 3 / 4, "the column names are kept short");
+}
+
+// A load reads bases from the file's bytes without making their text first: the result must be the
+// base the text would give, bytes that are not UTF-8 and a leading byte order mark included.
+void ModelStoreTest::serverBasesReadFromBytesAsFromTheirText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addRow("empty") << QByteArray();
+    QTest::addRow("a row") << QByteArray(
+        R"({"name":"Zürich 🍵","rate":"70","updated_at":"2026-12-20T07:37:19.097Z"})");
+    QTest::addRow("control characters") << QByteArray("\x1f\x01{\"rate\":1}");
+    QTest::addRow("a byte order mark first") << QByteArray("\xEF\xBB\xBF{\"rate\":1}");
+    QTest::addRow("a byte that is not UTF-8") << QByteArray("{\"name\":\"\xFF\"}");
+    QTest::addRow("an encoded surrogate") << QByteArray("{\"name\":\"\xED\xA0\x80\"}");
+    QTest::addRow("cut inside a letter") << QByteArray("{\"name\":\"\xC3");
+}
+
+void ModelStoreTest::serverBasesReadFromBytesAsFromTheirText()
+{
+    QFETCH(QByteArray, bytes);
+    const ServerBaseText fromText(QString::fromUtf8(bytes));
+    const ServerBaseText fromBytes = ServerBaseText::fromUtf8(bytes);
+    QCOMPARE(fromBytes.text(), fromText.text());
+    QVERIFY(fromBytes == fromText);
 }
 
 QTEST_GUILESS_MAIN(ModelStoreTest)

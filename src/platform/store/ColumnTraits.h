@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QUuid>
 
+#include <iterator>
 #include <optional>
 
 // How each attribute type is stored. A value of the wrong storage class reads as
@@ -19,6 +20,12 @@ template <> struct ColumnTraits<QString> {
     {
         if (auto *s = std::get_if<QString>(&v))
             return std::move(*s);
+        return std::nullopt;
+    }
+    static std::optional<QString> decodeCell(const SqlCell &c)
+    {
+        if (c.kind == SqlCell::Kind::Text)
+            return QString::fromUtf8(c.bytes);
         return std::nullopt;
     }
 };
@@ -43,6 +50,12 @@ template <> struct ColumnTraits<qint64> {
             return *i;
         return std::nullopt;
     }
+    static std::optional<qint64> decodeCell(const SqlCell &c)
+    {
+        if (c.kind == SqlCell::Kind::Integer)
+            return c.integer;
+        return std::nullopt;
+    }
 };
 
 template <> struct ColumnTraits<int> {
@@ -52,6 +65,12 @@ template <> struct ColumnTraits<int> {
     {
         if (auto *i = std::get_if<qint64>(&v))
             return int(*i);
+        return std::nullopt;
+    }
+    static std::optional<int> decodeCell(const SqlCell &c)
+    {
+        if (c.kind == SqlCell::Kind::Integer)
+            return int(c.integer);
         return std::nullopt;
     }
 };
@@ -65,6 +84,12 @@ template <> struct ColumnTraits<bool> {
             return *i != 0;
         return std::nullopt;
     }
+    static std::optional<bool> decodeCell(const SqlCell &c)
+    {
+        if (c.kind == SqlCell::Kind::Integer)
+            return c.integer != 0;
+        return std::nullopt;
+    }
 };
 
 template <> struct ColumnTraits<double> {
@@ -76,6 +101,14 @@ template <> struct ColumnTraits<double> {
             return *d;
         if (auto *i = std::get_if<qint64>(&v))
             return double(*i);
+        return std::nullopt;
+    }
+    static std::optional<double> decodeCell(const SqlCell &c)
+    {
+        if (c.kind == SqlCell::Kind::Real)
+            return c.real;
+        if (c.kind == SqlCell::Kind::Integer)
+            return double(c.integer);
         return std::nullopt;
     }
 };
@@ -95,6 +128,12 @@ template <> struct ColumnTraits<QDateTime> {
             return QDateTime::fromMSecsSinceEpoch(*i, Qt::UTC);
         return std::nullopt;
     }
+    static std::optional<QDateTime> decodeCell(const SqlCell &c)
+    {
+        if (c.kind == SqlCell::Kind::Integer)
+            return QDateTime::fromMSecsSinceEpoch(c.integer, Qt::UTC);
+        return std::nullopt;
+    }
 };
 
 // The 16 raw bytes: half the size of the text form and no parsing at load.
@@ -112,6 +151,12 @@ template <> struct ColumnTraits<QUuid> {
             return QUuid::fromRfc4122(*b);
         return std::nullopt;
     }
+    static std::optional<QUuid> decodeCell(const SqlCell &c)
+    {
+        if (c.kind == SqlCell::Kind::Blob && c.bytes.size() == 16)
+            return QUuid::fromRfc4122(c.bytes);
+        return std::nullopt;
+    }
 };
 
 // Text keeps every digit; money never passes through a double.
@@ -124,7 +169,33 @@ template <> struct ColumnTraits<Decimal> {
             return Decimal::fromString(*s);
         return std::nullopt;
     }
+    static std::optional<Decimal> decodeCell(const SqlCell &c)
+    {
+        if (c.kind != SqlCell::Kind::Text)
+            return std::nullopt;
+        // An amount is a few ASCII digits: widened in place, as UTF-8 decoding would, with no text made.
+        char16_t wide[64];
+        const qsizetype size = c.bytes.size();
+        bool ascii = size <= qsizetype(std::size(wide));
+        for (qsizetype i = 0; ascii && i < size; ++i) {
+            ascii = quint8(c.bytes[i]) < 0x80;
+            wide[i] = char16_t(quint8(c.bytes[i]));
+        }
+        if (ascii)
+            return Decimal::fromString(QStringView(wide, size));
+        return Decimal::fromString(QString::fromUtf8(c.bytes));
+    }
 };
+
+/// Decodes a cell as ColumnTraits<V>::decode decodes its value; through the value for a type that
+/// reads no cells itself.
+template <typename V> std::optional<V> decodeColumn(const SqlCell &cell)
+{
+    if constexpr (requires { ColumnTraits<V>::decodeCell(cell); })
+        return ColumnTraits<V>::decodeCell(cell);
+    else
+        return ColumnTraits<V>::decode(cell.value());
+}
 
 template <typename V> struct ColumnTraits<std::optional<V>> {
     static constexpr const char *sqlType = ColumnTraits<V>::sqlType;
@@ -137,6 +208,10 @@ template <typename V> struct ColumnTraits<std::optional<V>> {
     static std::optional<std::optional<V>> decode(SqlValue &&v)
     {
         return std::optional<std::optional<V>>(ColumnTraits<V>::decode(std::move(v)));
+    }
+    static std::optional<std::optional<V>> decodeCell(const SqlCell &c)
+    {
+        return std::optional<std::optional<V>>(decodeColumn<V>(c));
     }
 };
 

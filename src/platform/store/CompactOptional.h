@@ -73,4 +73,8 @@ template <typename V> struct ColumnTraits<CompactOptional<V>> {
     {
         return CompactOptional<V>(ColumnTraits<V>::decode(std::move(v)));
     }
+    static std::optional<CompactOptional<V>> decodeCell(const SqlCell &c)
+    {
+        return CompactOptional<V>(decodeColumn<V>(c));
+    }
 };

@@ -108,3 +108,13 @@ void Entity::decodeAttributes(ModelObject &object, Row &row) const
         finish(object);
     object.didDecode();
 }
+
+void Entity::decodeAttributes(ModelObject &object, const SqlCell *cells) const
+{
+    object.m_id = decodeColumn<QUuid>(cells[0]).value_or(QUuid());
+    for (size_t i = 0; i < m_attributes.size(); ++i)
+        m_attributes[i].decodeCell(object, cells[i + 1]);
+    for (const auto &finish : m_afterDecode)
+        finish(object);
+    object.didDecode();
+}

@@ -26,6 +26,8 @@ struct AttributeDescription {
     SqlValue defaultValue; ///< written into rows stored before the attribute existed
     std::function<SqlValue(const ModelObject &)> encode;
     std::function<void(ModelObject &, SqlValue &&)> decode;
+    /// The same decoding, from a cell read in place (the load's way).
+    std::function<void(ModelObject &, const SqlCell &)> decodeCell;
 };
 
 struct RelationshipDescription {
@@ -66,6 +68,8 @@ public:
     /// Sets the id and attributes from a row, moving the values out of its cells; relationships are linked by
     /// the context.
     void decodeAttributes(ModelObject &object, Row &row) const;
+    /// The same from cells read in place, one for each column of the row layout, as a load reads them.
+    void decodeAttributes(ModelObject &object, const SqlCell *cells) const;
 
 private:
     QString m_name;

@@ -43,14 +43,15 @@ public:
         attribute.encode = [member](const ModelObject &object) {
             return ColumnTraits<V>::encode(static_cast<const T &>(object).*member);
         };
-        attribute.decode = [member, fallback = options.defaultValue](ModelObject &object, SqlValue &&value) {
-            std::optional<V> decoded = ColumnTraits<V>::decode(std::move(value));
-            V &field = static_cast<T &>(object).*member;
-            if (decoded)
-                field = std::move(*decoded);
-            else
-                field = fallback ? *fallback : V {};
-        };
+        const auto assign
+            = [member, fallback = options.defaultValue](ModelObject &object, std::optional<V> &&decoded) {
+                  V &field = static_cast<T &>(object).*member;
+                  if (decoded)
+                      field = std::move(*decoded);
+                  else
+                      field = fallback ? *fallback : V {};
+              };
+        setDecoders<V>(attribute, assign);
         m_attributes.push_back(std::move(attribute));
         return *this;
     }
@@ -67,17 +68,17 @@ public:
             const std::unique_ptr<Part> &held = static_cast<const T &>(object).*part;
             return ColumnTraits<V>::encode(held ? (*held).*member : V {});
         };
-        attribute.decode
-            = [part, member, fallback = options.defaultValue](ModelObject &object, SqlValue &&value) {
-                  std::optional<V> decoded = ColumnTraits<V>::decode(std::move(value));
-                  V field = decoded ? std::move(*decoded) : (fallback ? *fallback : V {});
-                  std::unique_ptr<Part> &held = static_cast<T &>(object).*part;
-                  if (!held && field == V {})
-                      return;
-                  if (!held)
-                      held = std::make_unique<Part>();
-                  (*held).*member = std::move(field);
-              };
+        const auto assign = [part, member, fallback = options.defaultValue](
+                                ModelObject &object, std::optional<V> &&decoded) {
+            V field = decoded ? std::move(*decoded) : (fallback ? *fallback : V {});
+            std::unique_ptr<Part> &held = static_cast<T &>(object).*part;
+            if (!held && field == V {})
+                return;
+            if (!held)
+                held = std::make_unique<Part>();
+            (*held).*member = std::move(field);
+        };
+        setDecoders<V>(attribute, assign);
         m_attributes.push_back(std::move(attribute));
         return *this;
     }
@@ -94,10 +95,11 @@ public:
             return ColumnTraits<V>::encode((static_cast<const T &>(object).*part).get().*member);
         };
         // Every field of the part is decoded from each row, so the gathered part holds none of the last.
-        attribute.decode = [member, fallback = options.defaultValue](ModelObject &, SqlValue &&value) {
-            std::optional<V> decoded = ColumnTraits<V>::decode(std::move(value));
-            gathered<Part>().*member = decoded ? std::move(*decoded) : (fallback ? *fallback : V {});
-        };
+        const auto assign
+            = [member, fallback = options.defaultValue](ModelObject &, std::optional<V> &&decoded) {
+                  gathered<Part>().*member = decoded ? std::move(*decoded) : (fallback ? *fallback : V {});
+              };
+        setDecoders<V>(attribute, assign);
         m_attributes.push_back(std::move(attribute));
         if (std::find(m_sharedParts.begin(), m_sharedParts.end(), std::type_index(typeid(Part)))
             == m_sharedParts.end()) {
@@ -161,6 +163,18 @@ private:
         if (options.defaultValue)
             attribute.defaultValue = ColumnTraits<V>::encode(*options.defaultValue);
         return attribute;
+    }
+
+    /// Both ways of reading the attribute (a value of a row, a cell where a load finds it) decode
+    /// alike and hand the result to `assign`.
+    template <typename V, typename Assign>
+    static void setDecoders(AttributeDescription &attribute, Assign assign)
+    {
+        attribute.decode = [assign](ModelObject &object, SqlValue &&value) {
+            assign(object, ColumnTraits<V>::decode(std::move(value)));
+        };
+        attribute.decodeCell
+            = [assign](ModelObject &object, const SqlCell &cell) { assign(object, decodeColumn<V>(cell)); };
     }
 
     /// The fields of a shared part read from the row being decoded, on this thread.

@@ -188,24 +188,33 @@ void ModelContext::loadPiece(SqliteConnection &db, const TableLayout &layout, qi
         select.bind(2, piece.rowids->second);
     }
     const int rowidColumn = selected;
-    Row row(size_t(entity.columnCount()));
+    // Cells are read where SQLite holds them: a column the file lacks reads as its default, whose text
+    // is kept here for the whole piece.
+    const size_t columns = size_t(entity.columnCount());
+    std::vector<SqlCell> cells(columns);
+    std::vector<QByteArray> defaultTexts(columns);
+    for (size_t i = 0; i < columns; ++i) {
+        if (source[i] < 0 && i >= 1 && i <= entity.attributes().size())
+            cells[i] = SqlCell::of(entity.attributes()[i - 1].defaultValue, defaultTexts[i]);
+    }
+    const int first = entity.firstRelationshipColumn();
+    const std::vector<int> &toOnes = entity.toOneIndices();
     while (select.step(StoreError::Kind::CannotOpen)) {
-        for (int i = 0; i < entity.columnCount(); ++i) {
-            if (source[size_t(i)] >= 0)
-                row[size_t(i)] = select.column(source[size_t(i)]);
-            else if (i >= 1 && i <= int(entity.attributes().size()))
-                row[size_t(i)] = entity.attributes()[size_t(i - 1)].defaultValue;
-            else
-                row[size_t(i)] = SqlValue();
+        for (size_t i = 0; i < columns; ++i) {
+            if (source[i] >= 0)
+                cells[i] = select.cell(source[i]);
         }
         std::shared_ptr<ModelObject> object = entity.create();
-        collectLinks(entity, *object, row, piece.links);
-        entity.decodeAttributes(*object, row);
+        for (size_t r = 0; r < toOnes.size(); ++r) {
+            if (const std::optional<QUuid> id = decodeColumn<QUuid>(cells[size_t(first) + r]))
+                piece.links.push_back({object.get(), toOnes[r], *id});
+        }
+        entity.decodeAttributes(*object, cells.data());
         if (object->m_id.isNull())
             throw StoreError(
                 StoreError::Kind::IncompatibleSchema, u"a row of %1 has no valid id"_s.arg(entity.name()));
         object->m_context = this;
-        object->setRowidHint(std::get<qint64>(select.column(rowidColumn)));
+        object->setRowidHint(select.cell(rowidColumn).integer);
         piece.objects.push_back(std::move(object));
     }
 }

@@ -41,6 +41,7 @@ public:
 
 private:
     static constexpr size_t recentCount = 4;
+    static constexpr size_t hashedCount = 4096;
 
     static const V &empty()
     {
@@ -61,6 +62,20 @@ private:
             if (kept && *kept == value)
                 return kept;
         }
+        // A hashed kind (ids) has too many distinct values for the few kept above: a store's load meets
+        // each task's id on thousands of entries, from two readers at once. Those are also kept by
+        // their hash, where a lookup needs no lock either.
+        constexpr bool hashed = requires
+        {
+            typename SharedValueSet<V>::Hash;
+        };
+        std::atomic<const V *> *byHash = nullptr;
+        if constexpr (hashed) {
+            static std::array<std::atomic<const V *>, hashedCount> kept {};
+            byHash = &kept[typename SharedValueSet<V>::Hash {}(value) % hashedCount];
+            if (const V *found = byHash->load(std::memory_order_acquire); found && *found == value)
+                return found;
+        }
         static std::mutex mutex;
         // Nodes never move, even when the set grows: their addresses are stable.
         static typename SharedValueSet<V>::type values;
@@ -68,6 +83,8 @@ private:
         const std::lock_guard lock(mutex);
         const V *kept = &*values.insert(value).first;
         recent[next++ % recentCount].store(kept, std::memory_order_release);
+        if (byHash)
+            byHash->store(kept, std::memory_order_release);
         return kept;
     }
 
@@ -80,6 +97,13 @@ template <typename V> struct ColumnTraits<SharedValue<V>> {
     static std::optional<SharedValue<V>> decode(SqlValue &&v)
     {
         std::optional<V> decoded = ColumnTraits<V>::decode(std::move(v));
+        if (!decoded)
+            return std::nullopt;
+        return SharedValue<V>(*decoded);
+    }
+    static std::optional<SharedValue<V>> decodeCell(const SqlCell &c)
+    {
+        std::optional<V> decoded = decodeColumn<V>(c);
         if (!decoded)
             return std::nullopt;
         return SharedValue<V>(*decoded);

@@ -123,6 +123,36 @@ SqlValue SqliteStatement::column(int index) const
     }
 }
 
+SqlCell SqliteStatement::cell(int index) const
+{
+    SqlCell cell;
+    switch (sqlite3_column_type(m_statement, index)) {
+    case SQLITE_INTEGER:
+        cell.kind = SqlCell::Kind::Integer;
+        cell.integer = sqlite3_column_int64(m_statement, index);
+        break;
+    case SQLITE_FLOAT:
+        cell.kind = SqlCell::Kind::Real;
+        cell.real = sqlite3_column_double(m_statement, index);
+        break;
+    case SQLITE_TEXT: {
+        cell.kind = SqlCell::Kind::Text;
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, index));
+        cell.bytes = QByteArrayView(text, sqlite3_column_bytes(m_statement, index));
+        break;
+    }
+    case SQLITE_BLOB: {
+        cell.kind = SqlCell::Kind::Blob;
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, index));
+        cell.bytes = QByteArrayView(data, sqlite3_column_bytes(m_statement, index));
+        break;
+    }
+    default:
+        break;
+    }
+    return cell;
+}
+
 int SqliteStatement::columnCount() const
 {
     return sqlite3_column_count(m_statement);

@@ -21,6 +21,8 @@ public:
     /// one.
     bool step(StoreError::Kind failureKind = StoreError::Kind::WriteFailed);
     SqlValue column(int index) const;
+    /// The column read in place: valid until the next step or reset.
+    SqlCell cell(int index) const;
     int columnCount() const;
     void reset();
 

@@ -17,6 +17,8 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -78,6 +80,7 @@ private Q_SLOTS:
     void initTestCase() { ::umask(022); }
     void everyAttributeTypeRoundTrips();
     void optionalAttributesRoundTripAbsent();
+    void cellsOfAnotherStorageClassReadAsAbsent();
     void fileUsesWriteAheadLog();
     void filesAndCopiesAreTheOwnersOnly();
     void committedSavesSurviveACrash();
@@ -164,6 +167,66 @@ void StoreFileTest::optionalAttributesRoundTripAbsent()
     QCOMPARE(entry->hourlyRate(), std::nullopt);
     QVERIFY(!entry->startedAt().isValid());
     QVERIFY(!entry->task());
+}
+
+// A damaged or foreign cell (of a storage class its column's affinity leaves as it is) must not take
+// the open down nor read as a value it does not hold; a cell of the right class reads as itself.
+void StoreFileTest::cellsOfAnotherStorageClassReadAsAbsent()
+{
+    struct Case {
+        const char *assignment;
+        std::function<bool(const Entry &)> reads;
+    };
+    const QUuid user = uid(42);
+    const Case cases[] = {
+        {"startedAt = 'yesterday'", [](const Entry &e) { return !e.startedAt().isValid(); }},
+        {"endedAt = x'01'", [](const Entry &e) { return !e.endedAt(); }},
+        {"note = x'616263'", [](const Entry &e) { return e.note().isNull(); }},
+        {"note = 'Zürich 🍵'", [](const Entry &e) { return e.note() == u"Zürich 🍵"_s; }},
+        {"billingStatusRaw = x'00'", [](const Entry &e) { return !e.billingStatusRaw(); }},
+        {"billingStatusRaw = ''", [](const Entry &e) { return e.billingStatusRaw() == QString(u""_s); }},
+        {"hourlyRate = x'3835'", [](const Entry &e) { return !e.hourlyRate(); }},
+        {"hourlyRate = '-0012.3400'",
+            [](const Entry &e) { return e.hourlyRate() == Decimal::fromString(u"-0012.3400"); }},
+        {"hourlyRate = '１２'",
+            [](const Entry &e) { return e.hourlyRate() == Decimal::fromString(u"１２"); }},
+        {"durationSeconds = 7", [](const Entry &e) { return e.durationSeconds() == 7.0; }},
+        {"durationSeconds = 'seven'", [](const Entry &e) { return !e.durationSeconds(); }},
+        {"userId = x'000102030405060708090a0b0c0d0e'", [](const Entry &e) { return !e.userId(); }},
+        {"userId = '00000000-0000-0000-0000-00000000002a'", [](const Entry &e) { return !e.userId(); }},
+        {"userId = x'0000000000000000000000000000002a'",
+            [user](const Entry &e) { return e.userId() == user; }},
+        {"needsSync = 'yes'", [](const Entry &e) { return !e.needsSync(); }},
+        {"syncAttempts = 2.5", [](const Entry &e) { return e.syncAttempts() == 0; }},
+        {"task = 'a task'", [](const Entry &e) { return !e.task(); }},
+    };
+    for (const Case &c : cases) {
+        const QString path = m_dir.filePath(u"cells.store"_s);
+        for (const QString &file : ModelContainer::filePaths(path))
+            QFile::remove(file);
+        {
+            auto container = openFile(path);
+            ModelContext &context = container->mainContext();
+            auto entry = std::make_shared<Entry>();
+            entry->setId(uid(7));
+            entry->setStartedAt(at(1'000));
+            entry->setEndedAt(at(2'000));
+            entry->setNote(u"kept"_s);
+            entry->setBillingStatusRaw(u"unbilled"_s);
+            entry->setHourlyRate(Decimal::fromString(u"10"));
+            entry->setDurationSeconds(1.0);
+            entry->setUserId(uid(1));
+            entry->setNeedsSync(true);
+            entry->setSyncAttempts(5);
+            entry->setTask(insertTask(context, u"Design"_s));
+            context.insert(entry);
+            context.save(u"cells"_s);
+        }
+        execSql(path, (QByteArray("UPDATE Entry SET ") + c.assignment).constData());
+        auto container = openFile(path);
+        const Entry *entry = container->mainContext().find<Entry>(uid(7));
+        QVERIFY2(entry && c.reads(*entry), c.assignment);
+    }
 }
 
 void StoreFileTest::fileUsesWriteAheadLog()
