@@ -1130,6 +1130,38 @@ private Q_SLOTS:
         }
     }
 
+    // The desk marks the time paid by hand and the laptop hears of it; later the laptop moves the
+    // entry onto a task that is not billable, which writes the flag alone and leaves the paid state.
+    // The later choice stands for both fields: not billable and unbilled on all three.
+    void paidTimeMovedOntoANonBillableTaskElsewhereIsUnbilled()
+    {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        TimeEntry *entry = uploadedEntry(1, now.addSecs(-600));
+        const QUuid id = entry->id();
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        ProxiedDevice &laptop = *laptopDevice;
+        chooseBilling(*m_desk, *entry, BillingStatus::Paid, now.addSecs(-120));
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        TimeEntry *copy = laptop.stored(id);
+        QCOMPARE(copy->billingStatus(), BillingStatus::Paid);
+
+        copy->setBillable(false);
+        copy->setUpdatedAt(now.addSecs(-10));
+        copy->setNeedsSync(true);
+        laptop.f.context().save(u"attach external task"_s);
+        awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        const QJsonObject row = serverRow(id);
+        QCOMPARE(row.value(u"is_billable"_s).toBool(), false);
+        QCOMPARE(row.value(u"billing_status"_s).toString(), u"unbilled"_s);
+        QCOMPARE(entry->billingStatus(), BillingStatus::NonBillable);
+        for (const TimeEntry *held : {entry, copy}) {
+            QVERIFY(!held->isBillable());
+            QVERIFY(!held->needsSync());
+        }
+    }
+
     // Marks set by the invoice sync carry the program's clock, as the entries' other edits do.
     void billingMarksAreDatedOnTheProgramsClock()
     {

@@ -13,12 +13,10 @@ using namespace Qt::StringLiterals;
 
 QString TimeEntryUpsertParameters::billingStatusText(const TimeEntry &entry)
 {
-    const std::optional<QString> &raw = entry.billingStatusRaw();
-    if (raw == rawValue(BillingStatus::Invoiced))
-        return rawValue(BillingStatus::Invoiced);
-    if (raw == rawValue(BillingStatus::Paid))
-        return rawValue(BillingStatus::Paid);
-    return rawValue(BillingStatus::Unbilled);
+    // As every device reads the row and keeps its base: billed time whose flag says not billable
+    // (moved onto a task that is not) would otherwise go up still billed and read back unbilled.
+    return std::get<QString>(
+        TimeEntryServerForm::billingStatus(isBillableForServer(entry), entry.billingStatusRaw()));
 }
 
 bool TimeEntryUpsertParameters::isBillableForServer(const TimeEntry &entry)

@@ -15,8 +15,8 @@ class TimeEntryUpsertParameters {
 public:
     using Map = QMap<QString, QString>;
 
-    /// What "p_billing_status" carries: "invoiced" and "paid" as stored, everything else
-    /// "unbilled" (the server knows no "nonBillable").
+    /// What "p_billing_status" carries: "invoiced" and "paid" as stored on billable time, everything
+    /// else "unbilled" (the server knows no "nonBillable").
     static QString billingStatusText(const TimeEntry &entry);
     /// What "p_is_billable" carries. A non-billable billing state sends false whatever the flag
     /// says: the server keeps non-billable entries as "unbilled", so the flag is all that tells

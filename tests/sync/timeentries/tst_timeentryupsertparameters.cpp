@@ -154,6 +154,9 @@ private Q_SLOTS:
         // The server has no "nonBillable": the flag carries it, or the row comes back billable.
         QTest::addRow("non-billable state on a billable flag is sent as not billable")
             << withBilling(u"nonBillable"_s, true) << expected({}, u"unbilled"_s, false);
+        // Billed time moved onto a task that is not billable: read back, the row says unbilled.
+        QTest::addRow("paid state on a non-billable flag is sent as unbilled")
+            << withBilling(u"paid"_s, false) << expected({}, u"unbilled"_s, false);
 
         Case ownTaskId {baseValues()};
         ownTaskId.values.taskSupabaseId = taskBackendId;

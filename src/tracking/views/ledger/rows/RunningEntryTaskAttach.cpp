@@ -2,6 +2,7 @@
 
 #include "backend/AuthController.h"
 #include "backend/SessionFollowUps.h"
+#include "models/BillingStatus.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
@@ -23,6 +24,7 @@ struct EntryFields {
     ModelRef<TaskItem> task;
     std::optional<QUuid> taskSupabaseId;
     bool isBillable = true;
+    std::optional<QString> billingStatusRaw;
     std::optional<Decimal> hourlyRate;
     QDateTime updatedAt;
     bool needsSync = false;
@@ -30,15 +32,20 @@ struct EntryFields {
     static EntryFields of(const TimeEntry &entry)
     {
         return {ModelRef<TaskItem>(entry.task()), entry.taskSupabaseId(), entry.isBillable(),
-            entry.hourlyRate(), entry.updatedAt(), entry.needsSync()};
+            entry.billingStatusRaw(), entry.hourlyRate(), entry.updatedAt(), entry.needsSync()};
     }
 
-    static EntryFields forTask(TaskItem &task, const QDateTime &now)
+    static EntryFields forTask(TaskItem &task, const TimeEntry &entry, const QDateTime &now)
     {
         std::optional<Decimal> rate = task.hourlyRate();
         if (!rate && task.project())
             rate = task.project()->defaultRate();
-        return {ModelRef<TaskItem>(&task), task.supabaseId(), task.isBillable(), rate, now, true};
+        // The flag and the state are one billing choice: time made not billable is billed no more,
+        // or it would read as billed here and as not billable on every other device.
+        const std::optional<QString> status = task.isBillable()
+            ? entry.billingStatusRaw()
+            : std::optional(rawValue(BillingStatus::NonBillable));
+        return {ModelRef<TaskItem>(&task), task.supabaseId(), task.isBillable(), status, rate, now, true};
     }
 
     void applyTo(TimeEntry &entry) const
@@ -47,6 +54,7 @@ struct EntryFields {
         // The relink after a pull reads this id: it must name the new task too.
         entry.setTaskSupabaseId(taskSupabaseId);
         entry.setBillable(isBillable);
+        entry.setBillingStatusRaw(billingStatusRaw);
         entry.setHourlyRate(hourlyRate);
         entry.setUpdatedAt(updatedAt);
         entry.setNeedsSync(needsSync);
@@ -120,7 +128,7 @@ QCoro::Task<Outcome> RunningEntryTaskAttach::run(TaskAssociationServices service
                     return project;
                 return entry->task() ? entry->task()->project() : nullptr;
             });
-        EntryFields::forTask(*task, now(services)).applyTo(*entry);
+        EntryFields::forTask(*task, *entry, now(services)).applyTo(*entry);
         context.save(u"attach external task"_s);
     } catch (const std::exception &error) {
         before.applyTo(*entry);
@@ -139,7 +147,7 @@ QCoro::Task<Outcome> RunningEntryTaskAttach::run(TaskAssociationServices service
                 response.task, workspaceId, userId, timerContext, [&timerContext](const QUuid &backendId) {
                     return projectWithBackendId(timerContext, backendId);
                 });
-            EntryFields::forTask(*task, now(services)).applyTo(*current);
+            EntryFields::forTask(*task, *current, now(services)).applyTo(*current);
             timerContext.save(u"attach external task"_s);
         } catch (const std::exception &error) {
             currentBefore.applyTo(*current);

@@ -1,6 +1,7 @@
 // The running entry's associations pane: the item a task note names, duplicates and order of the
 // suggestions, the six things the pane can show, which links may open, loads that come back too
-// late, and attaches that fail without leaving half an attach behind.
+// late, the billing state an attach gives the entry, and attaches that fail without leaving half an
+// attach behind.
 #include "AssociationsFixture.h"
 #include "platform/foundation/Waits.h"
 #include "platform/store/ModelContainer.h"
@@ -233,6 +234,52 @@ private Q_SLOTS:
         f.work.release();
         QTRY_VERIFY(!model.isLoading());
         QCOMPARE(titles(model.suggestionRows()), QStringList {u"For the website"_s});
+    }
+
+    // The imported task's billable flag is the entry's billing choice: onto a task that is not
+    // billable, billed time goes with it, as the other devices read the row; a billable task keeps it.
+    void attachSetsTheBillingStateWithTheFlag_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("taskBillable");
+        QTest::addColumn<QString>("after");
+        QTest::addRow("paid time onto a task not billable") << u"paid"_s << false << u"nonBillable"_s;
+        QTest::addRow("unbilled time onto a task not billable") << u"unbilled"_s << false << u"nonBillable"_s;
+        QTest::addRow("paid time onto a billable task") << u"paid"_s << true << u"paid"_s;
+    }
+
+    void attachSetsTheBillingStateWithTheFlag()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, taskBillable);
+        QFETCH(QString, after);
+        AssociationsFixture f;
+        const WorkManagementAssociationSuggestion item = AssociationsFixture::suggestion(u"x"_s, u"Hero"_s);
+        f.work.suggestionsByProject.insert(*f.website->supabaseId(), {item});
+        TimeEntry *entry = f.run(f.design);
+        entry->setBillingStatusRaw(before);
+        f.context().save(u"billing"_s);
+        f.work.importHandler = [&](Provider, WorkManagementExternalIssue,
+                                   QUuid projectId) -> QCoro::Task<WorkManagementImportTaskResponse> {
+            WorkManagementImportTaskResponse response;
+            response.task.id = QUuid::createUuid();
+            response.task.projectId = projectId;
+            response.task.name = u"Hero"_s;
+            response.task.isBillable = taskBillable;
+            response.task.createdAt = f.clock.now();
+            response.task.updatedAt = f.clock.now();
+            co_return response;
+        };
+
+        RunningEntryTaskAssociationsModel model(entry, f.services());
+        AssociationsFixture::settleUntilIdle(model);
+        model.attach(u"linear:x"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.attaching(), 10000);
+        QCOMPARE(model.errorMessage(), std::nullopt);
+        QCOMPARE(entry->task()->name(), u"Hero"_s);
+        QCOMPARE(entry->isBillable(), taskBillable);
+        QCOMPARE(entry->billingStatusRaw().value_or(QString()), after);
+        QVERIFY(entry->needsSync());
     }
 
     void attachFailuresLeaveTheEntryAsItWas_data()
