@@ -18,6 +18,7 @@
 #include "platform/foundation/ManualClock.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
+#include "platform/supabase/SupabaseError.h"
 
 #include <QImage>
 #include <QPainter>
@@ -56,6 +57,8 @@ class InvoiceDetailViewTest : public QObject {
     Client *m_client = nullptr;
     QTemporaryDir m_exports;
     QList<QUuid> m_sheetsOpened;
+    /// Set: every read of the reminder log fails with it.
+    std::optional<SupabaseError> m_reminderFailure;
 
     ModelContext &context() { return m_store->mainContext(); }
 
@@ -68,6 +71,8 @@ class InvoiceDetailViewTest : public QObject {
         deps.locale = QLocale(QLocale::English, QLocale::UnitedStates);
         deps.fetchReminders
             = [this](QUuid, int limit) -> QCoro::Task<QList<InvoiceReminderLogService::ReminderEntry>> {
+            if (m_reminderFailure)
+                throw *m_reminderFailure;
             QList<InvoiceReminderLogService::ReminderEntry> entries;
             for (int i = 0; i < 2; ++i) {
                 InvoiceReminderLogService::ReminderEntry entry;
@@ -194,6 +199,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        m_reminderFailure.reset();
         KitViewFixture::applyScheme(false);
         m_store.reset();
     }
@@ -221,6 +227,38 @@ private Q_SLOTS:
         QVERIFY(!KitViewFixture::item(*view, u"recordPaymentButton"_s)->isVisible());
         shoot(*view, u"draft"_s, dark);
         shoot(*view, u"draft-foot"_s, dark, true);
+    }
+
+    // A log that could not be read is not an empty one: the history says why it shows nothing.
+    void anUnreadHistorySaysWhy_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("shown");
+        const QString offline = u"Customer notifications can’t be read while offline."_s;
+        const QString refused = u"Customer notifications can’t be read right now."_s;
+        QTest::addRow("backend out of reach, light") << false << int(SupabaseError::Kind::Network) << offline;
+        QTest::addRow("backend out of reach, dark") << true << int(SupabaseError::Kind::Network) << offline;
+        QTest::addRow("no answer in time") << false << int(SupabaseError::Kind::Timeout) << offline;
+        QTest::addRow("backend refusing") << false << int(SupabaseError::Kind::Http) << refused;
+    }
+    void anUnreadHistorySaysWhy()
+    {
+        QFETCH(bool, dark);
+        QFETCH(int, kind);
+        QFETCH(QString, shown);
+        m_reminderFailure.emplace(SupabaseError::Kind(kind), u"no answer"_s, QUrl(), 503);
+        Invoice *sent = invoice(u"sent"_s, 1, u"1"_s);
+        sent->setSupabaseId(QUuid::createUuid());
+        context().save(u"uploaded"_s);
+        auto model = detail(sent);
+        QTRY_COMPARE(model->reminderEmptyText(), shown);
+        auto view = show(*model, dark);
+        QVERIFY(view);
+        QQuickItem *empty = anywhere(*view, u"reminderEmptyText"_s);
+        QVERIFY(empty && empty->isVisible());
+        QCOMPARE(empty->property("text").toString(), shown);
+        shoot(*view, u"unread-history"_s, dark, true);
     }
 
     void sentOverdueWithHistory_data() { schemes_data(); }

@@ -178,6 +178,20 @@ int reminderCount(const InvoiceListModel &list, const Invoice &invoice)
     return int(list.derivedData().reminderLogByInvoiceId.value(*invoice.supabaseId()).size());
 }
 
+/// Under an invoice's row: how many notifications show, and the line shown when none do.
+std::pair<int, QString> historyUnder(const InvoiceListModel &list, const Invoice &invoice)
+{
+    const InvoiceListRows &rows = *list.rows();
+    for (int row = 0; row < rows.count(); ++row) {
+        const QModelIndex index = rows.index(row);
+        if (rows.data(index, InvoiceListRows::InvoiceIdRole).toString()
+            == invoice.id().toString(QUuid::WithoutBraces))
+            return {int(rows.data(index, InvoiceListRows::RemindersRole).toList().size()),
+                rows.data(index, InvoiceListRows::RemindersEmptyTextRole).toString()};
+    }
+    return {-1, {}};
+}
+
 } // namespace
 
 class InvoiceListTest : public QObject {
@@ -424,6 +438,33 @@ private Q_SLOTS:
                 QCOMPARE(older, u"+ %1 older notifications"_s.arg(reminderCount(*list, *busy) - 3));
             }
         }
+    }
+
+    // With the backend gone, the notifications read before stay, and an invoice it never answered
+    // for says they cannot be read instead of "none sent".
+    void aFailedReadKeepsWhatWasReadAndNeverSaysNoneSent()
+    {
+        ListFixture f;
+        const Client *acme = f.client(u"Acme"_s);
+        Invoice *reminded = f.overdueOnServer(acme, u"1"_s);
+        Invoice *quiet = f.overdueOnServer(acme, u"2"_s);
+        f.reminders(*reminded, 2, testNow.addDays(-1));
+        auto list = f.list();
+        QSignalSpy loaded(list.get(), &InvoiceListModel::reminderLogLoaded);
+        QVERIFY(loaded.wait(10000));
+        const QString noneSent = u"No customer notifications sent yet."_s;
+        QCOMPARE(historyUnder(*list, *reminded).first, 2);
+        QCOMPARE(historyUnder(*list, *quiet), std::make_pair(0, noneSent));
+
+        f.harness.backend().stop();
+        // Another overdue invoice asks for the log again.
+        Invoice *later = f.invoice(
+            acme, {.dueInSeconds = -86400 * 30, .number = u"3"_s, .supabaseId = QUuid::createUuid()});
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(historyUnder(*list, *reminded).first, 2);
+        QCOMPARE(historyUnder(*list, *quiet), std::make_pair(0, noneSent));
+        QCOMPARE(historyUnder(*list, *later),
+            std::make_pair(0, u"Customer notifications can’t be read while offline."_s));
     }
 
     void newInvoiceRequestOpensTheSheetOverTheDetail()

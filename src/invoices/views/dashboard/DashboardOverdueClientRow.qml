@@ -103,6 +103,7 @@ DashboardCardSlice {
                     DashboardReminderHistory {
                         Layout.fillWidth: true
                         reminders: block.modelData.reminders
+                        emptyText: block.modelData.emptyText
                         olderText: block.modelData.olderText
                     }
                 }

@@ -74,6 +74,7 @@ DashboardCard {
                     Layout.fillWidth: true
                     Layout.bottomMargin: 7
                     reminders: row.modelData.reminders
+                    emptyText: row.modelData.emptyText
                     olderText: row.modelData.olderText
                 }
                 Rectangle {

@@ -136,6 +136,7 @@ void InvoiceDashboardModel::load()
     // No workspace: the empty state, never another workspace's or every account's invoices.
     if (!scope.workspaceId()) {
         m_stats.reset();
+        m_reminderHistory.clear();
         setReminderLog({});
         m_isLoading = false;
         rebuildPipeline();
@@ -200,9 +201,11 @@ QCoro::Task<> InvoiceDashboardModel::loadReminderLog(
     }
     QPointer<InvoiceDashboardModel> self = this;
     std::optional<QList<ReminderEntry>> entries;
+    std::exception_ptr failure;
     try {
         entries = co_await DashboardReminderLog::fetch(*m_deps.client, ids);
     } catch (const std::exception &error) {
+        failure = std::current_exception();
         if (self)
             veltoLog(lcInvoiceDashboard, "InvoiceDashboardView")
                 << "Failed to load reminder log:" << error.what();
@@ -211,9 +214,14 @@ QCoro::Task<> InvoiceDashboardModel::loadReminderLog(
     if (!self || !scope.isCurrent() || generation != m_logGeneration)
         co_return;
     if (entries) {
+        m_reminderHistory.answered(ids);
         setReminderLog(std::move(*entries));
-        Q_EMIT rowsChanged();
+    } else {
+        // The rows already read stay; the others say why they are missing.
+        m_reminderHistory.failed(failure);
+        rebuildOverdueRows();
     }
+    Q_EMIT rowsChanged();
     Q_EMIT reminderLogLoaded();
 }
 

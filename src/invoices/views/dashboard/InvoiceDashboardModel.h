@@ -1,6 +1,7 @@
 #pragma once
 
 #include "invoices/InvoiceDashboardStats.h"
+#include "invoices/ReminderHistoryState.h"
 #include "sync/SessionScope.h"
 #include "sync/invoices/InvoiceReminderLogService.h"
 
@@ -139,6 +140,7 @@ private:
     std::optional<std::pair<QUuid, QDateTime>> m_statsFor;
     int m_computeCount = 0;
     QList<ReminderEntry> m_reminderLog;
+    ReminderHistoryState m_reminderHistory;
     /// Positions in the log of each invoice's entries, newest first.
     QHash<QUuid, QList<qsizetype>> m_logByInvoice;
     bool m_isLoading = false;

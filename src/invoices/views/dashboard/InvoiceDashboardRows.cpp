@@ -148,6 +148,7 @@ void InvoiceDashboardModel::rebuildOverdueRows()
                     {u"daysText"_s, QString::number(invoice.daysPastDue) + u"d past due"_s},
                     {u"amount"_s, s.formatCurrency(invoice.amount)},
                     {u"reminders"_s, history.mid(0, historyEntries)},
+                    {u"emptyText"_s, m_reminderHistory.emptyText(invoice.supabaseId)},
                     {u"olderText"_s,
                         older == 0
                             ? QString()
@@ -213,6 +214,7 @@ QVariantList InvoiceDashboardModel::recentInvoices() const
                     invoice.dueAt.toTimeZone(m_deps.zone), DateText::Style::Abbreviated, m_deps.locale)},
             {u"isOverdue"_s, invoice.isOverdue}, {u"isLast"_s, i == shown.size() - 1},
             {u"reminders"_s, history.mid(0, historyEntries)},
+            {u"emptyText"_s, m_reminderHistory.emptyText(invoice.supabaseId)},
             {u"olderText"_s,
                 older == 0 ? QString()
                            : u"+ %1 older notification%2"_s.arg(older).arg(older == 1 ? u""_s : u"s"_s)}});

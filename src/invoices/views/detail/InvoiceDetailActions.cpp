@@ -276,12 +276,16 @@ QCoro::Task<> InvoiceDetailModel::loadReminderLog()
         if (!self)
             co_return;
         m_reminderLog = entries.mid(0, 25);
+        m_reminderHistory.answered({rowId});
         Q_EMIT changed();
     } catch (...) {
         if (!self)
             co_return;
         qCWarning(lcInvoiceDetail).noquote() << u"[InvoiceDetailView] Failed to load reminder log: %1"_s.arg(
             actionFailureText(std::current_exception()));
+        // Unread is not "none sent": the empty line says which.
+        m_reminderHistory.failed(std::current_exception());
+        Q_EMIT changed();
     }
     m_isLoadingReminders = false;
 }

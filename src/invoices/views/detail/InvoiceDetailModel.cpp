@@ -305,7 +305,8 @@ QVariantList InvoiceDetailModel::reminders() const
 
 QString InvoiceDetailModel::reminderEmptyText() const
 {
-    return isOverdue() ? u"No customer notifications sent yet."_s : QString();
+    const Invoice *invoice = m_invoice.get();
+    return invoice && isOverdue() ? m_reminderHistory.emptyText(invoice->supabaseId()) : QString();
 }
 
 QString InvoiceDetailModel::deleteMessage() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "invoices/ReminderHistoryState.h"
 #include "invoices/views/detail/InvoiceLineItemsModel.h"
 #include "invoices/views/detail/RecordPaymentModel.h"
 #include "models/Invoice.h"
@@ -257,6 +258,7 @@ private:
     bool m_showNoEmailAlert = false;
     std::optional<InvoiceStatus> m_pendingStatus;
     QList<InvoiceReminderLogService::ReminderEntry> m_reminderLog;
+    ReminderHistoryState m_reminderHistory;
     bool m_isLoadingReminders = false;
     std::optional<QUuid> m_loadedReminderKey;
     QPointer<RecordPaymentModel> m_paymentSheet;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "invoices/ReminderHistoryState.h"
 #include "platform/foundation/Decimal.h"
 #include "sync/invoices/InvoiceReminderLogService.h"
 
@@ -44,6 +45,8 @@ struct InvoiceListDerivedData {
     QHash<QUuid, QString> clientNameBySupabaseId;
     /// Per backend invoice id, newest first.
     QHash<QUuid, QList<InvoiceReminderLogService::ReminderEntry>> reminderLogByInvoiceId;
+    /// Which of them the backend answered for, or why it could not.
+    ReminderHistoryState reminderHistory;
     /// The workspace's currency: group totals count only invoices in it.
     QString workspaceCurrency = QStringLiteral("USD");
 

@@ -44,6 +44,7 @@ ListView {
         required property bool isOverdue
         required property var reminders
         required property string olderReminders
+        required property string remindersEmptyText
         required property bool isFirst
         required property bool isLast
 
@@ -220,7 +221,7 @@ ListView {
                         visible: line.isOverdue
                         reminders: line.reminders
                         olderText: line.olderReminders
-                        emptyText: "No customer notifications sent yet."
+                        emptyText: line.remindersEmptyText
                         label: "Customer notifications"
                     }
                 }

@@ -118,8 +118,10 @@ void InvoiceListModel::recomputeDerivedData()
     if (!m_services.context)
         return;
     const std::optional<QUuid> workspace = workspaceId();
-    m_data = std::make_shared<InvoiceListDerivedData>(
+    auto data = std::make_shared<InvoiceListDerivedData>(
         InvoiceListDerivedData::build(*m_services.context, workspace, m_reminderLog, m_services.locale));
+    data->reminderHistory = m_reminderHistory;
+    m_data = std::move(data);
     // An invoice deleted while its detail is open stays selected: the detail says so until back.
     refreshLines();
     loadReminderLogIfNeeded();
@@ -271,8 +273,9 @@ void InvoiceListModel::loadReminderLogIfNeeded()
     m_reminderKey = key;
     const quint64 generation = ++m_reminderGeneration;
     if (ids.isEmpty() || !m_services.client) {
-        if (!m_reminderLog.isEmpty()) {
+        if (!m_reminderLog.isEmpty() || m_reminderHistory != ReminderHistoryState()) {
             m_reminderLog.clear();
+            m_reminderHistory.clear();
             recomputeDerivedData();
         }
         Q_EMIT reminderLogLoaded();
@@ -286,14 +289,17 @@ void InvoiceListModel::loadReminderLogIfNeeded()
             const int limit = InvoiceListRules::reminderLimit(ids.size());
             QList<ReminderEntry> entries;
             QString failure;
+            std::exception_ptr error;
             try {
                 entries = co_await reader.fetchRemindersForInvoices(ids, limit);
                 if (entries.size() >= limit)
                     entries = co_await completeCrowdedLog(reader, ids, std::move(entries));
-            } catch (const std::exception &error) {
-                failure = QString::fromUtf8(error.what());
+            } catch (const std::exception &thrown) {
+                failure = QString::fromUtf8(thrown.what());
+                error = std::current_exception();
             } catch (...) {
                 failure = u"unknown error"_s;
+                error = std::current_exception();
             }
             if (!self || token.isCancelled())
                 co_return;
@@ -306,11 +312,17 @@ void InvoiceListModel::loadReminderLogIfNeeded()
             if (!failure.isEmpty()) {
                 qCWarning(invoiceListLog).noquote()
                     << u"[InvoiceListView] Failed to load reminder log: "_s + failure;
+                // The rows already read stay; the others say why they are missing.
+                self->m_reminderHistory.failed(error);
+                self->recomputeDerivedData();
                 Q_EMIT self->reminderLogLoaded();
                 co_return;
             }
-            if (entries != self->m_reminderLog) {
+            ReminderHistoryState history = self->m_reminderHistory;
+            history.answered(ids);
+            if (entries != self->m_reminderLog || history != self->m_reminderHistory) {
                 self->m_reminderLog = std::move(entries);
+                self->m_reminderHistory = std::move(history);
                 self->recomputeDerivedData();
             }
             Q_EMIT self->reminderLogLoaded();

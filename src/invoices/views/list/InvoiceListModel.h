@@ -118,6 +118,7 @@ private:
     NotificationObservation m_newInvoiceRequest;
     std::shared_ptr<const InvoiceListDerivedData> m_data;
     QList<InvoiceReminderLogService::ReminderEntry> m_reminderLog;
+    ReminderHistoryState m_reminderHistory;
     QString m_reminderKey;
     quint64 m_reminderGeneration = 0;
     InvoiceQuickFilter m_filter = InvoiceQuickFilter::All;

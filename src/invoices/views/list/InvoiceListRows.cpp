@@ -148,6 +148,8 @@ QVariant InvoiceListRows::data(const QModelIndex &index, int role) const
         return reminders(item);
     case OlderRemindersRole:
         return olderReminders(item);
+    case RemindersEmptyTextRole:
+        return m_data->reminderHistory.emptyText(item.supabaseId);
     default:
         return {};
     }
@@ -159,6 +161,6 @@ QHash<int, QByteArray> InvoiceListRows::roleNames() const
         {TotalTextRole, "totalText"}, {LeftOutTextRole, "leftOutText"}, {InvoiceIdRole, "invoiceId"},
         {NumberTextRole, "numberText"}, {IsUnnumberedRole, "isUnnumbered"}, {ClientNameRole, "clientName"},
         {AmountTextRole, "amountText"}, {DueTextRole, "dueText"}, {IsOverdueRole, "isOverdue"},
-        {RemindersRole, "reminders"}, {OlderRemindersRole, "olderReminders"}, {IsFirstRole, "isFirst"},
-        {IsLastRole, "isLast"}};
+        {RemindersRole, "reminders"}, {OlderRemindersRole, "olderReminders"},
+        {RemindersEmptyTextRole, "remindersEmptyText"}, {IsFirstRole, "isFirst"}, {IsLastRole, "isLast"}};
 }

@@ -51,6 +51,7 @@ public:
         IsOverdueRole,
         RemindersRole, ///< the latest three: {id, sent, recipient, days}
         OlderRemindersRole, ///< "+ 2 older notifications", or empty
+        RemindersEmptyTextRole, ///< the line shown when there are none
         IsFirstRole,
         IsLastRole,
     };

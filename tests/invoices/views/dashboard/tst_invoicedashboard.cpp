@@ -106,6 +106,19 @@ struct DashboardFixture {
         QVERIFY(loaded.wait(10000) || loaded.size() > 0);
     }
 
+    /// The line under an overdue invoice that shows no notifications.
+    QString emptyTextOf(const QString &number) const
+    {
+        for (const QVariant &client : model->overdueClients()) {
+            for (const QVariant &invoice : client.toMap().value(u"invoices"_s).toList()) {
+                const QVariantMap map = invoice.toMap();
+                if (map.value(u"number"_s) == number)
+                    return map.value(u"emptyText"_s).toString();
+            }
+        }
+        return {};
+    }
+
     int historyOf(const QString &number) const
     {
         for (const QVariant &client : model->overdueClients()) {
@@ -129,6 +142,7 @@ private Q_SLOTS:
     void everyInvoicesHistoryShows();
     void historyOfMoreInvoicesThanOneRequestNames();
     void answersOfAnOlderScopeChangeNothing();
+    void aFailedReadKeepsWhatWasRead();
     void noWorkspaceShowsTheEmptyState();
     void remindersGoOneByOneWithAToast();
     void pipelinePeriods();
@@ -212,6 +226,45 @@ void InvoiceDashboardTest::answersOfAnOlderScopeChangeNothing()
     QVERIFY(EventLoopWaits::settleNetwork(*f.auth.client().network()));
     QCOMPARE(loaded.size(), 1);
     QCOMPARE(f.model->reminderLog().size(), 2);
+}
+
+// With the backend gone, the notifications read before stay, and an invoice it never answered
+// for says they cannot be read instead of "none sent", in the recent invoices too.
+void InvoiceDashboardTest::aFailedReadKeepsWhatWasRead()
+{
+    DashboardFixture f;
+    Client *acme = f.client(u"Acme"_s, u"ap@acme.test"_s);
+    f.remindersOf(f.overdue(acme, 40), 2);
+    f.overdue(acme, 10);
+    f.loadAndWait();
+    const QString noneSent = u"No customer notifications sent yet."_s;
+    QCOMPARE(f.historyOf(u"40"_s), 2);
+    QCOMPARE(f.emptyTextOf(u"10"_s), noneSent);
+
+    f.auth.backend().stop();
+    const QDateTime due = f.auth.clock().now().addDays(-20);
+    f.store->mainContext().insert(Invoice::make({.supabaseId = QUuid::createUuid(),
+        .invoiceNumber = u"20"_s,
+        .status = u"sent"_s,
+        .issuedAt = due.addDays(-30),
+        .dueAt = due,
+        .total = 100,
+        .clientSupabaseId = acme->supabaseId()}));
+    f.store->mainContext().save(u"invoice"_s);
+    f.loadAndWait();
+    QCOMPARE(f.historyOf(u"40"_s), 2);
+    QCOMPARE(f.emptyTextOf(u"10"_s), noneSent);
+    const QString offline = u"Customer notifications can’t be read while offline."_s;
+    QCOMPARE(f.emptyTextOf(u"20"_s), offline);
+    bool inRecent = false;
+    for (const QVariant &row : f.model->recentInvoices()) {
+        const QVariantMap map = row.toMap();
+        if (map.value(u"number"_s).toString().endsWith(u"20"_s)) {
+            inRecent = true;
+            QCOMPARE(map.value(u"emptyText"_s).toString(), offline);
+        }
+    }
+    QVERIFY(inRecent);
 }
 
 void InvoiceDashboardTest::noWorkspaceShowsTheEmptyState()
