@@ -1,7 +1,8 @@
 // A change back to the agreed value, on either side, through each kind's own merge of pulled rows
 // into a real store: the row holds the agreed value but dates the field after the agreement, or
 // the record here does. The later change stands, as for any field both sides changed; a field
-// nobody wrote since the agreement stays as it is here.
+// nobody wrote since the agreement stays as it is here. A save that leaves the field's value as it
+// was here changes nothing: the field keeps the time of its last change.
 #include "models/Client.h"
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"
@@ -173,11 +174,12 @@ private Q_SLOTS:
     void theLaterChangeStands_data()
     {
         QTest::addColumn<QString>("kind");
-        // Seconds after the agreement: the change here, and the change back to the agreed value
-        // when there is one; the row's value and its time for the field. Then the value that stands
-        // and whether it still waits to go up.
+        // Seconds after the agreement: the change here, and the second save here when there is one
+        // (back to the agreed value, or the same value again); the row's value and its time for the
+        // field. Then the value that stands and whether it still waits to go up.
         QTest::addColumn<int>("hereAt");
         QTest::addColumn<std::optional<int>>("backHereAt");
+        QTest::addColumn<QString>("backTo");
         QTest::addColumn<QString>("there");
         QTest::addColumn<int>("thereAt");
         QTest::addColumn<QString>("stands");
@@ -186,16 +188,22 @@ private Q_SLOTS:
         for (const char *k : {"client", "task", "invoice", "invoice line"}) {
             const QString name = QString::fromLatin1(k);
             QTest::addRow("%s: written back there, later", k)
-                << name << 200 << none << u"Agreed"_s << 300 << u"Agreed"_s << false;
+                << name << 200 << none << QString() << u"Agreed"_s << 300 << u"Agreed"_s << false;
             QTest::addRow("%s: written back there, earlier", k)
-                << name << 200 << none << u"Agreed"_s << 100 << u"Here"_s << true;
+                << name << 200 << none << QString() << u"Agreed"_s << 100 << u"Here"_s << true;
             QTest::addRow("%s: changed back here, later", k)
-                << name << 50 << std::optional(300) << u"There"_s << 200 << u"Agreed"_s << true;
+                << name << 50 << std::optional(300) << u"Agreed"_s << u"There"_s << 200 << u"Agreed"_s
+                << true;
             QTest::addRow("%s: changed back here, earlier", k)
-                << name << 50 << std::optional(100) << u"There"_s << 200 << u"There"_s << false;
+                << name << 50 << std::optional(100) << u"Agreed"_s << u"There"_s << 200 << u"There"_s
+                << false;
+            // The change there came after the only change here: saving the same value again later
+            // does not make it a later change.
+            QTest::addRow("%s: saved unchanged here, later", k)
+                << name << 50 << std::optional(300) << u"Here"_s << u"There"_s << 200 << u"There"_s << false;
             // The row is later, but its time for the field is the agreed one: nobody wrote it since.
             QTest::addRow("%s: not written there since", k)
-                << name << 200 << none << u"Agreed"_s << -600 << u"Here"_s << true;
+                << name << 200 << none << QString() << u"Agreed"_s << -600 << u"Here"_s << true;
         }
     }
 
@@ -204,6 +212,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(int, hereAt);
         QFETCH(std::optional<int>, backHereAt);
+        QFETCH(QString, backTo);
         QFETCH(QString, there);
         QFETCH(int, thereAt);
         QFETCH(QString, stands);
@@ -219,7 +228,7 @@ private Q_SLOTS:
 
         k.set(context, u"Here"_s, changedback::agreedAt.addSecs(hereAt));
         if (backHereAt)
-            k.set(context, u"Agreed"_s, changedback::agreedAt.addSecs(*backHereAt));
+            k.set(context, backTo, changedback::agreedAt.addSecs(*backHereAt));
         k.pull(context, there, changedback::agreedAt.addSecs(thereAt), changedback::agreedAt.addSecs(400));
 
         QCOMPARE(k.value(context), stands);

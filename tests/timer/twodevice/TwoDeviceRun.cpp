@@ -641,7 +641,10 @@ template <typename T> void TwoDeviceRun::editTaxonomyOf(int d, bool rename)
     }
     const T *after = context.find<T>(localId);
     const QJsonObject facts = factsOf(d, kind, after ? after->supabaseId().value_or(localId) : localId);
-    m_model->write(*record, d, field, facts.value(field), seen);
+    // Picking the value the record holds changes nothing, as the editors save nothing untouched: the
+    // field keeps the time of its last change here.
+    if (facts.value(field) != seen.value(field))
+        m_model->write(*record, d, field, facts.value(field), seen);
     log(d,
         u"edits %1 %2: %3 %4"_s.arg(
             SyncModel::kindName(kind), record->label, field, facts.value(field).toVariant().toString()));
