@@ -91,7 +91,8 @@ private:
 class FieldDecision {
 public:
     FieldDecision(const TimeEntry &entry, const RemoteTimeEntryRow &row, const TaskItem *task,
-        qint64 serverOffsetMs, const QString &baseText, std::function<bool()> billedByLineHere)
+        qint64 serverOffsetMs, const QString &baseText, std::function<bool()> billedByLineHere,
+        QList<QJsonValue> ownSentEnds)
         : m_entry(entry)
         , m_row(row)
         , m_task(task)
@@ -103,6 +104,7 @@ public:
         // A base of what this device sent: the row's field times are that upload's own.
         , m_baseIsAgreement(baseText == entry.serverBase())
         , m_billedByLineHere(std::move(billedByLineHere))
+        , m_ownSentEnds(std::move(ownSentEnds))
     {
     }
 
@@ -290,6 +292,11 @@ private:
         // guessed, whichever came first; of two alike, nothing was tracked past the earlier.
         if (localEnded && *m_entry.endedAt() != *m_row.endedAt) {
             const std::optional<QJsonValue> agreed = base(field(endedAtField));
+            // The row's end is the one this device sent in an upload without an answer: its own
+            // stop reached the server, and the end here is a later correction of it, not a second stop.
+            if (agreed && agreed->isNull()
+                && m_ownSentEnds.contains(field(endedAtField).remote(m_row, m_task)))
+                return FieldWinner::Local;
             if (agreed && agreed->isNull()) {
                 const bool localGuessed = m_entry.guessedEndedAt() == m_entry.endedAt();
                 if (localGuessed != m_row.endGuessed)
@@ -324,6 +331,8 @@ private:
     qint64 m_serverOffsetMs;
     bool m_baseIsAgreement;
     std::function<bool()> m_billedByLineHere;
+    /// The ends this device sent in uploads of the entry that have no answer.
+    QList<QJsonValue> m_ownSentEnds;
 };
 
 void writeBilling(TimeEntry &entry, const RemoteTimeEntryRow &row, const RemoteFields &fields)
@@ -573,8 +582,9 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
     TimeEntry &entry, const RemoteTimeEntryRow &row, TaskItem *task)
 {
     const QString baseText = baseTextFor(entry, row, task);
-    const FieldDecision decision(entry, row, task, m_serverOffsetMs, baseText,
-        [this, id = entry.id()] { return billedByLineHere(id); });
+    const FieldDecision decision(
+        entry, row, task, m_serverOffsetMs, baseText,
+        [this, id = entry.id()] { return billedByLineHere(id); }, ownSentEnds(entry));
     // Against the base this device agreed on, and only for an entry with changes of its own (not the
     // echo of an upload, whose values and times are that upload's).
     const bool againstAgreement
@@ -681,6 +691,23 @@ QString RemoteEntryMerge::baseTextFor(
         << u"[upsertLocalEntry] Row of entry %1 merged against what its unanswered first upload sent"_s.arg(
                TimerLogText::shortId(entry.id()));
     return chosen;
+}
+
+QList<QJsonValue> RemoteEntryMerge::ownSentEnds(const TimeEntry &entry) const
+{
+    if (!m_unansweredUploads)
+        return {};
+    const UnansweredUpload sent = m_unansweredUploads(entry.id());
+    QList<QJsonValue> ends;
+    for (const QString &text : {sent.inFlight, sent.lost}) {
+        if (text.isEmpty())
+            continue;
+        const std::optional<QJsonValue> end
+            = TimeEntryServerValues::baseValue(ServerBase::fromText(text), u"ended_at"_s);
+        if (end && !end->isNull())
+            ends.append(*end);
+    }
+    return ends;
 }
 
 bool RemoteEntryMerge::billedByLineHere(const QUuid &entryId)

@@ -4,6 +4,8 @@
 #include "sync/timeentries/UnansweredUpload.h"
 
 #include <QHash>
+#include <QJsonValue>
+#include <QList>
 #include <QSet>
 #include <QUuid>
 
@@ -84,6 +86,8 @@ private:
     Result mergeInto(TimeEntry &entry, const RemoteTimeEntryRow &row, TaskItem *task);
     /// The values the row is merged against: the entry's base, or what an unanswered upload sent.
     QString baseTextFor(const TimeEntry &entry, const RemoteTimeEntryRow &row, const TaskItem *task) const;
+    /// The ends this device's uploads without an answer sent of the entry; none of a running one.
+    QList<QJsonValue> ownSentEnds(const TimeEntry &entry) const;
     TimeEntry *create(const RemoteTimeEntryRow &row, TaskItem *task);
     /// Brings back an entry whose delete the server confirmed, as this device last had it, for the
     /// row to merge into; null when the tombstone kept no values. The tombstone goes.

@@ -623,16 +623,21 @@ private Q_SLOTS:
 
     // A timer stopped, the stop written by the server but its answer lost, and the device offline;
     // its end then corrected in the day editor. The row holding the stop is this device's own upload,
-    // not a stop made elsewhere: the correction goes up, later or earlier.
+    // not a stop made elsewhere: the correction goes up, later or earlier, also when another device
+    // changed another field of the stopped row meanwhile (the row no longer echoes the upload).
     void anEndCorrectedAfterAStopWhoseAnswerWasLostGoesUp_data()
     {
         QTest::addColumn<int>("movedSeconds");
-        QTest::newRow("end moved later") << 600;
-        QTest::newRow("end moved earlier") << -600;
+        QTest::addColumn<QString>("noteElsewhere");
+        QTest::newRow("end moved later") << 600 << QString();
+        QTest::newRow("end moved earlier") << -600 << QString();
+        QTest::newRow("end moved later, note changed elsewhere") << 600 << u"Call"_s;
+        QTest::newRow("end moved earlier, note changed elsewhere") << -600 << u"Call"_s;
     }
     void anEndCorrectedAfterAStopWhoseAnswerWasLostGoesUp()
     {
         QFETCH(int, movedSeconds);
+        QFETCH(QString, noteElsewhere);
         const QUuid id = QUuid::createUuid();
         laptopWrites(id, QDateTime::currentDateTimeUtc().addSecs(-3600), std::nullopt);
         awaitBlocking(engine().refreshRemoteRunningEntry());
@@ -655,6 +660,8 @@ private Q_SLOTS:
         const QDateTime corrected = reached->endedAt->addSecs(movedSeconds);
         QVERIFY(
             TimeEntryWriter(engine()).save({{.entry = m_desk->stored(id), .edit = {.endedAt = corrected}}}));
+        if (!noteElsewhere.isEmpty())
+            laptopWrites(id, reached->startedAt, reached->endedAt, noteElsewhere);
 
         m_desk->proxy.resume();
         m_desk->network.report(true);
@@ -664,6 +671,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!m_desk->stored(id)->needsSync(), 10000);
         QCOMPARE(serverRow(id)->endedAt, std::optional(corrected));
         QCOMPARE(m_desk->stored(id)->endedAt(), std::optional(corrected));
+        if (!noteElsewhere.isEmpty()) {
+            QCOMPARE(serverRow(id)->note, std::optional(noteElsewhere));
+            QCOMPARE(m_desk->stored(id)->note(), noteElsewhere);
+        }
     }
 
     // An entry older than the catch-up's window, deleted while this device was signed out (or
