@@ -51,6 +51,8 @@ public:
 
     /// A difference beyond this is logged.
     static constexpr qint64 noticeableMs = 5000;
+    /// How far two estimates of one steady clock may lie apart: the header counts whole seconds.
+    static constexpr qint64 precisionMs = 1000;
 
 Q_SIGNALS:
     void offsetChanged();

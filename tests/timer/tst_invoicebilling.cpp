@@ -616,6 +616,72 @@ private Q_SLOTS:
         QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Paid);
     }
 
+    // A device, offline, marks the time of an invoice paid by hand and then deletes the invoice, both
+    // within its clock's tick: the desk, which drafted it, or the laptop, whose copy of the combined
+    // line names no entry. Back online, the delete's confirmation or the entry's upload reaches the
+    // server first; the device's clock may move on a little against the server's between the two
+    // uploads, so the two changes, each put on the server's clock as it goes up, come out in the other
+    // order there. The delete came last: the time is free on all three.
+    void aBillingChosenBeforeAnOfflineDeleteGoesWithIt_data()
+    {
+        QTest::addColumn<bool>("onTheLaptop");
+        QTest::addColumn<bool>("entryFirst");
+        QTest::addColumn<int>("clockStepMs");
+        QTest::addRow("delete confirmed first") << false << false << 0;
+        QTest::addRow("entry uploaded first") << false << true << 0;
+        QTest::addRow("entry uploaded first, the clock moved on since") << false << true << 800;
+        QTest::addRow("a line made elsewhere, entry uploaded first, the clock moved on since")
+            << true << true << 800;
+    }
+    void aBillingChosenBeforeAnOfflineDeleteGoesWithIt()
+    {
+        QFETCH(bool, onTheLaptop);
+        QFETCH(bool, entryFirst);
+        QFETCH(int, clockStepMs);
+        const QUuid id = uploadedEntry(1)->id();
+        const QUuid other = uploadedEntry(3)->id();
+        auto deskInvoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        Invoice *drafted = invoiceOn(*m_desk, {id, other}, {}, true);
+        awaitBlocking(deskInvoices->pushLocalInvoice(*drafted));
+        const QUuid row = *drafted->supabaseId();
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        auto laptopInvoices = invoiceSyncOf(*laptopDevice, m_user, m_workspace);
+        awaitBlocking(laptopInvoices->fetchInvoices(m_workspace));
+        ProxiedDevice &actor = onTheLaptop ? *laptopDevice : *m_desk;
+        ProxiedDevice &bystander = onTheLaptop ? *m_desk : *laptopDevice;
+        InvoiceSyncService &invoices = onTheLaptop ? *laptopInvoices : *deskInvoices;
+        Invoice *invoice = copyOf(actor, row);
+        QVERIFY(invoice);
+
+        actor.proxy.pause();
+        pass(60, {m_desk.get(), laptopDevice.get()});
+        chooseBilling(actor, *actor.stored(id), BillingStatus::Paid, actor.f.clock.now());
+        QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(invoices.deleteInvoice(*invoice)));
+
+        actor.proxy.resume();
+        if (entryFirst) {
+            awaitBlocking(actor.engine().pushUnsyncedEntries(10));
+            QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"paid"_s);
+        }
+        if (clockStepMs > 0) {
+            actor.f.clock.setNow(actor.f.clock.now().addMSecs(clockStepMs));
+            // Enough answers to measure the clock anew.
+            for (int i = 0; i < 8; ++i)
+                awaitBlocking(actor.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        }
+        awaitBlocking(invoices.pushPending());
+        awaitBlocking(actor.engine().pushUnsyncedEntries(10));
+        awaitBlocking(actor.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        QCOMPARE(invoices.pendingCount(), 0);
+        awaitBlocking(bystander.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        for (const QUuid &entry : {id, other}) {
+            QCOMPARE(serverRow(entry).value(u"billing_status"_s).toString(), u"unbilled"_s);
+            QCOMPARE(actor.stored(entry)->billingStatus(), BillingStatus::Unbilled);
+            QVERIFY(!actor.stored(entry)->needsSync());
+            QCOMPARE(bystander.stored(entry)->billingStatus(), BillingStatus::Unbilled);
+        }
+    }
+
     // An invoice bills an entry: the desk deletes the invoice offline, or the laptop deletes it while
     // the desk is offline; the laptop deletes the entry; the desk, still offline, edits it, which
     // brings it back. Its upload may reach the server before the desk's delete or after it: either

@@ -8,6 +8,7 @@
 #include "sync/ChangeTime.h"
 #include "sync/FieldChangeTimes.h"
 #include "sync/RemoteJson.h"
+#include "sync/ServerClockOffset.h"
 
 #include <algorithm>
 
@@ -27,17 +28,21 @@ QJsonValue localValue(const TimeEntry &entry, const QString &key)
     return {};
 }
 
-/// When this device chose the entry's billing state it has not sent yet (either of its two fields).
-std::optional<QDateTime> billingChosenHere(const TimeEntry &entry)
+/// Whether the server's billing of the entry is the state this device chose before the delete and
+/// sent since: the row holds it, this device agreed on it, and it is dated no later than the two
+/// conversions to the server's clock can tell from the delete (a choice made elsewhere after the
+/// delete, of the same state, lies further on).
+bool sentBeforeDeleteHolds(const TimeEntry &entry, const InvoiceBilling::ConfirmedDelete &confirmed,
+    const QUuid &id, const InvoiceBilling::ServerBilling &server, const QDateTime &deletedOnServer)
 {
-    std::optional<QDateTime> chosen;
-    for (const QString &key : {billingStatusKey, billableKey}) {
-        const std::optional<QDateTime> at
-            = FieldChangeTimes::localTime(entry.fieldChangeTimes(), key, localValue(entry, key));
-        if (at && (!chosen || *at > *chosen))
-            chosen = at;
-    }
-    return chosen;
+    const auto chosen = confirmed.chosenHere.constFind(id);
+    if (chosen == confirmed.chosenHere.cend() || *chosen != server.status
+        || rawValue(entry.billingStatus()) != server.status)
+        return false;
+    const std::optional<QDateTime> agreedAt = TimeEntryServerForm::datePrefixOf(entry.serverBase());
+    return agreedAt && server.chosenAt <= *agreedAt
+        && server.chosenAt <= deletedOnServer.addMSecs(ServerClockOffset::precisionMs)
+        && InvoiceBilling::agreedBilling(entry) == server.status;
 }
 
 } // namespace
@@ -64,6 +69,18 @@ int markEntries(
         ++changed;
     }
     return changed;
+}
+
+std::optional<QDateTime> billingChosenHere(const TimeEntry &entry)
+{
+    std::optional<QDateTime> chosen;
+    for (const QString &key : {billingStatusKey, billableKey}) {
+        const std::optional<QDateTime> at
+            = FieldChangeTimes::localTime(entry.fieldChangeTimes(), key, localValue(entry, key));
+        if (at && (!chosen || *at > *chosen))
+            chosen = at;
+    }
+    return chosen;
 }
 
 std::optional<QString> agreedBilling(const TimeEntry &entry)
@@ -134,10 +151,15 @@ QList<QUuid> freeEntries(ModelContext &context, const ConfirmedDelete &confirmed
         const auto heard = confirmed.heardStates.constFind(id);
         const bool carried = server != confirmed.onServer.cend() && !server->ownTime
             && heard != confirmed.heardStates.cend() && *heard == server->status;
+        // The choice made here before the delete, sent since: dated through the offset measured then,
+        // it may come out just after the delete dated through today's. This device's clock orders the
+        // two.
+        const bool sentFromHere = !here && server != confirmed.onServer.cend()
+            && sentBeforeDeleteHolds(*entry, confirmed, id, *server, deletedOnServer);
         // Followed here, the delete's own freeing there may be dated just after it: time left free
         // there is free.
         const bool laterThere = server != confirmed.onServer.cend() && server->chosenAt > before && !carried
-            && !(itsOwnBilling && server->status == rawValue(BillingStatus::Unbilled));
+            && !sentFromHere && !(itsOwnBilling && server->status == rawValue(BillingStatus::Unbilled));
         // Paid there after the delete, as the deleted invoice took a payment since.
         const bool paidWithTheInvoice
             = laterThere && paidSince && server->status == rawValue(BillingStatus::Paid);

@@ -51,6 +51,11 @@ struct ConfirmedDelete {
     /// Each entry's billing state in the server values this device had agreed on at the delete: a
     /// row that still holds it, dated by no time of its own, carries that state rather than choosing it.
     QHash<QUuid, QString> heardStates;
+    /// The billing state of each entry chosen here and not sent yet at the delete (any entry: a line
+    /// made elsewhere may bill time it does not name): a row that holds it since this device agreed on
+    /// it holds that choice, made before the delete, however its two conversions to the server's clock
+    /// came out.
+    QHash<QUuid, QString> chosenHere;
     /// When the person deleted, on this device's clock.
     QDateTime deletedAt;
     /// Entries whose rows the server no longer held when read (absentFrom).
@@ -64,6 +69,10 @@ struct ConfirmedDelete {
 
 /// The entry's billing state in the server values this device last agreed on; none without them.
 std::optional<QString> agreedBilling(const TimeEntry &entry);
+
+/// When this device chose the entry's billing state it has not sent yet (either of its two fields);
+/// none when it sent it or never chose it.
+std::optional<QDateTime> billingChosenHere(const TimeEntry &entry);
 
 /// The billing state of each of these `time_entries` rows, chosen when its billing status last
 /// changed (its own change time, else the row's) or, later, its billable flag.

@@ -29,7 +29,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 /// What a tombstone keeps of the time the deleted record billed (with each entry's billing state at
-/// the delete, and the server's stamp of the row it last agreed on), and for a line its invoice's row.
+/// the delete and the server's stamp of the row it last agreed on; and the billing state of any entry
+/// chosen here and not sent yet), and for a line its invoice's row.
 QString billedText(const ModelContext &context, const QList<QUuid> &ids,
     const std::optional<QUuid> &invoiceRow = std::nullopt)
 {
@@ -48,8 +49,13 @@ QString billedText(const ModelContext &context, const QList<QUuid> &ids,
         if (const std::optional<QString> agreed = InvoiceBilling::agreedBilling(*entry))
             heardStates.insert(UuidText::lower(id), *agreed);
     }
-    QJsonObject values {
-        {u"billed"_s, array}, {u"states"_s, states}, {u"heard"_s, heard}, {u"heardStates"_s, heardStates}};
+    QJsonObject chosen;
+    for (const TimeEntry *entry : context.fetch<TimeEntry>()) {
+        if (entry->needsSync() && InvoiceBilling::billingChosenHere(*entry))
+            chosen.insert(UuidText::lower(entry->id()), rawValue(entry->billingStatus()));
+    }
+    QJsonObject values {{u"billed"_s, array}, {u"states"_s, states}, {u"heard"_s, heard},
+        {u"heardStates"_s, heardStates}, {u"chosen"_s, chosen}};
     if (invoiceRow)
         values.insert(u"invoice"_s, UuidText::lower(*invoiceRow));
     return QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
@@ -72,6 +78,9 @@ void readAtDelete(const SyncTombstone &tombstone, InvoiceBilling::ConfirmedDelet
     const QJsonObject heardStates = values.value(u"heardStates"_s).toObject();
     for (auto it = heardStates.begin(); it != heardStates.end(); ++it)
         confirmed.heardStates.insert(QUuid(it.key()), it.value().toString());
+    const QJsonObject chosen = values.value(u"chosen"_s).toObject();
+    for (auto it = chosen.begin(); it != chosen.end(); ++it)
+        confirmed.chosenHere.insert(QUuid(it.key()), it.value().toString());
 }
 
 /// The invoice row whose billing a confirmed delete frees; none for a line tombstone of an older store.
