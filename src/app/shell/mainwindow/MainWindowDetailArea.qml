@@ -20,7 +20,13 @@ Item {
     // The section's content waits for the turn after the shell is made: a launch makes the shell
     // in the turn that hands the kept session over, and both together held the window too long.
     property bool contentMayLoad: false
-    Component.onCompleted: Qt.callLater(() => root.contentMayLoad = true)
+    // A timer of its own, not a deferred call: the area may be gone by the next turn (a sign-in
+    // that makes the shell again), and a call then would reach a destroyed item.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: root.contentMayLoad = true
+    }
 
     MainWindowHeaderTitle {
         id: headerTitle
