@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QCoroTask>
 #include <QDBusConnectionInterface>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -133,21 +132,20 @@ private Q_SLOTS:
             10000);
         // The calendar factory learns of a new source from the registry on its own time: on a busy
         // machine it may not know it yet, and the connection fails until it does. Each attempt can wait
-        // for the backend, so it is not a QTRY expression (that evaluates it several times).
+        // for the backend, so it is not a QTRY expression (that evaluates it several times): qWaitFor
+        // asks once a turn and stops at the first success.
         GRef<EClient> client;
         QByteArray connectError;
-        for (QDeadlineTimer deadline(20000); !client;) {
-            GError *attempt = nullptr;
-            client.reset(e_cal_client_connect_sync(
-                source.get(), E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 15, nullptr, &attempt));
-            if (client || deadline.hasExpired()) {
+        const bool connected = QTest::qWaitFor(
+            [&] {
+                GError *attempt = nullptr;
+                client.reset(e_cal_client_connect_sync(
+                    source.get(), E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 15, nullptr, &attempt));
                 connectError = message(attempt);
-                break;
-            }
-            g_clear_error(&attempt);
-            QTest::qWait(100);
-        }
-        QVERIFY2(client, connectError.constData());
+                return bool(client);
+            },
+            20000);
+        QVERIFY2(connected, connectError.constData());
         auto *calendar = E_CAL_CLIENT(client.get());
         for (const char *zone : {"Europe/Berlin", "America/New_York"}) {
             QVERIFY2(e_cal_client_add_timezone_sync(
