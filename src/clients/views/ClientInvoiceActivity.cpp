@@ -180,7 +180,7 @@ QList<ClientInvoiceRow> rows(const RowInputs &inputs)
             : u"Add a client email and ensure the invoice has synced."_s;
         row.showsHistory = row.isOverdue || !reminders.isEmpty();
         if (row.isOverdue)
-            row.historyEmptyText = u"No customer notifications sent yet."_s;
+            row.historyEmptyText = inputs.history.emptyText(invoice->supabaseId());
         row.reminders = reminderRows(reminders, inputs.locale, inputs.zone);
         result.append(std::move(row));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "invoices/ReminderHistoryState.h"
 #include "platform/foundation/Decimal.h"
 #include "sync/invoices/InvoiceReminderLogService.h"
 
@@ -78,6 +79,8 @@ struct RowInputs {
     const Client *client = nullptr;
     std::vector<const Invoice *> invoices;
     QList<ReminderEntry> log;
+    /// Which invoices the log answered for, or why it could not be read.
+    ReminderHistoryState history;
     QSet<QUuid> inFlight;
     QDateTime now;
     QTimeZone zone = QTimeZone::systemTimeZone();

@@ -38,29 +38,44 @@ void ClientInvoiceActivityModel::loadReminderLog()
     if (clientId != m_clientId)
         m_errorText.clear();
     m_clientId = clientId;
-    m_log.clear();
     const quint64 generation = ++m_logGeneration;
-    rebuild();
     if (!client || !client->supabaseId()) {
+        m_logs.remove(clientId);
+        rebuild();
         Q_EMIT reminderLogSettled();
         return;
     }
+    // The invoices an answer covers: those on the server when the read starts.
+    QList<QUuid> invoiceIds;
+    for (const QUuid &id : std::as_const(m_invoiceIds)) {
+        if (const Invoice *invoice = m_services.context->find<Invoice>(id); invoice && invoice->supabaseId())
+            invoiceIds.append(*invoice->supabaseId());
+    }
+    rebuild();
     BackgroundTask::start(this,
-        [clientId, backendId = *client->supabaseId(), generation, scope = currentScope()](
+        [clientId, backendId = *client->supabaseId(), invoiceIds, generation, scope = currentScope()](
             QPointer<ClientInvoiceActivityModel> self, CancellationToken) -> QCoro::Task<> {
-            co_await self->readLog(clientId, backendId, generation, scope);
+            co_await self->readLog(clientId, backendId, invoiceIds, generation, scope);
         });
 }
 
+QList<ClientInvoiceActivityModel::ReminderEntry> ClientInvoiceActivityModel::reminderLog() const
+{
+    const Client *client = m_client.get();
+    return client ? m_logs.value(client->id()).entries : QList<ReminderEntry>();
+}
+
 QCoro::Task<> ClientInvoiceActivityModel::readLog(
-    QUuid clientId, QUuid backendId, quint64 generation, SessionScope scope)
+    QUuid clientId, QUuid backendId, QList<QUuid> invoiceIds, quint64 generation, SessionScope scope)
 {
     QPointer<ClientInvoiceActivityModel> self = this;
     std::optional<QList<ReminderEntry>> entries;
+    std::exception_ptr failure;
     try {
         entries = co_await InvoiceReminderLogService(*m_services.backend)
                       .fetchRemindersForClient(backendId, logLimit);
     } catch (const std::exception &error) {
+        failure = std::current_exception();
         if (self)
             veltoLog(lcClientInvoiceActivity, "ClientsView")
                 << "Failed to load reminder log: " << QString::fromUtf8(error.what());
@@ -68,8 +83,15 @@ QCoro::Task<> ClientInvoiceActivityModel::readLog(
     if (!self)
         co_return;
     // Another client, a newer read or another session owns the card now.
-    if (entries && generation == m_logGeneration && stillShows(clientId) && scope.isCurrent()) {
-        m_log = entries->mid(0, logLimit);
+    if (generation == m_logGeneration && stillShows(clientId) && scope.isCurrent()) {
+        ReadLog &log = m_logs[clientId];
+        if (entries) {
+            log.entries = entries->mid(0, logLimit);
+            log.history.answered(invoiceIds);
+        } else {
+            // The rows already read stay; the others say why they are missing.
+            log.history.failed(failure);
+        }
         rebuild();
     }
     Q_EMIT reminderLogSettled();
@@ -124,15 +146,29 @@ bool ClientInvoiceActivityModel::stillShows(const QUuid &clientId) const
     return client && client->id() == clientId && m_clientId == clientId;
 }
 
+void ClientInvoiceActivityModel::dropLogsOfEarlierScope()
+{
+    const SessionScope scope = currentScope();
+    if (m_logsScope && m_logsScope->isCurrent() && m_logsScope->sameIds(scope.userId(), scope.workspaceId()))
+        return;
+    m_logs.clear();
+    m_logsScope = scope;
+}
+
 void ClientInvoiceActivityModel::rebuild()
 {
+    dropLogsOfEarlierScope();
     ClientInvoiceActivity::RowInputs inputs;
     inputs.client = m_client.get();
     for (const QUuid &id : std::as_const(m_invoiceIds)) {
         if (const Invoice *invoice = m_services.context->find<Invoice>(id))
             inputs.invoices.push_back(invoice);
     }
-    inputs.log = m_log;
+    if (inputs.client) {
+        const ReadLog log = m_logs.value(inputs.client->id());
+        inputs.log = log.entries;
+        inputs.history = log.history;
+    }
     inputs.inFlight = m_reminders->inFlightInvoiceIds();
     inputs.now = m_services.clock->now();
     inputs.zone = m_services.zone;

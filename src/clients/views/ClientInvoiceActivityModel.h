@@ -1,10 +1,12 @@
 #pragma once
 
+#include "invoices/ReminderHistoryState.h"
 #include "models/Client.h"
 #include "platform/store/ModelRef.h"
 #include "sync/SessionScope.h"
 #include "sync/invoices/InvoiceReminderLogService.h"
 
+#include <QHash>
 #include <QObject>
 #include <QTimeZone>
 #include <QVariantList>
@@ -13,6 +15,7 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <optional>
 
 class Clock;
 class ModelContext;
@@ -22,7 +25,9 @@ class SupabaseClient;
 /// The client detail's "Invoice Activity" card: the shown client's invoices, newest issue first,
 /// with the reminders the backend logged for each, and the reminder e-mail of an overdue one. The
 /// log is read when a client is chosen and after each reminder sent; an answer for a client no
-/// longer shown, an older read or another session changes nothing. Main thread only.
+/// longer shown, an older read or another session changes nothing. What a client's last answer
+/// said stays for the session while later reads fail, and the rows it did not cover say why they
+/// show nothing. Main thread only.
 class ClientInvoiceActivityModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -50,8 +55,9 @@ public:
 
     /// The client shown and its invoices (local ids, due-date order); rows are drawn again.
     void show(Client *client, const QList<QUuid> &invoiceIds);
-    /// Reads the shown client's reminder log afresh (emptied at once; no request without a
-    /// backend id). A client other than the last one shown also loses the last send's error.
+    /// Reads the shown client's reminder log afresh; what was read of it before shows until the
+    /// answer (emptied, and no request, without a backend id). A client other than the last one
+    /// shown also loses the last send's error.
     void loadReminderLog();
 
     /// The reminder button of the row with this local invoice id.
@@ -61,7 +67,8 @@ public:
     QVariantList rows() const { return m_rows; }
     int overdueCount() const { return m_overdueCount; }
     const QString &errorText() const { return m_errorText; }
-    const QList<ReminderEntry> &reminderLog() const { return m_log; }
+    /// The shown client's log as last read.
+    QList<ReminderEntry> reminderLog() const;
     SendInvoiceReminderService *reminders() const { return m_reminders; }
 
 Q_SIGNALS:
@@ -70,10 +77,19 @@ Q_SIGNALS:
     void reminderLogSettled();
 
 private:
-    QCoro::Task<> readLog(QUuid clientId, QUuid backendId, quint64 generation, SessionScope scope);
+    /// One client's log as the backend last answered, and for which of its invoices.
+    struct ReadLog {
+        QList<ReminderEntry> entries;
+        ReminderHistoryState history;
+    };
+
+    QCoro::Task<> readLog(
+        QUuid clientId, QUuid backendId, QList<QUuid> invoiceIds, quint64 generation, SessionScope scope);
     QCoro::Task<> send(QUuid clientId, QUuid backendId, std::optional<QString> email, SessionScope scope);
     SessionScope currentScope() const;
     bool stillShows(const QUuid &clientId) const;
+    /// Forgets the logs read under an earlier user or workspace.
+    void dropLogsOfEarlierScope();
     void rebuild();
 
     Services m_services;
@@ -81,7 +97,9 @@ private:
     ModelRef<Client> m_client;
     QUuid m_clientId;
     QList<QUuid> m_invoiceIds;
-    QList<ReminderEntry> m_log;
+    /// By local client id, read under m_logsScope.
+    QHash<QUuid, ReadLog> m_logs;
+    std::optional<SessionScope> m_logsScope;
     quint64 m_logGeneration = 0;
     QString m_errorText;
     QVariantList m_rows;

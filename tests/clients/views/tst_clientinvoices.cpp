@@ -1,9 +1,9 @@
 // A client's invoices on the clients screen against the local backend: the row's chip following
 // invoice and payment changes, a reminder sent from the invoice activity card (the mailbox message,
 // the logged row, the log read again, "Send another"), a failed send's message, reminder logs
-// answered too late (another client chosen, another session) changing nothing, the "Invoice" sheet
-// opened for the client and forgetting it when closed, and "client-insights" telling owners, not
-// members, what the client owes.
+// answered too late (another client chosen, another session) and logs read under an earlier
+// session changing nothing, the "Invoice" sheet opened for the client and forgetting it when
+// closed, and "client-insights" telling owners, not members, what the client owes.
 #include "AwaitBlocking.h"
 #include "ClientsScreenFixture.h"
 #include "HoldingHttpProxy.h"
@@ -214,6 +214,12 @@ private Q_SLOTS:
         proxy.release();
         QVERIFY(settled.wait(10000));
         QVERIFY(activity->reminderLog().isEmpty());
+        // Nor does what was read of a client under the earlier session.
+        settled.clear();
+        screen.selectClient(idText(globex->id()));
+        QVERIFY(settled.wait(10000));
+        QVERIFY(activity->reminderLog().isEmpty());
+        QCOMPARE(activity->rows().first().toMap().value(u"reminders"_s).toList().size(), 0);
     }
 
     void invoiceSheetOpensForTheClientAndForgetsIt()

@@ -1,9 +1,10 @@
 // A client's invoices on the Clients screen as a person meets them, offscreen, light and dark: the
 // rows' "2 overdue" and "Open balance" chips, the statistics with invoiced and outstanding and the
 // line for invoices in another currency, the invoice activity with an overdue invoice's history and
-// "Send another", a paid one, a draft and a failed send's message, and the reminder button of a
-// client without an address; the button taken by Tab and pressed with Space. Screenshots land in
-// the build folder for a look by eye; any QML warning fails.
+// "Send another", a paid one, a draft and a failed send's message, the reminder button of a client
+// without an address, and a log that cannot be read (backend away or refusing) keeping what was
+// read and saying why the rest shows nothing; the button taken by Tab and pressed with Space.
+// Screenshots land in the build folder for a look by eye; any QML warning fails.
 #include "AwaitBlocking.h"
 #include "ClientsScreenFixture.h"
 #include "FrameWaits.h"
@@ -14,6 +15,7 @@
 #include "models/Invoice.h"
 #include "models/InvoicePayment.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
@@ -63,6 +65,24 @@ void scrollDetailToItem(QQuickView &view, QQuickItem *target)
     const qreal y = target->mapToItem(flick->property("contentItem").value<QQuickItem *>(), QPointF()).y();
     const qreal most = std::max(0.0, flick->property("contentHeight").toDouble() - flick->height());
     flick->setProperty("contentY", std::min(most, std::max(0.0, y - 12)));
+}
+
+/// Under each invoice of the activity card that shows a history: how many notifications show, and
+/// the line shown when none do.
+QMap<QString, std::pair<int, QString>> historiesShown(QQuickView &view)
+{
+    QMap<QString, std::pair<int, QString>> shown;
+    for (QQuickItem *row : visibleItems(view, u"invoiceActivityRow"_s)) {
+        QList<QQuickItem *> number, reminders, empty;
+        collect(row, u"invoiceNumber"_s, number);
+        collect(row, u"reminderRow"_s, reminders);
+        collect(row, u"reminderEmptyText"_s, empty);
+        if (number.size() == 1 && (!reminders.isEmpty() || !empty.isEmpty()))
+            shown.insert(number.first()->property("text").toString(),
+                {int(reminders.size()),
+                    empty.isEmpty() ? QString() : empty.first()->property("text").toString()});
+    }
+    return shown;
 }
 
 } // namespace
@@ -152,7 +172,9 @@ class ClientInvoiceViewsTest : public QObject {
         f->context().save(u"fixture"_s);
     }
 
-    void select(QQuickView &view, Client *client)
+    /// Selects the client and waits for its detail; with `insightMayFail` the insight may end in
+    /// its error, as it does while the backend is away.
+    void select(QQuickView &view, Client *client, bool insightMayFail = false)
     {
         ClientsViewModel *screen = view.rootObject()->property("screen").value<ClientsViewModel *>();
         QSignalSpy settled(screen->invoiceActivity(), &ClientInvoiceActivityModel::reminderLogSettled);
@@ -160,8 +182,12 @@ class ClientInvoiceViewsTest : public QObject {
         QVERIFY(settled.wait(10000));
         QTRY_COMPARE(screen->detail()->statsState(), u"loaded"_s);
         // The insight's paragraph is the last to change the detail's height.
-        QTRY_COMPARE_WITH_TIMEOUT(
-            screen->insights()->insightsState().kind, ClientInsightsState::Kind::Loaded, 10000);
+        const auto insightDone = [&] {
+            const ClientInsightsState::Kind kind = screen->insights()->insightsState().kind;
+            return kind == ClientInsightsState::Kind::Loaded
+                || (insightMayFail && kind == ClientInsightsState::Kind::Error);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(insightDone(), 10000);
         QVERIFY(FrameWaits::waitForSettledFrame(view));
     }
 
@@ -228,6 +254,51 @@ private Q_SLOTS:
         QVERIFY(!disabled.first()->isEnabled());
         scrollDetailToItem(*view, KitViewFixture::item(*view, u"invoiceActivityCard"_s));
         KitViewFixture::save(*view, u"clients-invoice-no-email-%1.png"_s.arg(scheme));
+    }
+
+    // A log that cannot be read is not an empty one: the notifications read before stay, and an
+    // overdue invoice never read says why it shows none instead of "none sent".
+    void anUnreadLogSaysWhy_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("backendAway");
+        QTest::addColumn<QString>("unread");
+        const QString offline = u"Customer notifications can’t be read while offline."_s;
+        const QString refused = u"Customer notifications can’t be read right now."_s;
+        QTest::addRow("backend away, light") << false << true << offline;
+        QTest::addRow("backend away, dark") << true << true << offline;
+        QTest::addRow("backend refusing, light") << false << false << refused;
+        QTest::addRow("backend refusing, dark") << true << false << refused;
+    }
+    void anUnreadLogSaysWhy()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, backendAway);
+        QFETCH(QString, unread);
+        const QString scheme = dark ? u"dark"_s : u"light"_s;
+        const QString cause = backendAway ? u"offline"_s : u"refused"_s;
+        KitViewFixture::applyScheme(dark);
+        auto view = show();
+        QVERIFY(view);
+        select(*view, acme);
+        const QMap<QString, std::pair<int, QString>> acmeHistories {
+            {u"INV-1"_s, {2, QString()}}, {u"INV-3"_s, {0, u"No customer notifications sent yet."_s}}};
+        QCOMPARE(historiesShown(*view), acmeHistories);
+
+        if (backendAway)
+            f->auth.backend().stop();
+        else
+            f->auth.backend().database().query(u"ALTER TABLE invoice_reminders RENAME TO reminders_away"_s);
+        select(*view, initech, backendAway);
+        QCOMPARE(historiesShown(*view), (QMap<QString, std::pair<int, QString>> {{u"INV-6"_s, {0, unread}}}));
+        scrollDetailToItem(*view, KitViewFixture::item(*view, u"invoiceActivityCard"_s));
+        KitViewFixture::save(*view, u"clients-invoice-unread-%1-%2.png"_s.arg(cause, scheme));
+
+        // Acme's answer still stands: what it said of each invoice shows again.
+        select(*view, acme, backendAway);
+        QCOMPARE(historiesShown(*view), acmeHistories);
+        scrollDetailToItem(*view, KitViewFixture::item(*view, u"invoiceActivityCard"_s));
+        KitViewFixture::save(*view, u"clients-invoice-read-before-%1-%2.png"_s.arg(cause, scheme));
     }
 
     void invoiceButtonOpensTheSheetForTheClient()
