@@ -213,7 +213,9 @@ QJsonObject localValues(const TimeEntry &entry)
 
 void dateFieldChanges(TimeEntry &entry)
 {
-    if (!entry.needsSync()) {
+    // Only an agreed entry lets its dates go. One rescued from a broken store is held unmarked until
+    // its tasks arrive, its agreed values kept apart: a save meanwhile must not date its changes anew.
+    if (!entry.needsSync() && !entry.holdsServerValues()) {
         entry.setFieldChangeTimes(QString());
         return;
     }

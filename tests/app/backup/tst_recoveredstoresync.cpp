@@ -2,6 +2,7 @@
 // restored, syncs as the store it came from: a pending edit goes up without undoing what another
 // device changed meanwhile, the entry keeps its task and category, and a delete the server has not
 // confirmed yet is not revived by the next pull.
+#include "LoopbackTcpProxy.h"
 #include "TimeEntrySyncTestBackend.h"
 #include "TimerFixture.h"
 
@@ -10,6 +11,7 @@
 #include "models/SyncTombstone.h"
 #include "platform/errorreporting/ErrorReporting.h"
 #include "platform/foundation/AppNotificationName.h"
+#include "platform/foundation/Iso8601.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/reachability/ControllableNetworkReachability.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
@@ -444,6 +446,99 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(local(id)->endedAt() == std::optional(at(10)), 5000);
         TimerFixture::settle();
         QCOMPARE(local(id)->startedAt(), at(9, 10));
+    }
+
+    // A change made here before the store broke keeps its date while the entry is held: the
+    // launch's upload, failing offline, saves the held entry, and idle time discarded later dates the
+    // start alone. The note another device changed after this one stands.
+    void aChangeBeforeTheBreakKeepsItsDateWhileHeld()
+    {
+        TimeEntrySyncTestBackend backend;
+        TimeEntrySyncTestBackend::Account elsewhere = backend.signIn(u"ann@example.com"_s);
+        LoopbackTcpProxy proxy(quint16(backend.server().url().port()));
+        TimeEntrySyncTestBackend::Account ann
+            = backend.signIn(u"ann@example.com"_s, std::chrono::seconds(3), proxy.url());
+        ControllableNetworkReachability network {true};
+        QSignalSpy firstReport {&network, &NetworkReachability::pathReported};
+        TimeEntrySyncService sync {ann.client.get(), &network};
+        QVERIFY(firstReport.wait(1000));
+        const QUuid workspace = QUuid::createUuid();
+        TimeEntrySyncTestBackend::createWorkspace(*ann.client, workspace);
+        // Whenever this device hears from the server its clock reads the server's time, so the offset
+        // it measures leaves the dates below as they are.
+        const QDateTime now
+            = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc());
+        const QUuid id = QUuid::createUuid();
+        const auto rowOf = [&](const QString &note, const QDateTime &changedAt) {
+            QJsonObject row
+                = TimeEntrySyncTestBackend::rowParameters(id, ann.userId, now.addSecs(-3600), std::nullopt);
+            row.insert(u"p_workspace_id"_s, UuidText::upper(workspace));
+            row.insert(u"p_note"_s, note);
+            row.insert(u"p_changed_at"_s, Iso8601::withMilliseconds(changedAt));
+            return row;
+        };
+        TimeEntrySyncTestBackend::upsertRow(*ann.client, rowOf(u"Layout"_s, now.addSecs(-3600)));
+        const std::optional<RemoteTimeEntryRow> agreed = awaitBlocking(sync.fetchEntry(id));
+        QVERIFY(agreed);
+
+        // The old store: the timer as agreed, its note changed here 30 minutes ago, not yet sent.
+        const QString oldPath = m_f->dir.filePath(u"recovery-backup-20260304-120000.store"_s);
+        {
+            auto old = ModelContainer::open(StoreConfiguration::file(oldPath),
+                modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone>());
+            TimeEntry *entry = old->mainContext().insert(TimeEntry::make({.id = id,
+                .startedAt = now.addSecs(-3600),
+                .note = u"Layout"_s,
+                .userId = ann.userId,
+                .workspaceId = workspace}));
+            entry->setServerBase(TimeEntryServerValues::baseTextOf(*agreed));
+            entry->setLastSyncedAt(agreed->updatedAt);
+            entry->setNote(u"Layout, mine"_s);
+            entry->setUpdatedAt(now.addSecs(-1800));
+            entry->setNeedsSync(true);
+            // As the program's save dates it.
+            TimeEntryServerValues::dateFieldChanges(*entry);
+            old->mainContext().save(u"fixture"_s);
+        }
+        // 15 minutes ago another device changed the note.
+        TimeEntrySyncTestBackend::upsertRow(*elsewhere.client, rowOf(u"Layout, theirs"_s, now.addSecs(-900)));
+
+        // Relaunched offline ten minutes ago on a fresh store, the entry rescued: held, it runs on.
+        proxy.setOnline(false);
+        m_f->clock.setNow(now.addSecs(-600));
+        m_f->openStore(true);
+        ErrorReporting reporting;
+        TimeEntryRescue rescue(&m_f->settings, &m_f->notifications, &reporting, m_f->container.get());
+        rescue.rescueUnsyncedTimeEntries(oldPath);
+        TimerEngine &engine = m_f->makeEngine();
+        engine.setCurrentUserId(ann.userId);
+        engine.setCurrentWorkspaceId(workspace);
+        QCOMPARE(engine.currentEntry(), local(id));
+        engine.setTimeEntrySyncService(&sync);
+        QTRY_VERIFY_WITH_TIMEOUT(m_f->saves.contains(u"save push result"_s), 5000);
+        QCOMPARE(
+            local(id)->lastSyncError(), std::optional(u"Could not read the server row before the upload"_s));
+        QVERIFY(!local(id)->needsSync());
+
+        // Away since then, the ten minutes discarded now.
+        m_f->power.sleep();
+        m_f->clock.setNow(now);
+        m_f->power.wake();
+        QVERIFY(engine.idlePromptState());
+        engine.discardIdleTime();
+
+        proxy.setOnline(true);
+        m_f->notifications.post(AppNotificationName::taxonomyDidSync);
+        TimerFixture::settle();
+        awaitBlocking(engine.refreshRemoteRunningEntry());
+        awaitBlocking(engine.pushUnsyncedEntries(10));
+
+        const std::optional<RemoteTimeEntryRow> server = awaitBlocking(sync.fetchEntry(id));
+        QVERIFY(server);
+        QCOMPARE(server->note.value_or(QString()), u"Layout, theirs"_s);
+        QCOMPARE(server->startedAt, now.addSecs(-3000));
+        QCOMPARE(local(id)->note(), u"Layout, theirs"_s);
+        QCOMPARE(local(id)->startedAt(), now.addSecs(-3000));
     }
 
     void aRestoredStoreLooksUpEntriesOlderThanThePull()
