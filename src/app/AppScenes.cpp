@@ -14,9 +14,12 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTimer>
+#include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <malloc.h>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -65,6 +68,12 @@ QString sceneFile(const QString &identifier)
     return {};
 }
 
+QUrl sceneUrl(const QString &identifier)
+{
+    const QString file = sceneFile(identifier);
+    return file.isEmpty() ? QUrl() : QUrl(u"qrc:/qt/qml/Velto/App/"_s + file);
+}
+
 bool isShownMainWindow(QWindow *window, bool byTitle)
 {
     if (!window->isVisible())
@@ -85,7 +94,8 @@ AppScenes::AppScenes(VeltoApp *app)
 
 AppScenes::~AppScenes()
 {
-    // Windows go before the engine that built them.
+    // Scenes still loading, and windows, go before the engine that built them.
+    qDeleteAll(m_loading);
     for (const QPointer<QQuickWindow> &window : std::as_const(m_windows))
         delete window.data();
     for (const QPointer<QQuickWindow> &window : std::as_const(m_closed))
@@ -95,13 +105,47 @@ AppScenes::~AppScenes()
 
 void AppScenes::declare()
 {
-    openWindow(mainIdentifier);
+    // Loading the scenes' types (Qt Quick's, the style's plugins, every module they import) keeps the
+    // loader thread busy for about a tenth of a second: the event loop turns meanwhile.
+    for (const QString &identifier : {mainIdentifier, menuBarExtraIdentifier}) {
+        auto *component
+            = new QQmlComponent(m_engine, sceneUrl(identifier), QQmlComponent::Asynchronous, this);
+        m_loading.insert(identifier, component);
+        // Queued: the component is done with when its window is made, not inside its own signal.
+        connect(component, &QQmlComponent::statusChanged, this, &AppScenes::makeLoadedScenes,
+            Qt::QueuedConnection);
+    }
+    makeLoadedScenes();
+}
+
+void AppScenes::makeLoadedScenes()
+{
+    for (const QQmlComponent *component : std::as_const(m_loading)) {
+        if (component->isLoading())
+            return;
+    }
+    if (m_loading.isEmpty())
+        return;
+    // Both in one turn, and the main window shown on the next, so that an event that came in meanwhile
+    // is handled between the making and the first frame. The popover comes before the main window's
+    // appearance, which hands the session over: its icon is to show while the restore runs.
+    const std::unique_ptr<QQmlComponent> main(m_loading.take(mainIdentifier));
+    const std::unique_ptr<QQmlComponent> popover(m_loading.take(menuBarExtraIdentifier));
+    QPointer<QQuickWindow> window = createWindow(mainIdentifier, *main);
     StatusItem *statusItem = m_app->statusItem();
-    statusItem->setPopover(createWindow(menuBarExtraIdentifier));
+    statusItem->setPopover(createWindow(menuBarExtraIdentifier, *popover));
     statusItem->setToolTip(u"Velto"_s);
     m_statusItemMenu = buildStatusItemMenu();
     statusItem->setContextMenu(m_statusItemMenu);
-    statusItem->setVisible(true);
+    QMetaObject::invokeMethod(
+        this,
+        [this, window] {
+            m_declared = true;
+            Q_EMIT declared();
+            if (window)
+                show(window, mainIdentifier);
+        },
+        Qt::QueuedConnection);
 }
 
 QQuickWindow *AppScenes::window(const QString &identifier) const
@@ -112,10 +156,19 @@ QQuickWindow *AppScenes::window(const QString &identifier) const
 QQuickWindow *AppScenes::openWindow(const QString &identifier)
 {
     QQuickWindow *window = m_windows.value(identifier);
+    // Made at once would be a second one: the launch makes it when its scene is loaded.
+    if (!window && m_loading.contains(identifier))
+        return nullptr;
     if (!window)
         window = createWindow(identifier);
     if (!window)
         return nullptr;
+    show(window, identifier);
+    return window;
+}
+
+void AppScenes::show(QQuickWindow *window, const QString &identifier)
+{
     if (window->isVisible()) {
         window->raise();
     } else {
@@ -123,7 +176,6 @@ QQuickWindow *AppScenes::openWindow(const QString &identifier)
         window->show();
     }
     window->requestActivate();
-    return window;
 }
 
 void AppScenes::centreOverMainWindow(QWindow *window, const QString &identifier) const
@@ -155,9 +207,15 @@ void AppScenes::showMainWindow()
 
 QQuickWindow *AppScenes::createWindow(const QString &identifier)
 {
-    const QString file = sceneFile(identifier);
-    if (file.isEmpty())
+    const QUrl url = sceneUrl(identifier);
+    if (url.isEmpty())
         return nullptr;
+    QQmlComponent component(m_engine, url);
+    return createWindow(identifier, component);
+}
+
+QQuickWindow *AppScenes::createWindow(const QString &identifier, QQmlComponent &component)
+{
     QVariantMap properties {{u"app"_s, QVariant::fromValue(m_app)}};
     if (identifier == feedbackIdentifier)
         properties.insert(
@@ -165,7 +223,6 @@ QQuickWindow *AppScenes::createWindow(const QString &identifier)
     if (identifier == updatesIdentifier)
         properties.insert(u"updater"_s, QVariant::fromValue(m_app->updaterService()));
 
-    QQmlComponent component(m_engine, QUrl(u"qrc:/qt/qml/Velto/App/"_s + file));
     QObject *object = component.createWithInitialProperties(properties);
     auto *window = qobject_cast<QQuickWindow *>(object);
     if (!window) {

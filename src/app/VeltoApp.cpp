@@ -347,6 +347,8 @@ void VeltoApp::start()
     if (!m_environment.underTestHarness)
         performStartup();
     m_rendererChoice.apply();
+    // The icon waits for its popover and menu: clicked before they are made, it would open nothing.
+    connect(m_scenes, &AppScenes::declared, this, &VeltoApp::updateStatusItemVisibility);
     m_scenes->declare();
     updateStatusItemVisibility();
 }
@@ -392,7 +394,8 @@ bool VeltoApp::statusItemVisible(bool initialSessionRestoreCompleted, bool signe
 void VeltoApp::updateStatusItemVisibility()
 {
     const AuthController *auth = authController();
-    m_statusItem->setVisible(statusItemVisible(m_initialSessionRestoreCompleted, auth && auth->isSignedIn()));
+    m_statusItem->setVisible(m_scenes->isDeclared()
+        && statusItemVisible(m_initialSessionRestoreCompleted, auth && auth->isSignedIn()));
 }
 
 void VeltoApp::handleSignInStateChange()

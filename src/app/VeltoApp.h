@@ -103,7 +103,8 @@ public:
     explicit VeltoApp(AppEnvironment environment, QObject *parent = nullptr);
     ~VeltoApp() override;
 
-    /// Declares the scenes: opens the main window and prepares the status item's popover.
+    /// Declares the scenes: the main window opens, and the popover goes to the status item, once their
+    /// scenes are loaded (scenes()->declared()); the event loop turns meanwhile.
     void start();
 
     /// Starts the start-up task: start() does, and the main window's placeholder each time it appears.

@@ -4,6 +4,7 @@
 #include "DemoBackendApp.h"
 #include "EventLoopWaits.h"
 #include "FrameWaits.h"
+#include "LaunchWindows.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
@@ -43,7 +44,7 @@ private Q_SLOTS:
         const AppEnvironment &environment = demo.environment;
         VeltoApp::configureApplication();
         VeltoApp app(environment);
-        app.start();
+        QVERIFY(startAndAwaitWindows(app));
         QTRY_VERIFY(app.isReady());
         QTRY_VERIFY(app.initialSessionRestoreCompleted());
         QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);

@@ -493,7 +493,7 @@ private Q_SLOTS:
         VeltoApp::configureApplication();
         m_app = std::make_unique<VeltoApp>(m_demo.environment);
         VeltoApp &app = *m_app;
-        app.start();
+        QVERIFY(startAndAwaitWindows(app));
         QTRY_VERIFY(app.isReady());
         QTRY_VERIFY(app.initialSessionRestoreCompleted());
         // Stored as a person picks it, so windows that apply the stored choice (Settings) keep it.

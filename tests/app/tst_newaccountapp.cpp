@@ -73,7 +73,7 @@ private Q_SLOTS:
         }
         VeltoApp::configureApplication();
         VeltoApp app(demo.environment);
-        app.start();
+        QVERIFY(startAndAwaitWindows(app));
         QTRY_VERIFY(app.isReady());
         QTRY_VERIFY(app.initialSessionRestoreCompleted());
 

@@ -237,7 +237,7 @@ private Q_SLOTS:
         QElapsedTimer sinceLaunch;
         sinceLaunch.start();
         VeltoApp app(environment);
-        app.start();
+        QVERIFY(startAndAwaitWindows(app));
         QTRY_VERIFY(app.isReady());
         QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
         QVERIFY(QTest::qWaitForWindowExposed(main));

@@ -1,4 +1,5 @@
 #include "EventLoopWaits.h"
+#include "LaunchWindows.h"
 #include "PermissionChecks.h"
 #include "app/AppCommands.h"
 #include "app/AppScenes.h"
@@ -94,7 +95,7 @@ private Q_SLOTS:
     {
         VeltoApp app(environment(true));
         QSignalSpy startupFinished(&app, &VeltoApp::startupFinished);
-        app.start();
+        QVERIFY(startAndAwaitWindows(app));
 
         QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
         QVERIFY(main);
@@ -109,6 +110,33 @@ private Q_SLOTS:
         QVERIFY(!app.isReady());
         QVERIFY(!QFile::exists(path(u"data/default.store"_s)));
         QVERIFY(main->findChild<QQuickItem *>(u"startupSplash"_s));
+    }
+
+    // The launch makes its windows once their scenes are loaded, the event loop turning meanwhile: a
+    // later launch's activation or a command can come in before.
+    void requestsBeforeTheLaunchsWindowsAreMadeReachTheOnesItMakes()
+    {
+        VeltoApp app(environment(true));
+        int posted = 0;
+        NotificationObservation observation = app.notificationCenter()->observe(
+            AppNotificationName::requestNewTask, this, [&posted](const AppNotification &) { ++posted; });
+        app.start();
+        QVERIFY(!app.scenes()->isDeclared());
+        app.showMainWindow();
+        app.commands()->setSignedIn(true);
+        app.commands()->newTask();
+        // An icon clicked before its popover is made would open nothing.
+        QVERIFY(!app.statusItem()->isVisible());
+
+        QVERIFY(QTest::qWaitFor([&app] { return app.scenes()->isDeclared(); }));
+        QWindowList mains = QGuiApplication::topLevelWindows();
+        mains.removeIf(
+            [](const QWindow *window) { return window->objectName() != AppScenes::mainIdentifier; });
+        QCOMPARE(mains, QWindowList {app.scenes()->window(AppScenes::mainIdentifier)});
+        QVERIFY(mains.first()->isVisible());
+        QCOMPARE(app.statusItem()->popover(), app.scenes()->window(AppScenes::menuBarExtraIdentifier));
+        QVERIFY(app.statusItem()->isVisible());
+        QTRY_COMPARE(posted, 1);
     }
 
     void firstLaunchReadsDefaultsWithoutWritingThem()
@@ -127,8 +155,13 @@ private Q_SLOTS:
         {
             VeltoApp app(environment(true));
             QSignalSpy startupFinished(&app, &VeltoApp::startupFinished);
-            app.start();
+            QVERIFY(startAndAwaitWindows(app));
             QTRY_COMPARE(startupFinished.count(), 1);
+        }
+        {
+            // Quit while the launch's scenes still load: they go before the engine loading them.
+            VeltoApp app(environment(true));
+            app.start();
         }
         QCoreApplication::processEvents();
         QVERIFY(QGuiApplication::topLevelWindows().isEmpty());
@@ -140,7 +173,7 @@ private Q_SLOTS:
         writeAppFile(path(u"data/default.store"_s), "not a database");
         LogCapture log;
         VeltoApp app(environment(false));
-        app.start();
+        QVERIFY(startAndAwaitWindows(app));
 
         QTRY_VERIFY(app.isReady());
         // The rescue tries the copy that was moved aside; this one holds nothing it can read.
@@ -173,7 +206,7 @@ private Q_SLOTS:
         QFile::setPermissions(path(u"data"_s), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         PermissionChecks permissions;
         VeltoApp app(environment(false));
-        app.start();
+        QVERIFY(startAndAwaitWindows(app));
 
         QTRY_VERIFY(app.isReady());
         QVERIFY(app.modelContainer()->configuration().inMemory);
@@ -202,7 +235,7 @@ private Q_SLOTS:
         QFile::setPermissions(path(u"data/default.store"_s), QFileDevice::ReadOwner);
         PermissionChecks permissions;
         VeltoApp app(environment(false));
-        app.start();
+        QVERIFY(startAndAwaitWindows(app));
 
         QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
         QObject *alert = main->findChild<QObject *>(u"storeUnavailableAlert"_s);
@@ -229,7 +262,7 @@ private Q_SLOTS:
     {
         LogCapture log;
         VeltoApp app(environment(false));
-        app.start();
+        QVERIFY(startAndAwaitWindows(app));
         app.performStartup();
         app.performStartup();
         QTRY_VERIFY(app.isReady());
@@ -266,7 +299,7 @@ private Q_SLOTS:
         PendingRestore::stage(path(u"backup.store"_s), path(u"data/default.store"_s), storeModelTypes());
 
         VeltoApp app(environment(false));
-        app.start();
+        QVERIFY(startAndAwaitWindows(app));
         QTRY_VERIFY(app.isReady());
         const std::vector<TimeEntry *> entries = app.modelContainer()->mainContext().fetch<TimeEntry>();
         QCOMPARE(entries.size(), size_t(1));
@@ -298,7 +331,7 @@ private Q_SLOTS:
         QFETCH(QString, notification);
         QFETCH(bool, needsAccount);
         VeltoApp app(environment(true));
-        app.start();
+        QVERIFY(startAndAwaitWindows(app));
         QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
         main->close();
         QVERIFY(!main->isVisible());
@@ -323,7 +356,7 @@ private Q_SLOTS:
     void trayMenuOpensTheMainWindowForTheDockItems()
     {
         VeltoApp app(environment(true));
-        app.start();
+        QVERIFY(startAndAwaitWindows(app));
         QStringList titles;
         QAction *summary = nullptr;
         for (QAction *action : app.scenes()->statusItemMenu()->actions()) {
@@ -370,7 +403,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, identifier);
         VeltoApp app(environment(true));
-        app.start();
+        QVERIFY(startAndAwaitWindows(app));
         QPointer<QQuickWindow> first = app.scenes()->openWindow(identifier);
         QVERIFY(first && first->isVisible());
         first->close();
@@ -391,7 +424,7 @@ private Q_SLOTS:
     void feedbackWindowSendsThroughTheReporter()
     {
         VeltoApp app(environment(true));
-        app.start();
+        QVERIFY(startAndAwaitWindows(app));
         app.commands()->sendFeedback();
         QQuickWindow *feedback = app.scenes()->window(AppScenes::feedbackIdentifier);
         QVERIFY(feedback && feedback->isVisible());
@@ -415,7 +448,7 @@ private Q_SLOTS:
     {
         QTest::failOnWarning(QRegularExpression(u"qrc:|\\.qml"_s));
         VeltoApp app(environment(true));
-        app.start();
+        QVERIFY(startAndAwaitWindows(app));
         QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
         main->setPosition(40, 30);
 
@@ -470,7 +503,7 @@ private Q_SLOTS:
     void checkForUpdatesKeepsOneUpdater()
     {
         VeltoApp app(environment(true));
-        app.start();
+        QVERIFY(startAndAwaitWindows(app));
         app.commands()->checkForUpdates();
         UpdaterService *updater = app.updaterService();
         app.commands()->checkForUpdates();
@@ -514,7 +547,7 @@ private Q_SLOTS:
         QFETCH(QString, route);
         VeltoApp app(environment(!wired));
         if (wired) {
-            app.start();
+            QVERIFY(startAndAwaitWindows(app));
             QTRY_VERIFY(app.isReady());
         }
         QStringList routes;
@@ -557,7 +590,7 @@ private Q_SLOTS:
         };
         LogCapture log;
         VeltoApp app(env);
-        app.start();
+        QVERIFY(startAndAwaitWindows(app));
         QTRY_VERIFY(app.initialSessionRestoreCompleted());
         QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
         for (int i = 0; i < 2; ++i) {
@@ -608,7 +641,13 @@ private Q_SLOTS:
     {
         VeltoApp app(environment(false));
         app.start();
-        QVERIFY(app.statusItem()->isVisible());
+        // The empty store may open, and the restore end, before the windows are made: the icon is
+        // read as it comes with its popover (the program's own reaction, connected by start(), first).
+        bool shownWithItsPopover = false;
+        connect(app.scenes(), &AppScenes::declared, this,
+            [&] { shownWithItsPopover = app.statusItem()->isVisible(); });
+        QVERIFY(QTest::qWaitFor([&app] { return app.scenes()->isDeclared(); }));
+        QVERIFY(shownWithItsPopover);
         QTRY_VERIFY(app.initialSessionRestoreCompleted());
         QVERIFY(!app.statusItem()->isVisible());
     }

@@ -104,7 +104,7 @@ private Q_SLOTS:
         VeltoApp::configureApplication();
         m_app = std::make_unique<VeltoApp>(demo.environment);
         VeltoApp &app = *m_app;
-        app.start();
+        QVERIFY(startAndAwaitWindows(app));
         QTRY_VERIFY(app.isReady());
         QTRY_VERIFY(app.initialSessionRestoreCompleted());
         QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);

@@ -5,6 +5,7 @@
 // QTest::currentTestFailed() after the call.
 #include "DemoBackendApp.h"
 #include "EventLoopWaits.h"
+#include "LaunchWindows.h"
 #include "app/VeltoApp.h"
 #include "app/shell/mainwindow/MainWindowModel.h"
 #include "app/shell/mainwindow/OnboardingModel.h"
@@ -37,7 +38,7 @@ inline void waitForSignInPullsToSettle(AuthController &auth)
 
 inline void startAndSignInDemo(VeltoApp &app)
 {
-    app.start();
+    QVERIFY(startAndAwaitWindows(app));
     QTRY_VERIFY(app.isReady());
     QTRY_VERIFY(app.initialSessionRestoreCompleted());
     SignInViewModel *signIn = app.signInViewModel();
