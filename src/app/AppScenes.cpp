@@ -8,11 +8,13 @@
 #include "platform/statusitem/StatusItem.h"
 #include "platform/updates/UpdaterService.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
@@ -94,6 +96,8 @@ AppScenes::AppScenes(VeltoApp *app)
 
 AppScenes::~AppScenes()
 {
+    if (m_fontReader)
+        m_fontReader->wait();
     // Scenes still loading, and windows, go before the engine that built them.
     qDeleteAll(m_loading);
     for (const QPointer<QQuickWindow> &window : std::as_const(m_windows))
@@ -115,6 +119,11 @@ void AppScenes::declare()
         connect(component, &QQmlComponent::statusChanged, this, &AppScenes::makeLoadedScenes,
             Qt::QueuedConnection);
     }
+    // The first text the windows make reads the font database (fontconfig's configuration and cache,
+    // 10-20 ms): read on a thread of its own meanwhile.
+    m_fontReader = QThread::create([] { QFontDatabase::families(); });
+    m_fontReader->setParent(this);
+    m_fontReader->start(QThread::LowPriority);
     makeLoadedScenes();
 }
 

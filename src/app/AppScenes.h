@@ -9,6 +9,7 @@ class QMenu;
 class QQmlComponent;
 class QQmlEngine;
 class QQuickWindow;
+class QThread;
 class QWindow;
 class VeltoApp;
 
@@ -74,4 +75,5 @@ private:
     /// The launch's scenes still loading, or loaded and not yet made.
     QHash<QString, QQmlComponent *> m_loading;
     bool m_declared = false;
+    QThread *m_fontReader = nullptr;
 };
