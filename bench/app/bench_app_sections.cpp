@@ -7,7 +7,8 @@
 //            and the memory it holds then;
 //   fill     the store of a person who has used the program for years: every entry, and the sessions;
 //   launch   a warm start on that store with the session kept, to the first frame of a usable main
-//            window, against a bare Qt Quick window's first frame (rounds, medians);
+//            window and to the main window's first frame (its splash), against a bare Qt Quick
+//            window's first frame (rounds, medians);
 //   visit    every section twice: the first frame after the click, the longest block until the
 //            screen settles, leaving it, the memory before and after; then at rest the frames drawn
 //            and the CPU, idle and with a timer running, against bare windows doing the same.
@@ -86,6 +87,8 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
+#include <utility>
 
 Q_IMPORT_QML_PLUGIN(Velto_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ShellPlugin)
@@ -226,6 +229,19 @@ struct Program {
         environment.storePath = storePath();
         environment.settingsFilePath = storeDir() + u"/settings.ini"_s;
         app = std::make_unique<VeltoApp>(environment);
+        // The main window's first frame, its splash: the first sign of the program on the screen.
+        QObject::connect(app->scenes(), &AppScenes::windowCreated, app.get(),
+            [](const QString &identifier, QQuickWindow *window) {
+                if (identifier != AppScenes::mainIdentifier)
+                    return;
+                QObject::connect(
+                    window, &QQuickWindow::frameSwapped, window, [framed = std::make_shared<bool>(false)] {
+                        if (std::exchange(*framed, true))
+                            return;
+                        std::printf("splash frame\n");
+                        std::fflush(stdout);
+                    });
+            });
         app->start();
     }
 
@@ -606,6 +622,7 @@ int runState(const QString &state)
 struct StateRun {
     std::map<QString, double> results;
     double firstFrameMs = -1;
+    double splashFrameMs = -1;
 };
 
 StateRun runChild(const QString &state, const QProcessEnvironment &environment)
@@ -625,6 +642,11 @@ StateRun runChild(const QString &state, const QProcessEnvironment &environment)
             pending.remove(0, end + 1);
             if (line == "first frame" && run.firstFrameMs < 0)
                 run.firstFrameMs = double(started.nsecsElapsed()) / 1e6;
+            if (line == "splash frame") {
+                if (run.splashFrameMs < 0)
+                    run.splashFrameMs = double(started.nsecsElapsed()) / 1e6;
+                continue;
+            }
             if (line.startsWith("result ")) {
                 const QList<QByteArray> pair = line.mid(7).split('=');
                 run.results[QString::fromUtf8(pair.value(0))] = pair.value(1).toDouble();
@@ -811,6 +833,7 @@ int serve()
     std::vector<double> bareLaunches;
     std::vector<double> launchBlocks;
     std::vector<double> launchBlockCpus;
+    std::vector<double> splashes;
     if (states.contains(u"launch"_s)) {
         // A first start reads the store from the disk; the rounds after it are warm.
         runChild(u"launch"_s, environment);
@@ -818,10 +841,11 @@ int serve()
             bareLaunches.push_back(runChild(u"bareLaunch"_s, environment).firstFrameMs);
             const StateRun launch = runChild(u"launch"_s, environment);
             launches.push_back(launch.firstFrameMs);
+            splashes.push_back(launch.splashFrameMs);
             launchBlocks.push_back(valueOr(launch, u"launchBlockMs"_s));
             launchBlockCpus.push_back(valueOr(launch, u"launchBlockCpuMs"_s));
-            std::printf("launch round %d: %.0f ms, bare %.0f ms%s\n", round + 1, launches.back(),
-                bareLaunches.back(),
+            std::printf("launch round %d: %.0f ms (splash %.0f ms), bare %.0f ms%s\n", round + 1,
+                launches.back(), splashes.back(), bareLaunches.back(),
                 valueOr(launch, u"launchWithPassword"_s) > 0
                     ? " (no kept session: signed in with the password)"
                     : "");
@@ -869,6 +893,9 @@ int serve()
                 + " entries" + (keptSession ? "" : " (signed in with the password)"),
             ms(launch), ms(bareLaunch) + " (a bare window's first frame)", times(launch / bareLaunch),
             std::string("within 5 ×") + (launchWithin ? "" : " OVER BUDGET"));
+        const double splash = median(splashes);
+        printTableRow("launch to the main window's first frame (its splash), warm", ms(splash),
+            ms(bareLaunch) + " (a bare window's first frame)", times(splash / bareLaunch), "—");
         const double launchBlock = median(launchBlocks);
         const bool launchBlockWithin = check(launchBlock < 100);
         // On a busy machine the wait grows with the load, the processor time much less.
