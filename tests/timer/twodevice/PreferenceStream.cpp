@@ -15,6 +15,9 @@
 #include "sync/preferences/UserPreferencesState.h"
 #include "sync/preferences/UserPreferencesSyncService.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
 using namespace Qt::StringLiterals;
 using Values = UserPreferenceValues;
 
@@ -191,6 +194,22 @@ void PreferenceStream::fetch(int d)
                 // Offline: kept in lastError; the changes wait.
             }
         });
+}
+
+int PreferenceStream::requestsInFlight() const
+{
+    int waiting = 0;
+    for (const auto &device : m_devices) {
+        if (!device)
+            continue;
+        for (const auto &client : device->clients) {
+            // The manager parents every reply it makes.
+            const auto replies = client->network()->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+            for (const QNetworkReply *reply : replies)
+                waiting += reply->isFinished() ? 0 : 1;
+        }
+    }
+    return waiting;
 }
 
 void PreferenceStream::restart(int d)

@@ -53,6 +53,9 @@ public:
     void join(int d, SyncScheduler &scheduler);
     /// Every person signs in on every device; then the checks.
     QList<SyncViolation> settle();
+    /// Requests of the people's own clients that wait for their answer: a device is not quiet while
+    /// one is out.
+    int requestsInFlight() const;
 
 private:
     struct Person;

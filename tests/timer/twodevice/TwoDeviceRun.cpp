@@ -862,6 +862,9 @@ bool TwoDeviceRun::settle(int longestMs, bool untilJoined)
             if (d->isOnline() && d->isLaunched())
                 joined = joined && d->entrySync().isRealtimeSubscribed() && d->caughtUpSinceLaunch();
         }
+        // The preferences go through each device's proxy on clients of their own.
+        if (m_preferences)
+            waiting += m_preferences->requestsInFlight();
         if (activity != seen || waiting > 0) {
             seen = activity;
             turns = 0;
