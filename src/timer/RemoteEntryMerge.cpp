@@ -67,6 +67,17 @@ BillingStatus billingStatusOf(const RemoteTimeEntryRow &row)
     return BillingStatus::Unbilled;
 }
 
+/// The row's status column for billable time, whatever the row's flag says.
+BillingStatus billedStateOf(const RemoteTimeEntryRow &row)
+{
+    if (row.billingStatus) {
+        if (const std::optional<BillingStatus> status = billingStatusFromRaw(*row.billingStatus);
+            status && *status != BillingStatus::NonBillable)
+            return *status;
+    }
+    return BillingStatus::Unbilled;
+}
+
 std::optional<QUuid> workspaceOf(const RemoteTimeEntryRow &row, const TaskItem *task)
 {
     if (row.workspaceId)
@@ -347,7 +358,8 @@ void writeBilling(TimeEntry &entry, const RemoteTimeEntryRow &row, const RemoteF
     if (!billable)
         entry.setBillingStatus(BillingStatus::NonBillable);
     else if (statusFromRow)
-        entry.setBillingStatus(billingStatusOf(row));
+        // The flag that stands may be this device's: the row's own flag must not undo it.
+        entry.setBillingStatus(billableFromRow ? billingStatusOf(row) : billedStateOf(row));
     else if (entry.billingStatus() == BillingStatus::NonBillable)
         entry.setBillingStatus(BillingStatus::Unbilled);
 }

@@ -5,6 +5,7 @@
 
 #include "models/BillingStatus.h"
 #include "models/SyncTombstone.h"
+#include "models/TimeEntryServerForm.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/Logging.h"
 #include "sync/ServerBase.h"
@@ -762,6 +763,34 @@ private Q_SLOTS:
         r.updatedAt = r.updatedAt.addSecs(1);
         RemoteEntryMerge(m_f->context()).upsertLocalEntry(r);
         QVERIFY(!entry->needsSync());
+    }
+
+    // Billed here while the time was not billable; meanwhile another device freed it (deleted the
+    // invoice that held it), writing its status again later. The row's status stands and the flag
+    // chosen here stays with it: billable and unbilled, the flag still to go up.
+    void aStatusFromTheRowKeepsTheFlagChosenHere()
+    {
+        // The save hook dates each field the edit here changes.
+        m_f->makeEngine();
+        RemoteTimeEntryRow agreed = row(QUuid::createUuid());
+        agreed.isBillable = false;
+        agreed.billingStatus = rawValue(BillingStatus::Unbilled);
+        TimeEntry *entry = agreedEntry(agreed);
+        QCOMPARE(entry->billingStatus(), BillingStatus::NonBillable);
+        entry->setBillingStatus(BillingStatus::Invoiced);
+        entry->setBillable(true);
+        editHere(*entry, agreedAt().addSecs(100));
+        m_f->context().save(u"entry editor"_s);
+        RemoteTimeEntryRow server = agreed;
+        server.updatedAt = agreedAt().addSecs(300);
+        server.changedAt = server.updatedAt;
+        server.fieldChangedAt.insert(u"billing_status"_s, agreedAt().addSecs(200));
+
+        RemoteEntryMerge(m_f->context()).merge(server);
+
+        QCOMPARE(entry->billingStatus(), BillingStatus::Unbilled);
+        QVERIFY(TimeEntryServerForm::isBillable(*entry));
+        QVERIFY(entry->needsSync());
     }
 
     void taskAndWorkspaceLinks()
