@@ -14,6 +14,20 @@ FocusScope {
 
     objectName: "clientDetail"
 
+    /// Brings the detail's layouts up to date with their children now, not at the next polish:
+    /// Qt 6.4 lays out a resized layout with the children of its last polish, and a repeater's
+    /// removed delegates may be freed by then. Call it before the detail's width changes. Children
+    /// first, so no parent hands a stale layout a new size.
+    function settleLayouts() {
+        const settle = item => {
+            const children = item.children;
+            for (let i = 0; i < children.length; ++i)
+                settle(children[i]);
+            item.ensurePolished();
+        };
+        settle(view);
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0

@@ -99,6 +99,7 @@ FocusScope {
                     clip: true
 
                     ClientDetailView {
+                        id: detailView
                         anchors.fill: parent
                         visible: root.screen.detail.hasClient
                         screen: root.screen
@@ -131,8 +132,14 @@ FocusScope {
                 Layout.preferredWidth: 410
                 Layout.maximumWidth: 520
                 inspector: root.screen.inspector
-                // Back to the list when the editor closes.
-                onVisibleChanged: if (!visible) listColumn.forceActiveFocus()
+                onVisibleChanged: {
+                    // The detail changes width in the coming polish, often in the same turn as the
+                    // save that closed the editor changed its content.
+                    detailView.settleLayouts();
+                    // Back to the list when the editor closes.
+                    if (!visible)
+                        listColumn.forceActiveFocus();
+                }
             }
         }
     }

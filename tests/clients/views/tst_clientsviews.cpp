@@ -1,9 +1,11 @@
 // The Clients screen as a person meets it, offscreen, light and dark: the empty list (owner and
 // member), the cards with an archived client, the detail loading and loaded with its charts and
 // insight, the insight's error card, a member's detail, project cards with a red budget bar, the
-// inspector and a narrow window; the arrow keys from the search field and not from the editor.
+// inspector and a narrow window, a client made while another one shows; the arrow keys from the
+// search field and not from the editor.
 // Screenshots land in the build folder for a look by eye; any QML warning fails.
 #include "ClientsScreenFixture.h"
+#include "FrameWaits.h"
 #include "KitViewFixture.h"
 #include "clients/ClientInsightsService.h"
 #include "clients/views/ClientDetailModel.h"
@@ -281,6 +283,50 @@ private Q_SLOTS:
         }()));
         QTRY_COMPARE(
             screen->property("selectedClientId").toString(), fresh->id().toString(QUuid::WithoutBraces));
+    }
+
+    // Create while another client's detail shows: the detail turns to the new client as the editor
+    // closes and the pane widens, and the window goes on drawing.
+    void aNewClientReplacesTheShownOne_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("with projects and hours") << u"Acme Studio"_s;
+        QTest::addRow("empty") << u"Globex <b>Labs</b>"_s;
+    }
+    void aNewClientReplacesTheShownOne()
+    {
+        QFETCH(QString, shown);
+        f->signIn();
+        populate();
+        const auto named = [&](const QString &name) -> Client * {
+            const auto found
+                = f->context().fetch<Client>({[&](const Client &c) { return c.name() == name; }});
+            return found.empty() ? nullptr : found.front();
+        };
+        auto view = show();
+        ClientsViewModel *screen = screenOf(*view);
+        screen->selectClient(named(shown)->id().toString(QUuid::WithoutBraces));
+        QTRY_COMPARE(screen->detail()->statsState(), u"loaded"_s);
+        QVERIFY(FrameWaits::waitForSettledFrame(*view));
+        screen->newClient();
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = KitViewFixture::find(view->contentItem(), u"nameField"_s)) && name->isVisible());
+        QVERIFY(FrameWaits::waitForSettledFrame(*view));
+        name->forceActiveFocus();
+        KitViewFixture::type(*view, u"Fresh Co"_s);
+        // As the editor closes, what the detail let go is freed at once, as the app's own loop
+        // does after the backend's answer and before the next frame is laid out.
+        connect(screen->inspector(), &ClientsInspectorModel::requestChanged, this,
+            [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); });
+        KitViewFixture::click(*view, KitViewFixture::find(view->contentItem(), u"saveButton"_s));
+        Client *fresh = nullptr;
+        QTRY_VERIFY((fresh = named(u"Fresh Co"_s)));
+        QTRY_COMPARE(
+            screen->property("selectedClientId").toString(), fresh->id().toString(QUuid::WithoutBraces));
+        QTRY_VERIFY(!screen->inspector()->isOpen());
+        QVERIFY(FrameWaits::waitForSettledFrame(*view));
+        QTRY_COMPARE(
+            KitViewFixture::item(*view, u"clientTitle"_s)->property("text").toString(), u"Fresh Co"_s);
     }
 
     void deleteAsksFirst()
