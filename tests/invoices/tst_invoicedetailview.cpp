@@ -27,6 +27,8 @@
 #include <QTimeZone>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <cmath>
+
 Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_InvoicesPlugin)
 
@@ -159,6 +161,33 @@ class InvoiceDetailViewTest : public QObject {
         return nullptr;
     }
 
+    /// WCAG contrast of two opaque colours, 1 to 21.
+    static double contrast(const QColor &a, const QColor &b)
+    {
+        const auto luminance = [](const QColor &c) {
+            const auto channel
+                = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    }
+
+    /// How far the item's drawing stands out from the surface under it (its corner pixel), as the
+    /// strongest contrast of any pixel drawn inside it.
+    static double standOut(QQuickView &view, QQuickItem *item)
+    {
+        const QImage shot = view.grabWindow();
+        const QRect area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toRect();
+        const QColor surface = shot.pixelColor(area.topLeft());
+        double strongest = 1;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                strongest = std::max(strongest, contrast(shot.pixelColor(x, y), surface));
+        }
+        return strongest;
+    }
+
     void shoot(QQuickView &view, const QString &name, bool dark, bool foot = false)
     {
         if (foot)
@@ -225,6 +254,9 @@ private Q_SLOTS:
         QVERIFY(KitViewFixture::item(*view, u"saveChangesButton"_s)->isVisible());
         QVERIFY(KitViewFixture::item(*view, u"markAsSentButton"_s)->isVisible());
         QVERIFY(!KitViewFixture::item(*view, u"recordPaymentButton"_s)->isVisible());
+        // A line's remove icon must be findable on the card: 3:1 is the floor for a control's glyph.
+        const double removeIcon = standOut(*view, KitViewFixture::item(*view, u"removeLineButton"_s));
+        QVERIFY2(removeIcon >= 3.0, qPrintable(QString::number(removeIcon)));
         shoot(*view, u"draft"_s, dark);
         shoot(*view, u"draft-foot"_s, dark, true);
     }

@@ -19,22 +19,21 @@ RowLayout {
 
     spacing: 8
 
+    // The kit's destructive icon: a 10 px icon at 70 % red was too faint to find, most of all on dark.
     ToolButton {
         objectName: "removeLineButton"
         Layout.preferredWidth: 20
         Layout.preferredHeight: 20
-        padding: 0
+        leftPadding: 0
+        rightPadding: 0
+        topPadding: 0
+        bottomPadding: 0
+        destructive: true
+        iconName: "trash"
         ToolTip.text: "Remove line item"
         ToolTip.visible: hovered
         Accessible.name: "Remove line item"
         onClicked: row.removeRequested(row.lineId)
-        contentItem: VeltoPhIcon {
-            icon: "trash"
-            weight: VeltoIconWeight.Regular
-            size: 10
-            foreground: Qt.alpha(Theme.error, 0.7)
-        }
-        background: Item {}
     }
     TextField {
         objectName: "lineDescriptionField"
