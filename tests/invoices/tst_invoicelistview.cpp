@@ -39,6 +39,13 @@ const QByteArray listQml
       "InvoiceListView { objectName: \"view\"; anchors.fill: parent; environment: env\n"
       "  detail: Component { Rectangle { objectName: \"detail\"; property string invoiceId;"
       " signal back(); color: Theme.window } } } }\n";
+// The list made by a Loader once the window is up, as the section switch makes it.
+const QByteArray loadedListQml
+    = "import Velto.Controls\nimport Velto.Invoices\n"
+      "Rectangle { id: host; required property var env; property bool open: false; color: Theme.window\n"
+      "Loader { anchors.fill: parent; active: host.open\n"
+      "  sourceComponent: Component { InvoiceListView { objectName: \"view\"; environment: host.env } } } "
+      "}\n";
 const QSize smallest(680, 520);
 const QSize roomy(980, 640);
 
@@ -252,6 +259,21 @@ private Q_SLOTS:
         KitViewFixture::click(*view, KitViewFixture::item(*view, u"clearSearchButton"_s));
         QCOMPARE(list->searchText(), QString());
         QCOMPARE(list->selectedFilter(), InvoiceQuickFilter::Drafts);
+    }
+
+    // Opened into a window already shown, the search field gets its full width on the first frame,
+    // not only on a later visit.
+    void theSearchFieldHasItsWidthOnTheFirstShow()
+    {
+        fillWorkspace();
+        auto view = kit.show(loadedListQml, roomy, {{u"env"_s, QVariant::fromValue(m_environment.get())}});
+        QVERIFY(view);
+        view->rootObject()->setProperty("open", true);
+        QQuickItem *search = nullptr;
+        QTRY_VERIFY((search = KitViewFixture::item(*view, u"invoiceSearch"_s)));
+        QVERIFY(FrameWaits::waitForSettledFrame(*view));
+        QCOMPARE(search->width(), 280.0);
+        shoot(*view, u"first-show"_s);
     }
 
     void aDeletedInvoiceKeepsItsDetailUntilBack()

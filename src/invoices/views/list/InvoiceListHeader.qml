@@ -15,7 +15,10 @@ RowLayout {
     SearchField {
         id: search
         objectName: "invoiceSearch"
-        Layout.preferredWidth: Math.min(280, header.width * 0.55)
+        // A width of its own, not a share of the row's: the row's width is still 0 when a Loader
+        // first makes the list, and the share worked out then stayed.
+        Layout.preferredWidth: 280
+        Layout.minimumWidth: 120
         implicitHeight: 30
         radius: Theme.radius
         color: Theme.controlBackground
