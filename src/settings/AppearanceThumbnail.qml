@@ -3,18 +3,20 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Controls
 
-// One appearance mode as a miniature window in that mode's own colours ("system" in the current
-// ones), its title below; selected while the stored mode is exactly its mode. A click anywhere on
-// it (the gap included) chooses the mode.
+// One appearance mode as a miniature window in that mode's own colours ("system" in the desktop's,
+// whatever the application shows), its title below; selected while the stored mode is exactly its
+// mode. A click anywhere on it (the gap included) chooses the mode.
 AbstractButton {
     id: thumbnail
 
     required property string title
     required property string mode
     required property string selectedMode
+    /// The desktop's colours for "system": "window", "titleBar" and "bar".
+    required property var systemPreview
     readonly property bool selected: selectedMode === mode
-    readonly property color barColor: mode === "light" ? Theme.lightPreview.bar
-                                      : mode === "dark" ? Theme.darkPreview.bar : Qt.alpha(Theme.separator, 0.6)
+    readonly property var preview: mode === "light" ? Theme.lightPreview
+                                   : mode === "dark" ? Theme.darkPreview : systemPreview
 
     objectName: "appearance_" + mode
     implicitWidth: 78
@@ -45,14 +47,14 @@ AbstractButton {
                 height: 52
                 radius: Theme.rowRadius
                 clip: true
-                color: thumbnail.mode === "light" ? Theme.lightPreview.window
-                       : thumbnail.mode === "dark" ? Theme.darkPreview.window : Theme.controlBackground
+                objectName: "appearancePicture"
+                color: thumbnail.preview.window
 
                 Rectangle {
+                    objectName: "pictureTitleBar"
                     width: parent.width
                     height: 16
-                    color: thumbnail.mode === "light" ? Theme.lightPreview.titleBar
-                           : thumbnail.mode === "dark" ? Theme.darkPreview.titleBar : Theme.window
+                    color: thumbnail.preview.titleBar
                     Row {
                         anchors.verticalCenter: parent.verticalCenter
                         x: 6
@@ -77,10 +79,11 @@ AbstractButton {
                         model: [52, 40, 30]
                         delegate: Rectangle {
                             required property int modelData
+                            objectName: "pictureBar"
                             width: modelData
                             height: 3
                             radius: Theme.tinyRadius
-                            color: thumbnail.barColor
+                            color: thumbnail.preview.bar
                         }
                     }
                 }

@@ -4,6 +4,7 @@
 #include "backend/AuthErrors.h"
 #include "backend/ReleaseFlagService.h"
 #include "platform/appearance/AppearanceController.h"
+#include "platform/appearance/SystemPalette.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Settings.h"
@@ -34,6 +35,10 @@ void GeneralSettingsModel::wire()
         if (AppearanceController *appearance = environment()->services().appearance)
             appearance->applyAppearanceMode(appearanceMode());
     });
+    if (AppearanceController *appearance = environment()->services().appearance) {
+        connect(appearance->systemPalette(), &SystemPalette::changed, this,
+            &GeneralSettingsModel::systemPreviewChanged);
+    }
     settings->watch(accentKey, this, [this] { Q_EMIT accentHexChanged(); });
     settings->watch(menuBarDisplayModeKey, this, [this] { Q_EMIT menuBarChanged(); });
     settings->watch(menuBarShowsTaskDetailsKey, this, [this] { Q_EMIT menuBarChanged(); });
@@ -61,6 +66,17 @@ void GeneralSettingsModel::selectAppearance(const QString &mode)
     settings()->sync();
     if (AppearanceController *appearance = environment()->services().appearance)
         appearance->applyAppearanceMode(mode);
+}
+
+QVariantMap GeneralSettingsModel::systemPreview() const
+{
+    AppearanceController *appearance = environment() ? environment()->services().appearance : nullptr;
+    const QPalette palette = appearance ? appearance->systemPalette()->palette() : QGuiApplication::palette();
+    const QColor window = palette.color(QPalette::Window);
+    // The kit's separator (the text colour, faint) at the 60 % the thumbnail's bars use.
+    QColor bar = palette.color(QPalette::WindowText);
+    bar.setAlphaF((window.lightnessF() < 0.5 ? 0.16f : 0.12f) * 0.6f);
+    return {{u"window"_s, palette.color(QPalette::Base)}, {u"titleBar"_s, window}, {u"bar"_s, bar}};
 }
 
 QString GeneralSettingsModel::accentHex() const

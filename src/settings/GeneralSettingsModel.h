@@ -4,7 +4,7 @@
 
 #include <QStringList>
 #include <QVariantList>
-
+#include <QVariantMap>
 
 /// The General tab: appearance and accent colour, launch at login, what the tray shows, account
 /// deletion and the support text. Settings are written the moment a control changes; the rest is
@@ -13,6 +13,9 @@ class GeneralSettingsModel : public SettingsTabModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString appearanceMode READ appearanceMode NOTIFY appearanceModeChanged)
+    /// The "System" thumbnail's colours ("window", "titleBar", "bar"), from the desktop's palette
+    /// even while the application shows a light or dark one of its own.
+    Q_PROPERTY(QVariantMap systemPreview READ systemPreview NOTIFY systemPreviewChanged)
     Q_PROPERTY(QString accentHex READ accentHex WRITE setAccentHex NOTIFY accentHexChanged)
     Q_PROPERTY(QStringList accentPresets READ accentPresets CONSTANT)
     Q_PROPERTY(bool launchAtLogin READ launchAtLogin WRITE setLaunchAtLogin NOTIFY launchAtLoginChanged)
@@ -43,6 +46,7 @@ public:
     QString appearanceMode() const;
     /// Stores the mode, writes the settings out and applies it to every window.
     Q_INVOKABLE void selectAppearance(const QString &mode);
+    QVariantMap systemPreview() const;
     QString accentHex() const;
     void setAccentHex(const QString &hex);
     QStringList accentPresets() const;
@@ -73,6 +77,7 @@ public:
 
 Q_SIGNALS:
     void appearanceModeChanged();
+    void systemPreviewChanged();
     void accentHexChanged();
     void launchAtLoginChanged();
     void menuBarChanged();

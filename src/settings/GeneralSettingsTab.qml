@@ -39,6 +39,7 @@ Item {
                         title: modelData.title
                         mode: modelData.mode
                         selectedMode: general.appearanceMode
+                        systemPreview: general.systemPreview
                         onClicked: general.selectAppearance(mode)
                     }
                 }

@@ -80,8 +80,8 @@ const LayoutInspector::Allowances allowed {{
 }};
 
 /// Items that draw the colour of a task, project, client or category, a preset a person picks from
-/// (or that colour made legible as text, or tinted into a card), and the running clock, whose size
-/// shrinks until the time fits its card.
+/// (or that colour made legible as text, or tinted into a card), the appearance picker's picture of
+/// the desktop's own look, and the running clock, whose size shrinks until the time fits its card.
 const LayoutInspector::ThemeAllowances chosenLooks {
     {
         u"TaskListView.qml#runningTaskCard"_s,
@@ -101,6 +101,9 @@ const LayoutInspector::ThemeAllowances chosenLooks {
         u"ActivityCategoryRow.qml#categoryDot"_s,
         u"HexColorPickerField.qml#background"_s,
         u"HexColorPickerField.qml#customColorSwatch"_s,
+        u"AppearanceThumbnail.qml#appearancePicture"_s,
+        u"AppearanceThumbnail.qml#pictureTitleBar"_s,
+        u"AppearanceThumbnail.qml#pictureBar"_s,
         u"LedgerEntryRow.qml#duration"_s,
         u"BulkTimeEntryDraftRow.qml#durationText"_s,
         u"BulkTimeEntryDraftRow.qml#nowText"_s,

@@ -58,6 +58,7 @@ struct SettingsFixture {
             services.labsGate = labsGate;
             services.context = context;
             services.invoiceSettingsSync = invoiceSettingsSync;
+            services.appearance = appearance;
             m_environment = std::make_unique<SettingsEnvironment>(std::move(services));
         }
         return *m_environment;
@@ -78,6 +79,8 @@ struct SettingsFixture {
     /// The Invoice tab's store and settings sync; none leaves the tab without them.
     ModelContext *context = nullptr;
     WorkspaceInvoiceSettingsSyncService *invoiceSettingsSync = nullptr;
+    /// What the General tab applies a chosen appearance through; none leaves it unapplied.
+    AppearanceController *appearance = nullptr;
 
 private:
     std::unique_ptr<SettingsEnvironment> m_environment;

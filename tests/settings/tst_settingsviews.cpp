@@ -324,6 +324,34 @@ private Q_SLOTS:
         QVERIFY(fixture.harness.backend().listen(port));
     }
 
+    // Each picture keeps its own look whatever the application shows: "System" stays in the
+    // desktop's colours after Dark or Light is chosen.
+    void eachAppearancePictureKeepsItsOwnLook()
+    {
+        SettingsFixture fixture;
+        m_accentSettings = &fixture.harness.settings();
+        fixture.harness.createUser(u"ann@example.com"_s);
+        fixture.harness.signIn(u"ann@example.com"_s);
+        AppearanceController appearance(&fixture.harness.settings());
+        appearance.applyAppearanceMode(u"system"_s);
+        const QColor desktopWindow = QGuiApplication::palette().color(QPalette::Base);
+        fixture.appearance = &appearance;
+        auto engine = show(settingsWindow, {{u"environment"_s, QVariant::fromValue(&fixture.environment())}});
+        QVERIFY(engine);
+        const auto picture = [&](const QString &mode) {
+            QQuickItem *found = findItem(item(*engine, u"appearance_"_s + mode), u"appearancePicture"_s);
+            return found ? found->property("color").value<QColor>() : QColor();
+        };
+        for (const QString &chosen : {u"dark"_s, u"light"_s, u"system"_s}) {
+            QMetaObject::invokeMethod(item(*engine, u"appearance_"_s + chosen), "clicked");
+            QCOMPARE(appearance.appearance(), AppearanceController::appearanceForMode(chosen));
+            QCOMPARE(picture(u"system"_s), desktopWindow);
+            QCOMPARE(picture(u"light"_s), QColor(u"#FFFFFF"_s));
+            QCOMPARE(picture(u"dark"_s), QColor(u"#1C1C1E"_s));
+            look(*engine, u"appearance-chosen-"_s + chosen);
+        }
+    }
+
     void labsWithItsGateForced()
     {
         SettingsFixture fixture;

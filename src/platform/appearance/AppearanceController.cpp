@@ -1,6 +1,7 @@
 #include "platform/appearance/AppearanceController.h"
 
 #include "platform/appearance/AppearancePalettes.h"
+#include "platform/appearance/SystemPalette.h"
 #include "platform/appearance/WindowPalettes.h"
 #include "platform/foundation/Settings.h"
 
@@ -38,6 +39,7 @@ QString describe(AppearanceController::Appearance appearance)
 AppearanceController::AppearanceController(Settings *settings, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
+    , m_systemPalette(new SystemPalette(this))
 {
     new WindowPalettes(this);
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 class Settings;
+class SystemPalette;
 
 /// Applies the light, dark or system appearance stored under "appearanceMode" to the whole
 /// application, so every window, the popover and the settings follow it.
@@ -27,11 +28,14 @@ public:
 
     static Appearance appearanceForMode(const QString &mode);
     Appearance appearance() const { return m_appearance; }
+    /// The desktop's palette, also while a light or dark one of ours is applied.
+    SystemPalette *systemPalette() const { return m_systemPalette; }
 
 Q_SIGNALS:
     void appearanceChanged();
 
 private:
     Settings *m_settings;
+    SystemPalette *m_systemPalette;
     Appearance m_appearance = Appearance::System;
 };
