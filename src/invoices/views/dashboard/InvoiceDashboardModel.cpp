@@ -20,6 +20,7 @@
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContext.h"
+#include "platform/store/SettledChanges.h"
 
 #include <QSet>
 #include <QTimer>
@@ -44,6 +45,38 @@ std::optional<int> dashboardMonthsBack(const QString &period)
     return std::nullopt;
 }
 
+/// The figures read these records (a rate comes from the entry, its task's project or client); a
+/// save of anything else moves none of them.
+bool figuresRead(const ModelChange &change)
+{
+    return change.touches<Client>() || change.touches<Invoice>() || change.touches<InvoiceLineItem>()
+        || change.touches<InvoicePayment>() || change.touches<Project>() || change.touches<TaskItem>()
+        || change.touches<TimeEntry>() || change.touches<WorkspaceInvoiceSettings>();
+}
+
+/// The invoices whose notifications the dashboard shows: those of the overdue clients, then the
+/// overdue recent ones, once each.
+QList<QUuid> reminderInvoiceIds(const InvoiceDashboardStats &stats)
+{
+    QList<QUuid> ids;
+    QSet<QUuid> seen;
+    const auto add = [&](const std::optional<QUuid> &id) {
+        if (id && !seen.contains(*id)) {
+            seen.insert(*id);
+            ids.append(*id);
+        }
+    };
+    for (const auto &client : stats.overdueClients) {
+        for (const auto &invoice : client.invoices)
+            add(invoice.supabaseId);
+    }
+    for (const auto &invoice : stats.recentInvoices) {
+        if (invoice.isOverdue)
+            add(invoice.supabaseId);
+    }
+    return ids;
+}
+
 } // namespace
 
 InvoiceDashboardModel::InvoiceDashboardModel(Dependencies dependencies, QObject *parent)
@@ -55,17 +88,28 @@ InvoiceDashboardModel::InvoiceDashboardModel(Dependencies dependencies, QObject 
 {
     connect(m_reminders, &SendInvoiceReminderService::inFlightInvoiceIdsChanged, this,
         [this] { m_overdue->updateSending([this](const QUuid &id) { return isSending(id); }); });
-    // The figures read these records (a rate comes from the entry, its task's project or client)
-    // and one setting; a save of anything else moves none of them.
+    // Every save of what the figures read (and the one setting) marks them at once, bulk or not.
     connect(m_deps.context, &ModelContext::changed, this, [this](const ModelChange &change) {
-        if (change.touches<Client>() || change.touches<Invoice>() || change.touches<InvoiceLineItem>()
-            || change.touches<InvoicePayment>() || change.touches<Project>() || change.touches<TaskItem>()
-            || change.touches<TimeEntry>() || change.touches<WorkspaceInvoiceSettings>())
+        if (figuresRead(change))
             m_statsFor.reset();
     });
+    // Shown, they are computed again: a pull saved in slices once, after its last slice, and the
+    // saves of one turn (an invoice, its lines, its entries) once between them.
+    m_refresh = new QTimer(this);
+    m_refresh->setSingleShot(true);
+    m_refresh->setInterval(0);
+    connect(m_refresh, &QTimer::timeout, this, &InvoiceDashboardModel::refresh);
+    connect(new SettledChanges(*m_deps.context, this), &SettledChanges::changed, this,
+        [this](const ModelChange &change) {
+            if (m_shown && figuresRead(change))
+                m_refresh->start();
+        });
     connect(m_deps.settings, &Settings::valueChanged, this, [this](const QString &key) {
-        if (key == u"defaultHourlyRate"_s)
-            m_statsFor.reset();
+        if (key != u"defaultHourlyRate"_s)
+            return;
+        m_statsFor.reset();
+        if (m_shown)
+            m_refresh->start();
     });
 }
 
@@ -120,6 +164,8 @@ double InvoiceDashboardModel::pipelineBarWidth() const
 
 void InvoiceDashboardModel::load()
 {
+    m_shown = true;
+    m_refresh->stop();
     const SessionScope scope = m_deps.scope ? m_deps.scope() : SessionScope();
     const quint64 generation = ++m_logGeneration;
     const QDateTime now = m_deps.clock->now();
@@ -130,20 +176,50 @@ void InvoiceDashboardModel::load()
         startReminderLogLoad(scope, generation);
         return;
     }
-    m_statsFor.reset();
     m_isLoading = true;
     Q_EMIT stateChanged();
+    if (computeFigures(scope, now))
+        startReminderLogLoad(scope, generation);
+    else
+        Q_EMIT reminderLogLoaded();
+}
+
+void InvoiceDashboardModel::disappear()
+{
+    m_shown = false;
+    m_refresh->stop();
+}
+
+void InvoiceDashboardModel::refresh()
+{
+    if (!m_shown)
+        return;
+    const SessionScope scope = m_deps.scope ? m_deps.scope() : SessionScope();
+    if (!computeFigures(scope, m_deps.clock->now())) {
+        // No log: an answer still out for the figures before must not bring one back.
+        ++m_logGeneration;
+        return;
+    }
+    // The log still covers the invoices it was asked for; only other ones need asking.
+    const QList<QUuid> ids = reminderInvoiceIds(*m_stats);
+    if (QSet<QUuid>(ids.begin(), ids.end()) != m_askedIds)
+        startReminderLogLoad(scope, ++m_logGeneration);
+}
+
+bool InvoiceDashboardModel::computeFigures(const SessionScope &scope, const QDateTime &now)
+{
+    m_statsFor.reset();
     // No workspace: the empty state, never another workspace's or every account's invoices.
     if (!scope.workspaceId()) {
         m_stats.reset();
         m_reminderHistory.clear();
+        m_askedIds.clear();
         setReminderLog({});
         m_isLoading = false;
         rebuildPipeline();
         Q_EMIT stateChanged();
         Q_EMIT rowsChanged();
-        Q_EMIT reminderLogLoaded();
-        return;
+        return false;
     }
     std::optional<InvoiceDashboardStats> computed;
     try {
@@ -151,17 +227,17 @@ void InvoiceDashboardModel::load()
         computed = InvoiceDashboardStatsService(*m_deps.context, *m_deps.settings)
                        .computeStats(*scope.workspaceId(), now, m_deps.zone);
     } catch (const std::exception &error) {
-        // The figures shown stay; the log goes with the failed load.
+        // The figures shown stay; the log goes with the failed computation.
         veltoWarning(lcInvoiceDashboard, "InvoiceDashboardView")
             << "Failed to compute statistics:" << error.what();
     }
     if (!computed) {
+        m_askedIds.clear();
         setReminderLog({});
         m_isLoading = false;
         Q_EMIT stateChanged();
         Q_EMIT rowsChanged();
-        Q_EMIT reminderLogLoaded();
-        return;
+        return false;
     }
     m_stats = std::move(computed);
     m_statsFor.emplace(*scope.workspaceId(), now);
@@ -170,7 +246,7 @@ void InvoiceDashboardModel::load()
     rebuildPipeline();
     Q_EMIT stateChanged();
     Q_EMIT rowsChanged();
-    startReminderLogLoad(scope, generation);
+    return true;
 }
 
 void InvoiceDashboardModel::startReminderLogLoad(const SessionScope &scope, quint64 generation)
@@ -183,22 +259,8 @@ void InvoiceDashboardModel::startReminderLogLoad(const SessionScope &scope, quin
 QCoro::Task<> InvoiceDashboardModel::loadReminderLog(
     InvoiceDashboardStats stats, SessionScope scope, quint64 generation)
 {
-    QList<QUuid> ids;
-    QSet<QUuid> seen;
-    const auto add = [&](const std::optional<QUuid> &id) {
-        if (id && !seen.contains(*id)) {
-            seen.insert(*id);
-            ids.append(*id);
-        }
-    };
-    for (const auto &client : stats.overdueClients) {
-        for (const auto &invoice : client.invoices)
-            add(invoice.supabaseId);
-    }
-    for (const auto &invoice : stats.recentInvoices) {
-        if (invoice.isOverdue)
-            add(invoice.supabaseId);
-    }
+    const QList<QUuid> ids = reminderInvoiceIds(stats);
+    m_askedIds = QSet<QUuid>(ids.begin(), ids.end());
     QPointer<InvoiceDashboardModel> self = this;
     std::optional<QList<ReminderEntry>> entries;
     std::exception_ptr failure;

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QObject>
+#include <QSet>
 #include <QTimeZone>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -21,15 +22,16 @@ class ModelContext;
 class SendInvoiceReminderService;
 class Settings;
 class StackedBarChartModel;
+class QTimer;
 class SupabaseClient;
 
 /// The invoice dashboard (the Overview of the Invoices screen): each time the view comes on screen it
 /// computes the workspace's figures, unless nothing they read changed since (no save of what they read, no
 /// default rate, the same workspace, the clock short of their `stableUntil`), and loads the customer
 /// notifications of the overdue invoices, filters the pipeline by the chosen period and e-mails payment
-/// reminders to overdue clients, one invoice after another, with a toast. Holds every text and chart geometry
-/// the view shows. Results that arrive for an older session scope or an older load change nothing. Main
-/// thread only.
+/// reminders to overdue clients, one invoice after another, with a toast. While shown, the figures follow
+/// the saves of what they read, once per settled batch. Holds every text and chart geometry the view
+/// shows. Results that arrive for an older session scope or an older load change nothing. Main thread only.
 class InvoiceDashboardModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -75,6 +77,8 @@ public:
     /// Computes the figures (or keeps them while they hold) and then loads the notification log;
     /// called each time the view comes on screen. Without a workspace the empty state shows.
     Q_INVOKABLE void load();
+    /// The view left the screen: saves then only mark the figures for the next load.
+    Q_INVOKABLE void disappear();
     /// E-mails reminders for the overdue client's invoices (by the client's backend id).
     Q_INVOKABLE void sendReminders(const QString &clientId);
 
@@ -82,7 +86,8 @@ public:
     bool hasStats() const { return m_stats.has_value(); }
     const std::optional<InvoiceDashboardStats> &stats() const { return m_stats; }
     const QList<ReminderEntry> &reminderLog() const { return m_reminderLog; }
-    /// How many loads computed the figures.
+    bool isShown() const { return m_shown; }
+    /// How many loads and refreshes computed the figures.
     int computeCount() const { return m_computeCount; }
     SendInvoiceReminderService &reminderService() { return *m_reminders; }
 
@@ -121,6 +126,11 @@ Q_SIGNALS:
     void remindersFinished();
 
 private:
+    /// Computes the figures for `scope` (none without a workspace; the previous ones and no log when
+    /// the computation fails); true when figures were computed.
+    bool computeFigures(const SessionScope &scope, const QDateTime &now);
+    /// Figures again for a settled change while shown; the log again only for other invoices.
+    void refresh();
     void startReminderLogLoad(const SessionScope &scope, quint64 generation);
     QCoro::Task<> loadReminderLog(InvoiceDashboardStats stats, SessionScope scope, quint64 generation);
     QCoro::Task<> runReminders(InvoiceDashboardStats::OverdueClient client, SessionScope scope);
@@ -139,6 +149,11 @@ private:
     /// What `m_stats` were computed for; reset by any save or setting.
     std::optional<std::pair<QUuid, QDateTime>> m_statsFor;
     int m_computeCount = 0;
+    bool m_shown = false;
+    /// Coalesces the saves of one turn into one refresh.
+    QTimer *m_refresh = nullptr;
+    /// The invoices the last log load asked for.
+    QSet<QUuid> m_askedIds;
     QList<ReminderEntry> m_reminderLog;
     ReminderHistoryState m_reminderHistory;
     /// Positions in the log of each invoice's entries, newest first.

@@ -16,6 +16,9 @@ Item {
     // (or kept) after it.
     property bool drawn: false
 
+    // Off screen the figures no longer follow the store; the next visit loads them.
+    Component.onDestruction: view.model.disappear()
+
     AfterFirstFrame {
         visible: false
         onDrawn: {

@@ -1,7 +1,7 @@
 // The dashboard's model against the local backend: a load shows the figures and the customer
 // notifications of overdue invoices (every invoice's, even when one has many), drops answers of an
 // older load or scope, shows nothing without a workspace, sends reminders one invoice after another
-// with a toast, and filters the pipeline by period.
+// with a toast, filters the pipeline by period, and follows the saves of what it reads while shown.
 #include "AwaitBlocking.h"
 #include "EventLoopWaits.h"
 #include "backend/AuthTestHarness.h"
@@ -20,6 +20,7 @@
 #include "models/WorkspaceInvoiceSettings.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
+#include "platform/store/StoreBulk.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -148,6 +149,7 @@ private Q_SLOTS:
     void pipelinePeriods();
     void shownAgainItShowsWhatChangedWhileHidden_data();
     void shownAgainItShowsWhatChangedWhileHidden();
+    void shownItFollowsEachSettledBatchOfSaves();
 };
 
 void InvoiceDashboardTest::loadShowsFiguresAndNotifications()
@@ -375,6 +377,7 @@ void InvoiceDashboardTest::shownAgainItShowsWhatChangedWhileHidden()
     QCOMPARE(f.model->overdueCountText(), u"1 clients"_s);
     QCOMPARE(f.model->kpiCards().first().toMap().value(u"value"_s), u"$300.00"_s);
     const int computes = f.model->computeCount();
+    f.model->disappear();
 
     if (change == u"unread") {
         f.store->mainContext().insert(
@@ -396,6 +399,59 @@ void InvoiceDashboardTest::shownAgainItShowsWhatChangedWhileHidden()
     QCOMPARE(f.model->overdueCountText(), overdueClients);
     QCOMPARE(f.model->kpiCards().first().toMap().value(u"value"_s), outstanding);
     QCOMPARE(f.model->computeCount() > computes, computed);
+}
+
+// Shown, the figures follow the saves of what they read: a pull saved in slices once, after its
+// last slice; the saves of one turn once; a new overdue invoice brings its notifications. Hidden,
+// a save waits for the next load.
+void InvoiceDashboardTest::shownItFollowsEachSettledBatchOfSaves()
+{
+    DashboardFixture f;
+    ModelContext &context = f.store->mainContext();
+    const auto outstanding = [&f] { return f.model->kpiCards().first().toMap().value(u"value"_s); };
+    Client *acme = f.client(u"Acme"_s, u"ap@acme.test"_s);
+    f.overdue(acme, 10);
+    context.save(u"fixture"_s);
+    f.loadAndWait();
+    QCOMPARE(outstanding(), u"$100.00"_s);
+    int computes = f.model->computeCount();
+
+    {
+        StoreBulk pull(context);
+        for (int days = 20; days < 23; ++days) {
+            f.overdue(acme, days, false);
+            context.save(u"slice"_s);
+            EventLoopWaits::runDueEvents();
+        }
+        QCOMPARE(f.model->computeCount(), computes);
+    }
+    QTRY_COMPARE(outstanding(), u"$400.00"_s);
+    QCOMPARE(f.model->computeCount(), ++computes);
+
+    f.overdue(acme, 30, false);
+    context.save(u"one"_s);
+    f.overdue(acme, 31, false);
+    context.save(u"two"_s);
+    QTRY_COMPARE(outstanding(), u"$600.00"_s);
+    QCOMPARE(f.model->computeCount(), ++computes);
+
+    QSignalSpy logged(f.model.get(), &InvoiceDashboardModel::reminderLogLoaded);
+    Client *bolt = f.client(u"Bolt"_s, u"ap@bolt.test"_s);
+    f.remindersOf(f.overdue(bolt, 40), 1);
+    context.save(u"synced invoice"_s);
+    QVERIFY(logged.wait(10000));
+    QCOMPARE(f.model->overdueCountText(), u"2 clients"_s);
+    QCOMPARE(f.historyOf(u"40"_s), 1);
+    computes = f.model->computeCount();
+
+    f.model->disappear();
+    f.overdue(acme, 50, false);
+    context.save(u"hidden"_s);
+    EventLoopWaits::runDueEvents();
+    QCOMPARE(f.model->computeCount(), computes);
+    QCOMPARE(outstanding(), u"$700.00"_s);
+    f.loadAndWait();
+    QCOMPARE(outstanding(), u"$800.00"_s);
 }
 
 QTEST_MAIN(InvoiceDashboardTest)
