@@ -1,15 +1,18 @@
 // The Invoices screen as a person meets it, offscreen, light and dark, wide and narrow: the
-// Overview filled and empty, the payments banner's states, and the send sheet as a draft, a
-// re-send, an error and a success. Screenshots land in the build folder for a look by eye; any QML
+// Overview filled and empty, its figures following a new draft and a payment while it shows, its
+// pipeline legend, the payments banner's states, and the send sheet as a draft, a re-send, an
+// error and a success. Screenshots land in the build folder for a look by eye; any QML
 // warning fails.
 #include "AwaitBlocking.h"
 #include "EventLoopWaits.h"
 #include "KitViewFixture.h"
 #include "backend/AuthTestHarness.h"
+#include "invoices/NewInvoiceSave.h"
 #include "invoices/pdf/InvoicePdfInput.h"
 #include "invoices/sending/SendInvoiceService.h"
 #include "invoices/sending/StripeService.h"
 #include "invoices/views/dashboard/InvoiceDashboardModel.h"
+#include "invoices/views/detail/RecordPaymentModel.h"
 #include "invoices/views/home/InvoicesHomeModel.h"
 #include "invoices/views/sending/SendInvoiceSheetModel.h"
 #include "localbackend/FunctionRegistry.h"
@@ -186,6 +189,17 @@ class InvoicesViewsTest : public QObject {
         }
     }
 
+    /// The texts of the items named `name`, in the order of the visual tree.
+    static QStringList textsOf(QQuickItem *from, const QString &name)
+    {
+        QStringList texts;
+        if (from->objectName() == name)
+            texts.append(from->property("text").toString());
+        for (QQuickItem *child : from->childItems())
+            texts.append(textsOf(child, name));
+        return texts;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -241,6 +255,116 @@ private Q_SLOTS:
             QVERIFY(button);
             QVERIFY(button->isEnabled());
         });
+    }
+
+    // While the Overview shows, a draft saved the way the new-invoice sheet saves it moves the
+    // uninvoiced hours and the money cards, and a payment recorded through the detail's sheet moves
+    // what is outstanding, without leaving the screen.
+    void overviewFollowsADraftAndAPayment()
+    {
+        KitViewFixture::applyScheme(false);
+        const QUuid workspace = QUuid::fromString(studioId);
+        Client *acme = client(u"Acme"_s, u"ap@acme.test"_s);
+        Project *site = context().insert(
+            Project::make({.workspaceId = workspace, .name = u"Site"_s, .defaultRate = 100, .client = acme}));
+        TaskItem *task = context().insert(
+            TaskItem::make({.workspaceId = workspace, .name = u"Build"_s, .project = site}));
+        QList<QUuid> entries;
+        for (const double hours : {1.0, 1.5}) {
+            const QDateTime start = auth->clock().now().addDays(-1);
+            entries.append(context()
+                               .insert(TimeEntry::make({.startedAt = start,
+                                   .endedAt = start.addSecs(qint64(hours * 3600)),
+                                   .isBillable = true,
+                                   .durationSeconds = hours * 3600,
+                                   .task = task,
+                                   .workspaceId = workspace}))
+                               ->id());
+        }
+        Invoice *sent = invoice(acme, u"sent"_s, 0, 20, 500, u"0001"_s);
+        context().save(u"fixture"_s);
+        auto view
+            = kit.show(dashboardQml, QSize(1000, 640), {{u"dash"_s, QVariant::fromValue(dashboard.get())}});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        QTRY_VERIFY(KitViewFixture::item(*view, u"dashboardContent"_s));
+        QTRY_COMPARE(textsOf(root, u"kpiValue"_s), (QStringList {u"$500.00"_s, u"$500.00"_s, u"$250.00"_s}));
+        QCOMPARE(textsOf(root, u"kpiCaption"_s).last(), u"2.5h tracked, not yet invoiced"_s);
+
+        const auto draftOf = [&](const QUuid &entry) {
+            NewInvoiceDraft draft;
+            draft.workspaceId = workspace;
+            draft.clientSupabaseId = acme->supabaseId();
+            draft.invoicePrefix = u"INV-"_s;
+            draft.issuedAt = draft.dueAt = auth->clock().now();
+            draft.currency = u"USD"_s;
+            draft.timeEntryIds = {entry};
+            NewInvoiceSave::save(context(), kit.settings, draft, auth->clock().now());
+        };
+        draftOf(entries.at(0));
+        QTRY_COMPARE(textsOf(root, u"kpiCaption"_s).last(), u"1.5h tracked, not yet invoiced"_s);
+        QCOMPARE(textsOf(root, u"kpiValue"_s), (QStringList {u"$500.00"_s, u"$500.00"_s, u"$150.00"_s}));
+        draftOf(entries.at(1));
+        QTRY_COMPARE(textsOf(root, u"kpiCaption"_s).last(), u"0h tracked, not yet invoiced"_s);
+        QCOMPARE(textsOf(root, u"kpiValue"_s), (QStringList {u"$500.00"_s, u"$500.00"_s, u"$0.00"_s}));
+
+        InvoiceSyncService invoiceSync(auth->client(), context());
+        for (const auto &[amount, outstanding, caption] :
+            {std::tuple(u"200"_s, u"$300.00"_s, u"1 invoices awaiting payment"_s),
+                std::tuple(u"300"_s, u"$0.00"_s, u"0 invoices awaiting payment"_s)}) {
+            RecordPaymentModel sheet(
+                {&context(), &invoiceSync, &auth->clock()}, sent->id(), sent->total() - sent->amountPaid());
+            sheet.setAmountText(amount);
+            QSignalSpy finished(&sheet, &RecordPaymentModel::finished);
+            sheet.record();
+            QVERIFY(finished.wait(10000));
+            QTRY_COMPARE(textsOf(root, u"kpiValue"_s).first(), outstanding);
+            QCOMPARE(textsOf(root, u"kpiCaption"_s).first(), caption);
+        }
+        KitViewFixture::save(*view, u"invoices-overview-followed-light.png"_s);
+    }
+
+    // Each stage of the pipeline has a colour of its own, whatever the accent: Invoiced is the
+    // accent, and a stage the accent would double takes a spare.
+    void pipelineStagesEachHaveTheirOwnColour_data()
+    {
+        QTest::addColumn<QString>("accent");
+        QTest::addColumn<bool>("billedBlue");
+        QTest::addRow("the default blue") << u"#007AFF"_s << false;
+        QTest::addRow("purple, as Unbilled") << u"#AF52DE"_s << true;
+        QTest::addRow("green, as Paid") << u"#34C759"_s << true;
+        QTest::addRow("pink, as none") << u"#FF2D55"_s << true;
+    }
+    void pipelineStagesEachHaveTheirOwnColour()
+    {
+        QFETCH(QString, accent);
+        QFETCH(bool, billedBlue);
+        kit.settings.setValue(u"appAccentColorHex"_s, accent);
+        const QVariantMap props {{u"dash"_s, QVariant::fromValue(dashboard.get())}};
+        const QStringList stages {u"Unbilled"_s, u"Billed"_s, u"Invoiced"_s, u"Paid"_s};
+        for (const bool dark : {false, true}) {
+            KitViewFixture::applyScheme(dark);
+            auto view = kit.show(dashboardQml, QSize(1000, 640), props);
+            QVERIFY(view);
+            QTRY_VERIFY(KitViewFixture::item(*view, u"legendDotPaid"_s));
+            QList<QColor> dots;
+            for (const QString &stage : stages)
+                dots.append(
+                    KitViewFixture::item(*view, u"legendDot"_s + stage)->property("color").value<QColor>());
+            QCOMPARE(dots.at(2).rgb(), QColor(accent).rgb());
+            QCOMPARE(dots.at(1).rgb() == QColor(dark ? u"#0A84FF"_s : u"#007AFF"_s).rgb(), billedBlue);
+            for (qsizetype i = 0; i < dots.size(); ++i) {
+                for (qsizetype j = i + 1; j < dots.size(); ++j) {
+                    const double apart = std::hypot(dots.at(i).redF() - dots.at(j).redF(),
+                        dots.at(i).greenF() - dots.at(j).greenF(), dots.at(i).blueF() - dots.at(j).blueF());
+                    QVERIFY2(apart >= 0.2, qPrintable(stages.at(i) + u" and "_s + stages.at(j)));
+                }
+            }
+            if (accent == u"#007AFF"_s)
+                KitViewFixture::save(
+                    *view, u"invoices-pipeline-legend-%1.png"_s.arg(dark ? u"dark"_s : u"light"_s));
+        }
+        kit.settings.remove(u"appAccentColorHex"_s);
     }
 
     void bannerStates()

@@ -10,12 +10,26 @@ DashboardCard {
     id: card
 
     required property InvoiceDashboardModel model
-    readonly property var stages: [
-        { name: "Unbilled", color: Theme.purple, opacity: 0.75 },
-        { name: "Billed", color: Theme.blue, opacity: 0.75 },
-        { name: "Invoiced", color: Theme.accent, opacity: 0.85 },
-        { name: "Paid", color: Theme.green, opacity: 0.9 }
-    ]
+    readonly property var stages: {
+        const stages = [
+            { name: "Unbilled", color: Theme.purple, opacity: 0.75 },
+            { name: "Billed", color: Theme.blue, opacity: 0.75 },
+            { name: "Invoiced", color: Theme.accent, opacity: 0.85 },
+            { name: "Paid", color: Theme.green, opacity: 0.9 }
+        ];
+        // Invoiced is the accent; a stage whose colour reads as it (Billed under the default blue
+        // accent) takes the first spare that reads as no other stage, so each has its own.
+        const near = (a, b) => Math.hypot(a.r - b.r, a.g - b.g, a.b - b.b) < 0.2;
+        const spares = [Theme.cyan, Theme.pink, Theme.yellow, Theme.orange];
+        for (const stage of stages) {
+            if (stage.name === "Invoiced" || !near(stage.color, Theme.accent))
+                continue;
+            const free = spares.find(c => !stages.some(other => other !== stage && near(c, other.color)));
+            if (free !== undefined)
+                stage.color = free;
+        }
+        return stages;
+    }
 
     spacing: 14
     RowLayout {
@@ -35,7 +49,7 @@ DashboardCard {
                 delegate: RowLayout {
                     required property var modelData
                     spacing: 5
-                    Rectangle { width: 7; height: 7; radius: width / 2; color: modelData.color }
+                    Rectangle { objectName: "legendDot" + modelData.name; width: 7; height: 7; radius: width / 2; color: modelData.color }
                     PlainText { text: modelData.name; font.pixelSize: Theme.captionSize; color: Theme.secondary }
                 }
             }
