@@ -176,11 +176,13 @@ void TwoDeviceRun::learnMarkedPaid(int d, const QList<QUuid> &ids, const QMap<QU
 void TwoDeviceRun::learnFreed(int d, const QList<QUuid> &ids, const QMap<QUuid, QJsonObject> &before)
 {
     // The person freed the time as they deleted the invoice or its line, whenever the server hears;
-    // an entry this device deleted first stays deleted.
+    // an entry this device deleted first stays deleted, and comes back freed if the other brings it back.
     for (const QUuid &id : ids) {
         SyncModel::Record *record = m_model->entry(id);
         if (record && before.contains(id))
             m_model->write(*record, d, u"billing_status"_s, u"unbilled"_s, before.value(id));
+        else if (record && record->deletedBy[size_t(d)])
+            m_model->freeDeleted(*record, d);
     }
 }
 
@@ -419,6 +421,10 @@ void TwoDeviceRun::giveUpInvoiceDeletes(int d)
         SyncModel::Record *record = m_model->entry(it.key());
         if (record && record->writes[size_t(d)].value(u"billing_status"_s) == QJsonValue(u"unbilled"_s))
             record->writes[size_t(d)].insert(u"billing_status"_s, it.value());
+    }
+    for (const QUuid &id : std::as_const(freed)) {
+        if (SyncModel::Record *record = m_model->entry(id))
+            record->freedWhileDeleted[size_t(d)].reset();
     }
     // An invoice deleted here is held only as its tombstone: an edit it still waited to send goes with
     // the delete, unless the server took it already (a write whose answer was lost).

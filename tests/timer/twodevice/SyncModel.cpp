@@ -282,6 +282,23 @@ QList<QJsonValue> SyncModel::allowed(const Record &record, const QString &field)
                 values.append(record.made.value(field));
         }
     }
+    if (field == u"billing_status"_s) {
+        for (int d = 0; d < devices; ++d) {
+            const std::optional<QDateTime> &freed = record.freedWhileDeleted[size_t(d)];
+            if (!freed || !record.deletedBy[size_t(d)])
+                continue;
+            // Brought back by the other device, the time is freed by that delete unless the other
+            // device chose its billing after it.
+            const QDateTime chosen = record.writtenAt[size_t(1 - d)].value(field);
+            const QJsonValue unbilled(u"unbilled"_s);
+            if (chosen.isValid() && sameMoment(chosen, *freed)) {
+                if (!values.contains(unbilled))
+                    values.append(unbilled);
+            } else if (!chosen.isValid() || chosen < *freed) {
+                values = {unbilled};
+            }
+        }
+    }
     if (field == u"ended_at"_s) {
         // A stop made anywhere is never undone by the other side's running copy.
         const bool stopped
@@ -716,6 +733,7 @@ void SyncModel::agree(const SyncSnapshot &server)
         record.written = {};
         record.writtenAt = {};
         record.heldBefore = {};
+        record.freedWhileDeleted = {};
         record.starts.clear();
         if (record.agreed && record.agreed->contains(u"started_at"_s))
             record.starts.append(record.agreed->value(u"started_at"_s));

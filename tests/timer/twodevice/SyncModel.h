@@ -65,6 +65,9 @@ public:
         std::optional<QDateTime> startReadAt;
         /// Deleted, and the deletion agreed on: it must never come back.
         bool gone = false;
+        /// When each device that deleted the entry then deleted the invoice or line billing it: the
+        /// entry the other device brings back is no longer billed by it.
+        std::array<std::optional<QDateTime>, devices> freedWhileDeleted;
 
         bool deleted() const { return deletedBy[0] || deletedBy[1]; }
         /// Whether the other side of a deletion changed the record meanwhile.
@@ -93,6 +96,8 @@ public:
     void remove(Record &record, int device, const QJsonObject &seen);
     /// Idle time discarded on `device`: the running entry's start moves to `start`, read off its timer.
     void discardIdle(Record &record, int device, const QJsonValue &start, const QJsonObject &seen);
+    /// `device`, which deleted the entry, deleted the invoice or line that billed it.
+    void freeDeleted(Record &record, int device) { record.freedWhileDeleted[size_t(device)] = m_now; }
 
     Record *entry(const QUuid &id);
     /// The record of a taxonomy object a device holds: by backend id, else made there and unwritten.
