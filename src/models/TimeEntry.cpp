@@ -115,6 +115,7 @@ const Entity &TimeEntry::entity()
                   &TimeEntrySparseFields::longRunningAlertThresholdHours)
               .attribute(u"serverBase"_s, &TimeEntry::m_serverBase)
               .attribute(u"guessedEndedAt"_s, &TimeEntry::m_sparse, &TimeEntrySparseFields::guessedEndedAt)
+              .attribute(u"lostUpload"_s, &TimeEntry::m_sparse, &TimeEntrySparseFields::lostUpload)
               .build();
     return entity;
 }

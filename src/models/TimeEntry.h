@@ -58,6 +58,7 @@ struct TimeEntrySparseFields {
     std::optional<QDateTime> guessedEndedAt;
     std::optional<int> longRunningAlertThresholdHours;
     std::optional<QString> fieldChangeTimes;
+    std::optional<QString> lostUpload;
     bool operator==(const TimeEntrySparseFields &) const = default;
 };
 
@@ -217,6 +218,14 @@ public:
     void setLastSyncError(const std::optional<QString> &error)
     {
         assignSparse(&TimeEntrySparseFields::lastSyncError, error, false);
+    }
+    /// What an upload whose answer never came sent, as the text of a ServerBase: the server may have
+    /// written it, so a row holding it carries this device's own values, after a relaunch too.
+    QString lostUpload() const { return sparse().lostUpload.value_or(QString()); }
+    void setLostUpload(const QString &sent)
+    {
+        assignSparse(
+            &TimeEntrySparseFields::lostUpload, sent.isEmpty() ? std::nullopt : std::optional(sent), false);
     }
     /// Failed uploads since the last success.
     int syncAttempts() const { return m_syncAttempts; }

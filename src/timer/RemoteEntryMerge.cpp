@@ -670,7 +670,7 @@ QString RemoteEntryMerge::baseTextFor(
 {
     if (!m_unansweredUploads)
         return entry.serverBase();
-    const UnansweredUpload sent = m_unansweredUploads(entry.id());
+    const UnansweredUpload sent = m_unansweredUploads(entry);
     const auto isEcho = [&row, task](const QString &text) {
         QJsonObject values = ServerBase::fromText(text).values();
         values.remove(u"updated_at"_s);
@@ -709,7 +709,7 @@ QList<QJsonValue> RemoteEntryMerge::ownSentEnds(const TimeEntry &entry) const
 {
     if (!m_unansweredUploads)
         return {};
-    const UnansweredUpload sent = m_unansweredUploads(entry.id());
+    const UnansweredUpload sent = m_unansweredUploads(entry);
     QList<QJsonValue> ends;
     for (const QString &text : {sent.inFlight, sent.lost}) {
         if (text.isEmpty())

@@ -61,7 +61,7 @@ public:
     /// What this device's uploads without an answer sent, by entry: the echo of one merges against
     /// what it sent, and so does the row of an entry without a base, so neither changes what was
     /// made here meanwhile.
-    void setUnansweredUploads(std::function<UnansweredUpload(const QUuid &)> lookup)
+    void setUnansweredUploads(std::function<UnansweredUpload(const TimeEntry &)> lookup)
     {
         m_unansweredUploads = std::move(lookup);
     }
@@ -111,5 +111,5 @@ private:
     bool m_projectsBehindTasks = false;
     bool m_revivedWithChanges = false;
     bool m_deletesToSend = false;
-    std::function<UnansweredUpload(const QUuid &)> m_unansweredUploads;
+    std::function<UnansweredUpload(const TimeEntry &)> m_unansweredUploads;
 };

@@ -149,8 +149,8 @@ QCoro::Task<> ServerRowFollower::applyRemoteChange(RemoteTimeEntryChange change)
 
 void ServerRowFollower::knowUnansweredUploads(RemoteEntryMerge &merge) const
 {
-    merge.setUnansweredUploads([service = QPointer(m_core.timeEntrySyncService())](const QUuid &id) {
-        return service ? service->unansweredUpload(id) : UnansweredUpload {};
+    merge.setUnansweredUploads([service = QPointer(m_core.timeEntrySyncService())](const TimeEntry &entry) {
+        return service ? service->unansweredUpload(entry) : UnansweredUpload {};
     });
 }
 

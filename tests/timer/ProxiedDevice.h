@@ -11,7 +11,8 @@
 
 /// A device whose client reaches the local backend through a holding proxy, so its answers can be
 /// held back or its connection cut while other devices go on; with its own network watch, sync
-/// service, store and engine, its clock at the real time.
+/// service, store (in memory, or a file that survives a relaunch) and engine, its clock at the real
+/// time.
 struct ProxiedDevice {
     HoldingHttpProxy proxy;
     std::unique_ptr<SupabaseClient> client;
@@ -20,8 +21,8 @@ struct ProxiedDevice {
     TimerFixture f;
 
     /// `joinTimeout`: how long a realtime join waits for the server's reply.
-    explicit ProxiedDevice(
-        TimeEntrySyncTestBackend &backend, std::chrono::milliseconds joinTimeout = RealtimeOptions().timeout)
+    explicit ProxiedDevice(TimeEntrySyncTestBackend &backend,
+        std::chrono::milliseconds joinTimeout = RealtimeOptions().timeout, bool storeOnDisk = false)
         : proxy(backend.server().url())
     {
         SupabaseClientOptions options;
@@ -33,8 +34,24 @@ struct ProxiedDevice {
         QSignalSpy firstReport(&network, &NetworkReachability::pathReported);
         sync = std::make_unique<TimeEntrySyncService>(client.get(), &network);
         firstReport.wait(1000);
-        f.openStore();
+        f.openStore(storeOnDisk);
         f.clock.setNow(QDateTime::currentDateTimeUtc());
+        f.makeEngine().setTimeEntrySyncService(sync.get());
+    }
+
+    /// Quits and launches again on the store file (of a device made with `storeOnDisk`): what the
+    /// program held only in memory is gone.
+    void relaunch()
+    {
+        f.engine->setTimeEntrySyncService(nullptr);
+        f.quit();
+        sync.reset();
+        QSignalSpy firstReport(&network, &NetworkReachability::pathReported);
+        sync = std::make_unique<TimeEntrySyncService>(client.get(), &network);
+        QVERIFY(firstReport.wait(1000));
+        // Applied after the report: a test's next report must find the service on the path it has.
+        QTRY_COMPARE(sync->isOnline(), firstReport.first().first().toBool());
+        f.openStore(true);
         f.makeEngine().setTimeEntrySyncService(sync.get());
     }
 

@@ -133,6 +133,14 @@ class SyncClocksTest : public QObject {
         }
     }
 
+    void makeDesk(bool storeOnDisk)
+    {
+        m_desk = std::make_unique<ProxiedDevice>(*m_backend, RealtimeOptions().timeout, storeOnDisk);
+        m_desk->signIn(u"ann@example.com"_s);
+        engine().setCurrentUserId(m_user);
+        engine().setCurrentWorkspaceId(m_workspace);
+    }
+
     /// The device back online, once it sent what it held of the entry by its own triggers.
     static void backOnline(ProxiedDevice &device, const QUuid &id)
     {
@@ -152,10 +160,7 @@ private Q_SLOTS:
         m_user = m_laptop.userId;
         m_workspace = QUuid::createUuid();
         TimeEntrySyncTestBackend::createWorkspace(*m_laptop.client, m_workspace);
-        m_desk = std::make_unique<ProxiedDevice>(*m_backend);
-        m_desk->signIn(u"ann@example.com"_s);
-        engine().setCurrentUserId(m_user);
-        engine().setCurrentWorkspaceId(m_workspace);
+        makeDesk(false);
     }
 
     void cleanup()
@@ -624,20 +629,27 @@ private Q_SLOTS:
     // A timer stopped, the stop written by the server but its answer lost, and the device offline;
     // its end then corrected in the day editor. The row holding the stop is this device's own upload,
     // not a stop made elsewhere: the correction goes up, later or earlier, also when another device
-    // changed another field of the stopped row meanwhile (the row no longer echoes the upload).
+    // changed another field of the stopped row meanwhile (the row no longer echoes the upload), and
+    // after a relaunch before the network returns.
     void anEndCorrectedAfterAStopWhoseAnswerWasLostGoesUp_data()
     {
         QTest::addColumn<int>("movedSeconds");
         QTest::addColumn<QString>("noteElsewhere");
-        QTest::newRow("end moved later") << 600 << QString();
-        QTest::newRow("end moved earlier") << -600 << QString();
-        QTest::newRow("end moved later, note changed elsewhere") << 600 << u"Call"_s;
-        QTest::newRow("end moved earlier, note changed elsewhere") << -600 << u"Call"_s;
+        QTest::addColumn<bool>("relaunch");
+        QTest::newRow("end moved later") << 600 << QString() << false;
+        QTest::newRow("end moved earlier") << -600 << QString() << false;
+        QTest::newRow("end moved later, note changed elsewhere") << 600 << u"Call"_s << false;
+        QTest::newRow("end moved earlier, note changed elsewhere") << -600 << u"Call"_s << false;
+        QTest::newRow("end moved later, relaunched") << 600 << QString() << true;
+        QTest::newRow("end moved later, note changed elsewhere, relaunched") << 600 << u"Call"_s << true;
     }
     void anEndCorrectedAfterAStopWhoseAnswerWasLostGoesUp()
     {
         QFETCH(int, movedSeconds);
         QFETCH(QString, noteElsewhere);
+        QFETCH(bool, relaunch);
+        if (relaunch)
+            makeDesk(true);
         const QUuid id = QUuid::createUuid();
         laptopWrites(id, QDateTime::currentDateTimeUtc().addSecs(-3600), std::nullopt);
         awaitBlocking(engine().refreshRemoteRunningEntry());
@@ -662,6 +674,13 @@ private Q_SLOTS:
             TimeEntryWriter(engine()).save({{.entry = m_desk->stored(id), .edit = {.endedAt = corrected}}}));
         if (!noteElsewhere.isEmpty())
             laptopWrites(id, reached->startedAt, reached->endedAt, noteElsewhere);
+        if (relaunch) {
+            m_desk->relaunch();
+            if (QTest::currentTestFailed())
+                return;
+            engine().setCurrentUserId(m_user);
+            engine().setCurrentWorkspaceId(m_workspace);
+        }
 
         m_desk->proxy.resume();
         m_desk->network.report(true);

@@ -60,6 +60,8 @@ void writeRescuedValues(TimeEntry &target, const TimeEntry &source)
     // When each field was changed here: without them a change made before the break would be dated by
     // the entry's last edit and could outrun a later change made elsewhere.
     target.setFieldChangeTimes(source.fieldChangeTimes());
+    // What an upload without an answer sent: its row is this device's own change, not another stop.
+    target.setLostUpload(source.lostUpload());
     // The server already holds a synced entry as it is here.
     target.setLastSyncedAt(source.needsSync() ? std::nullopt : source.lastSyncedAt());
 }

@@ -4,7 +4,7 @@
 
 ControllableNetworkReachability::ControllableNetworkReachability(bool initiallyOnline, QObject *parent)
     : NetworkReachability(parent)
-    , m_initiallyOnline(initiallyOnline)
+    , m_online(initiallyOnline)
 {
 }
 
@@ -13,7 +13,7 @@ void ControllableNetworkReachability::start()
     if (m_running)
         return;
     m_running = true;
-    QTimer::singleShot(0, this, [this] { report(m_initiallyOnline); });
+    QTimer::singleShot(0, this, [this] { report(m_online); });
 }
 
 void ControllableNetworkReachability::stop()
@@ -23,6 +23,8 @@ void ControllableNetworkReachability::stop()
 
 void ControllableNetworkReachability::report(bool online)
 {
-    if (m_running)
-        Q_EMIT pathReported(online);
+    if (!m_running)
+        return;
+    m_online = online;
+    Q_EMIT pathReported(online);
 }

@@ -7,7 +7,8 @@ class ControllableNetworkReachability : public NetworkReachability {
     Q_OBJECT
 
 public:
-    /// `initiallyOnline` is the first report after start().
+    /// `initiallyOnline` is the first report after the first start(); a later start() reports the
+    /// path last reported, as a watcher started again finds the network as it is.
     explicit ControllableNetworkReachability(bool initiallyOnline = true, QObject *parent = nullptr);
 
     void start() override;
@@ -18,6 +19,6 @@ public:
     void report(bool online);
 
 private:
-    bool m_initiallyOnline;
+    bool m_online;
     bool m_running = false;
 };

@@ -283,7 +283,8 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
             continue; // dropped at the top of the loop
 
         if (!failure) {
-            m_lostUploads.remove(entryId);
+            if (entry)
+                entry->setLostUpload({});
             const bool changedMeanwhile = entry
                 && (TimeEntryUpsertParameters::build(*entry, userId) != sent
                     || entry->updatedAt() != sentUpdatedAt);
@@ -320,10 +321,12 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
                 entry->setNeedsSync(true);
             if (entry && ifAbsent) {
                 // An earlier upload reached the server: what it sent is what the server agreed on, so
-                // the row's differences are changes made elsewhere. Without the memory of it (a
-                // restart), the entry as it was saved is what went up. A base agreed meanwhile (that
-                // upload's answer arrived during this call) stands: it is what the server holds.
-                const QString unanswered = m_lostUploads.take(entryId);
+                // the row's differences are changes made elsewhere. Without the memory of it (the
+                // program ended before it saved the failure), the entry as it was saved is what went
+                // up. A base agreed meanwhile (that upload's answer arrived during this call) stands:
+                // it is what the server holds.
+                const QString unanswered = entry->lostUpload();
+                entry->setLostUpload({});
                 if (!entry->hasServerBase())
                     entry->setServerBase(unanswered.isEmpty() ? sentEntryBase : unanswered);
                 veltoLog(lcTimeEntrySync, "TimeEntrySyncService")
@@ -336,8 +339,8 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
         lastFailure = *failure;
         // The answer may be lost after the server wrote: this is what it would have agreed on. Of
         // first uploads the earliest reached the server first; a later upload sent newer values.
-        if (!unmeasured && (!ifAbsent || !m_lostUploads.contains(entryId)))
-            m_lostUploads.insert(entryId, sentBase);
+        if (entry && !unmeasured && (!ifAbsent || entry->lostUpload().isEmpty()))
+            entry->setLostUpload(sentBase);
         if (entry) {
             entry->setSyncAttempts(entry->syncAttempts() + 1);
             entry->setLastSyncError(failure->localizedDescription);

@@ -1,5 +1,6 @@
 #include "sync/timeentries/TimeEntrySyncService.h"
 
+#include "models/TimeEntry.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/reachability/NetworkReachability.h"
 #include "platform/supabase/RealtimeChannel.h"
@@ -47,6 +48,12 @@ TimeEntrySyncService::~TimeEntrySyncService()
                     co_await client->realtime().removeChannel(channel);
             });
     }
+}
+
+UnansweredUpload TimeEntrySyncService::unansweredUpload(const TimeEntry &entry) const
+{
+    // The lost one is kept on the entry, so a relaunch still knows its row for this device's own.
+    return {m_uploadsInFlight.value(entry.id()), entry.lostUpload()};
 }
 
 void TimeEntrySyncService::setOnReachabilityRestored(ReachabilityHandler handler)

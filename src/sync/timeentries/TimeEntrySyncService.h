@@ -89,10 +89,7 @@ public:
     /// TimeEntrySyncError deleteFailed.
     QCoro::Task<std::optional<RemoteTimeEntryRow>> deleteRemoteEntry(const QUuid &entryId);
     /// What an upload of the entry on its way sent, and what an upload whose answer was lost sent.
-    UnansweredUpload unansweredUpload(const QUuid &entryId) const
-    {
-        return {m_uploadsInFlight.value(entryId), m_lostUploads.value(entryId)};
-    }
+    UnansweredUpload unansweredUpload(const TimeEntry &entry) const;
     /// Whether an upload error is the server refusing the entry's task reference.
     static bool isTaskForeignKeyViolation(const UnderlyingError &error);
     /// Whether an upload error is the server refusing to write over a row changed since it was read.
@@ -210,9 +207,6 @@ private:
     ReachabilityHandler m_onReachabilityRestored;
     SessionScope m_scope;
     const Clock *m_clock = nullptr;
-    /// What an upload sent whose answer never came, by entry: the server may have written it, so a
-    /// row holding it carries this device's own values.
-    QHash<QUuid, QString> m_lostUploads;
     /// What an upload on its way sent, by entry: its echo may arrive before its answer.
     QHash<QUuid, QString> m_uploadsInFlight;
     /// The entries with an upload under way, each waited for by the next upload of it.
