@@ -3,6 +3,7 @@
 #include "sync/FieldChangeTimes.h"
 
 #include "models/BillingStatus.h"
+#include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"
 #include "models/Project.h"
 #include "models/SyncTombstone.h"
@@ -103,7 +104,7 @@ class FieldDecision {
 public:
     FieldDecision(const TimeEntry &entry, const RemoteTimeEntryRow &row, const TaskItem *task,
         qint64 serverOffsetMs, const QString &baseText, std::function<bool()> billedByLineHere,
-        QList<QJsonValue> ownSentEnds)
+        std::function<bool(const QUuid &)> billedHereApartFrom, QList<QJsonValue> ownSentEnds)
         : m_entry(entry)
         , m_row(row)
         , m_task(task)
@@ -115,6 +116,7 @@ public:
         // A base of what this device sent: the row's field times are that upload's own.
         , m_baseIsAgreement(baseText == entry.serverBase())
         , m_billedByLineHere(std::move(billedByLineHere))
+        , m_billedHereApartFrom(std::move(billedHereApartFrom))
         , m_ownSentEnds(std::move(ownSentEnds))
     {
     }
@@ -131,6 +133,7 @@ public:
         }
         settleBilling(fields);
         keepLineBilling(fields);
+        followRowInvoice(fields);
         return fields;
     }
 
@@ -249,6 +252,24 @@ private:
         }
     }
 
+    /// Billed time belongs to the invoice the row names: the time's invoice id goes to the first
+    /// invoice to claim it, and a line here of another invoice gives way once written. The billing
+    /// chosen for that line (invoiced, or paid with it) is void, whatever its date; the row's billing,
+    /// that invoice's, stands.
+    void followRowInvoice(RemoteFields &fields) const
+    {
+        const Field &status = field(billingStatusField);
+        const Field &billable = field(billableField);
+        const bool localBilled
+            = billable.local(m_entry) == QJsonValue(true) && isBilled(status.local(m_entry));
+        const bool rowBilled
+            = billable.remote(m_row, m_task) == QJsonValue(true) && isBilled(status.remote(m_row, m_task));
+        if (!localBilled || !rowBilled || !m_row.invoiceId || !m_billedHereApartFrom(*m_row.invoiceId))
+            return;
+        fields.insert(billableField);
+        fields.insert(billingStatusField);
+    }
+
     /// Whether both sides changed the billing state (either of its two fields) since the agreement.
     bool changedOnBothSides(const Field &status, const Field &billable) const
     {
@@ -342,6 +363,7 @@ private:
     qint64 m_serverOffsetMs;
     bool m_baseIsAgreement;
     std::function<bool()> m_billedByLineHere;
+    std::function<bool(const QUuid &)> m_billedHereApartFrom;
     /// The ends this device sent in uploads of the entry that have no answer.
     QList<QJsonValue> m_ownSentEnds;
 };
@@ -596,7 +618,9 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
     const QString baseText = baseTextFor(entry, row, task);
     const FieldDecision decision(
         entry, row, task, m_serverOffsetMs, baseText,
-        [this, id = entry.id()] { return billedByLineHere(id); }, ownSentEnds(entry));
+        [this, id = entry.id()] { return billedByLineHere(id); },
+        [this, id = entry.id()](const QUuid &invoiceId) { return billedHereApartFrom(id, invoiceId); },
+        ownSentEnds(entry));
     // Against the base this device agreed on, and only for an entry with changes of its own (not the
     // echo of an upload, whose values and times are that upload's).
     const bool againstAgreement
@@ -729,13 +753,23 @@ bool RemoteEntryMerge::billedByLineHere(const QUuid &entryId)
         // A deleted invoice or line leaves the store at once (behind its tombstone): every line held
         // belongs to an invoice that stands here.
         for (const InvoiceLineItem *line : m_context.fetch<InvoiceLineItem>()) {
-            if (!line->invoice())
+            const Invoice *invoice = line->invoice();
+            if (!invoice)
                 continue;
-            for (const QUuid &id : line->billedTimeEntryIds())
-                m_billedByLines->insert(id);
+            for (const QUuid &id : line->billedTimeEntryIds()) {
+                QSet<QUuid> &invoices = (*m_billedByLines)[id];
+                invoices.insert(invoice->id());
+                if (invoice->supabaseId())
+                    invoices.insert(*invoice->supabaseId());
+            }
         }
     }
     return m_billedByLines->contains(entryId);
+}
+
+bool RemoteEntryMerge::billedHereApartFrom(const QUuid &entryId, const QUuid &invoiceId)
+{
+    return billedByLineHere(entryId) && !m_billedByLines->value(entryId).contains(invoiceId);
 }
 
 bool RemoteEntryMerge::notesProjectBehindTask(const TimeEntry &entry, const RemoteTimeEntryRow &row)

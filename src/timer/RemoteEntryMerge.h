@@ -98,6 +98,8 @@ private:
     TaskItem *taskOf(const RemoteTimeEntryRow &row);
     /// Whether a line of an invoice held here bills the entry; the lines are read once per merge object.
     bool billedByLineHere(const QUuid &entryId);
+    /// Whether lines here bill the entry, none of them on that invoice (by its id or backend id).
+    bool billedHereApartFrom(const QUuid &entryId, const QUuid &invoiceId);
     /// `lacksProject`, noting a row surely behind the task this device knows.
     bool notesProjectBehindTask(const TimeEntry &entry, const RemoteTimeEntryRow &row);
 
@@ -105,7 +107,8 @@ private:
     std::optional<QUuid> m_signedInUser;
     qint64 m_serverOffsetMs = 0;
     std::optional<QHash<QUuid, TaskItem *>> m_tasksByBackendId;
-    std::optional<QSet<QUuid>> m_billedByLines;
+    /// Per entry billed by lines here, the ids and backend ids of those lines' invoices.
+    std::optional<QHash<QUuid, QSet<QUuid>>> m_billedByLines;
     qsizetype m_rowsWithoutTask = 0;
     QHash<QUuid, qsizetype> m_missingTasks;
     bool m_projectsBehindTasks = false;

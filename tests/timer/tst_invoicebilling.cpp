@@ -924,6 +924,61 @@ private Q_SLOTS:
         QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Paid);
     }
 
+    void timePaidElsewhereBeforeAnOfflineDraftStaysPaid_data()
+    {
+        QTest::addColumn<int>("clockAheadSeconds");
+        QTest::addColumn<int>("draftedLaterSeconds");
+        QTest::addRow("drafted a moment later, the laptop's clock ahead") << 40 << 0;
+        QTest::addRow("drafted an hour later") << 0 << 3600;
+    }
+
+    // The desk bills the time on an invoice of its own and marks it paid; the laptop, offline and
+    // unaware, drafts a combined invoice of it after that. Its line gives way to the desk's invoice,
+    // so the billing chosen for it is void: the time stays paid there on both devices and the server,
+    // and the laptop's invoice bills only its other time.
+    void timePaidElsewhereBeforeAnOfflineDraftStaysPaid()
+    {
+        QFETCH(int, clockAheadSeconds);
+        QFETCH(int, draftedLaterSeconds);
+        const QUuid id = uploadedEntry(1)->id();
+        const QUuid kept = uploadedEntry(3)->id();
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        ProxiedDevice &laptop = *laptopDevice;
+        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
+        laptop.proxy.pause();
+
+        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        Invoice *paid = deskInvoiceOf({id});
+        awaitBlocking(invoices->pushLocalInvoice(*paid));
+        awaitBlocking(invoices->markTimeEntriesPaid(*paid));
+        QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"paid"_s);
+
+        pass(draftedLaterSeconds, {&laptop, m_desk.get()});
+        laptop.f.clock.setNow(laptop.f.clock.now().addSecs(clockAheadSeconds));
+        Invoice *late = invoiceOn(laptop, {id, kept}, u"L-"_s, true, laptop.f.clock.now());
+        QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Invoiced);
+
+        laptop.proxy.resume();
+        awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        awaitBlocking(laptopInvoices->pushPending());
+        QCOMPARE(laptopInvoices->pendingCount(), 0);
+        QVERIFY(late->supabaseId());
+        QCOMPARE(late->lineItems().size(), 1);
+        QCOMPARE(late->lineItems().at(0)->billedTimeEntryIds(), QList {kept});
+        QCOMPARE(serverTotal(*late->supabaseId()), Decimal(45));
+        const QJsonObject row = serverRow(id);
+        QCOMPARE(row.value(u"billing_status"_s).toString(), u"paid"_s);
+        QCOMPARE(QUuid(row.value(u"invoice_id"_s).toString()), *paid->supabaseId());
+        QCOMPARE(QUuid(serverRow(kept).value(u"invoice_id"_s).toString()), *late->supabaseId());
+        QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Paid);
+
+        // Nothing left on the laptop re-asserts the void choice, and the desk hears the same.
+        awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+        QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"paid"_s);
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        QCOMPARE(m_desk->stored(id)->billingStatus(), BillingStatus::Paid);
+    }
+
     // The laptop deletes an invoice; the desk hears the time freed but not yet the delete, and,
     // offline, drafts a new invoice of that time and records a payment on the deleted one. The
     // payment goes with the delete, and the time stays billed on the new invoice.

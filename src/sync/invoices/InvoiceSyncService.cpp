@@ -288,8 +288,11 @@ QCoro::Task<> InvoiceSyncService::dropTimeBilledElsewhere(QUuid invoiceId, QUuid
     // A combined line's row names no entry: the time's own row names the invoice that bills it.
     billedElsewhere.unite(
         co_await billedOnAnotherInvoice(QSet<QUuid>(unwritten.cbegin(), unwritten.cend()), rowId, false));
+    if (!self || billedElsewhere.isEmpty())
+        co_return;
+    co_await takeBillingThere(billedElsewhere);
     current = self && keepsScope(scope, u"createInvoice"_s) ? m_context.find<Invoice>(invoiceId) : nullptr;
-    if (!current || billedElsewhere.isEmpty())
+    if (!current)
         co_return;
     InvoiceBilling::dropEntries(m_context, *current, billedElsewhere, now());
     m_context.save(u"createInvoice: time billed elsewhere"_s);
@@ -323,17 +326,28 @@ QCoro::Task<QSet<QUuid>> InvoiceSyncService::giveWayToEarlierLines(
             first.insert(*line.timeEntryId, line);
     }
     QSet<QUuid> givenAway;
-    QList<QUuid> gone;
+    QList<QUuid> leaving;
     for (const QUuid &id : lineIds) {
-        InvoiceLineItem *line = m_context.find<InvoiceLineItem>(id);
+        const InvoiceLineItem *line = m_context.find<InvoiceLineItem>(id);
         if (!line || !line->supabaseId() || !line->timeEntrySupabaseId())
             continue;
         const auto earliest = first.constFind(*line->timeEntrySupabaseId());
         if (earliest == first.cend() || earliest->id == *line->supabaseId() || earliest->invoiceId == rowId)
             continue;
         givenAway.insert(*line->timeEntrySupabaseId());
-        gone.append(*line->supabaseId());
-        leaveLine(*line, scope);
+        leaving.append(id);
+    }
+    if (leaving.isEmpty())
+        co_return {};
+    co_await takeBillingThere(givenAway);
+    if (!self || !keepsScope(scope, u"createInvoice"_s))
+        co_return {};
+    QList<QUuid> gone;
+    for (const QUuid &id : std::as_const(leaving)) {
+        if (InvoiceLineItem *line = m_context.find<InvoiceLineItem>(id); line && line->supabaseId()) {
+            gone.append(*line->supabaseId());
+            leaveLine(*line, scope);
+        }
     }
     if (gone.isEmpty())
         co_return {};
@@ -396,7 +410,10 @@ QCoro::Task<QSet<QUuid>> InvoiceSyncService::billedOnAnotherInvoice(
 QCoro::Task<> InvoiceSyncService::leaveTimeBilledElsewhere(
     QUuid invoiceId, QSet<QUuid> entryIds, SessionScope scope)
 {
-    Invoice *invoice = m_context.find<Invoice>(invoiceId);
+    QPointer<InvoiceSyncService> self(this);
+    co_await takeBillingThere(entryIds);
+    Invoice *invoice
+        = self && keepsScope(scope, u"createInvoice"_s) ? m_context.find<Invoice>(invoiceId) : nullptr;
     if (!invoice)
         co_return;
     // A written line left with none of its time goes from the server too; a combined one that keeps
@@ -419,6 +436,27 @@ QCoro::Task<> InvoiceSyncService::leaveTimeBilledElsewhere(
                      << " is billed on another invoice first; taken off invoice "
                      << UuidText::upper(invoiceId);
     co_await confirmLinesGone(gone);
+}
+
+QCoro::Task<> InvoiceSyncService::takeBillingThere(QSet<QUuid> entryIds)
+{
+    if (!m_link.mergeEntryRow || entryIds.isEmpty())
+        co_return;
+    QPointer<InvoiceSyncService> self(this);
+    const SessionScope scope = m_scope;
+    try {
+        const QList<QJsonObject> rows = co_await readPaged(
+            u"time_entries"_s, u"id"_s, QList<QUuid>(entryIds.cbegin(), entryIds.cend()));
+        for (const QJsonObject &row : rows) {
+            if (!self || !keepsScope(scope, u"createInvoice"_s))
+                co_return;
+            co_await m_link.mergeEntryRow(row);
+        }
+    } catch (...) {
+        invoiceLog() << "⚠️  Could not read the billing of " << entryIds.size()
+                     << " time entries given up: "
+                     << CarriedError::from(std::current_exception()).description;
+    }
 }
 
 void InvoiceSyncService::leaveLine(InvoiceLineItem &line, const SessionScope &scope)

@@ -248,6 +248,10 @@ private:
     /// combined one keeps its other entries), a written line of that time alone is removed here and on
     /// the server; the totals are recalculated and marked for upload.
     QCoro::Task<> leaveTimeBilledElsewhere(QUuid invoiceId, QSet<QUuid> entryIds, SessionScope scope);
+    /// Merges the server's rows of time a line here gives way on, while that line still bills it: the
+    /// billing chosen for the line is void, and the entry reads the billing of the invoice that holds
+    /// the time. Never throws.
+    QCoro::Task<> takeBillingThere(QSet<QUuid> entryIds);
     /// Clears the invoice id of these entries where it still names that invoice, whose line or whole
     /// no longer bills them: the id would keep the time from the next invoice that bills it. Never throws.
     QCoro::Task<> letGoOfInvoiceId(QList<QUuid> entryIds, QUuid invoiceRowId);

@@ -29,6 +29,7 @@ RemoteTimeEntryRow RemoteTimeEntryRow::fromJson(const QJsonObject &json)
     row.isBillable = reader.boolean(u"is_billable"_s);
     row.hourlyRate = reader.optionalDecimal(u"hourly_rate"_s);
     row.billingStatus = reader.optionalText(u"billing_status"_s);
+    row.invoiceId = reader.optionalUuid(u"invoice_id"_s);
     row.categoryId = reader.optionalUuid(u"category_id"_s);
     row.categoryName = reader.optionalText(u"category_name"_s);
     row.categoryColorHex = reader.optionalText(u"category_color_hex"_s);

@@ -33,6 +33,8 @@ struct RemoteTimeEntryRow {
     std::optional<Decimal> hourlyRate;
     /// A BillingStatus raw text, as the server stores it.
     std::optional<QString> billingStatus;
+    /// The invoice whose line holds the billed time.
+    std::optional<QUuid> invoiceId;
     std::optional<QUuid> categoryId;
     std::optional<QString> categoryName;
     std::optional<QString> categoryColorHex;
