@@ -277,6 +277,17 @@ void TwoDeviceRun::draftInvoice(int d, bool readFirst)
         return log(d, u"cannot save an invoice: %1"_s.arg(QString::fromUtf8(error.what())));
     }
     learnBilling(d, before);
+    const QMap<QUuid, QJsonObject> after = entriesSeen(d);
+    DraftBilling &chosen = m_draftBilling[invoice->id()];
+    chosen.device = d;
+    for (const QUuid &id : std::as_const(draft.timeEntryIds)) {
+        QJsonObject fields;
+        for (const QString &field : {u"billing_status"_s, u"is_billable"_s}) {
+            if (after.value(id).value(field) != before.value(id).value(field))
+                fields.insert(field, after.value(id).value(field));
+        }
+        chosen.chosen.insert(id, fields);
+    }
     log(d,
         u"drafts invoice %1 of %2%3"_s.arg(
             invoiceLabel(invoice->id()), labels.join(u", "_s), draft.combine ? u", combined"_s : QString()));
@@ -495,8 +506,46 @@ void TwoDeviceRun::lookAtInvoices(int d)
     learnBilling(d, before);
 }
 
+void TwoDeviceRun::withdrawGivenWayBilling()
+{
+    for (auto it = m_draftBilling.begin(); it != m_draftBilling.end();) {
+        const int d = it->device;
+        // A draft deleted since freed its time by that delete; one not written yet gives way later.
+        const Invoice *invoice = device(d).context().find<Invoice>(it.key());
+        if (invoice && !invoice->supabaseId()) {
+            ++it;
+            continue;
+        }
+        if (!invoice) {
+            it = m_draftBilling.erase(it);
+            continue;
+        }
+        const QList<QUuid> billed = billedBy(*invoice);
+        for (auto entry = it->chosen.cbegin(); entry != it->chosen.cend(); ++entry) {
+            SyncModel::Record *record = m_model->entry(entry.key());
+            // Still on the draft, or billed otherwise here since (a line removed by the person
+            // unbilled it, which is a change of its own).
+            const QJsonValue status = entry->value(u"billing_status"_s);
+            if (!record || billed.contains(entry.key()) || status.isUndefined()
+                || record->writes[size_t(d)].value(u"billing_status"_s) != status)
+                continue;
+            for (const QString &field : entry->keys()) {
+                if (record->writes[size_t(d)].value(field) == entry->value(field)) {
+                    record->writes[size_t(d)].remove(field);
+                    record->writtenAt[size_t(d)].remove(field);
+                }
+            }
+            log(d,
+                u"takes %1 off invoice %2: its billing there was void"_s.arg(
+                    record->label, invoiceLabel(invoice->supabaseId().value_or(invoice->id()))));
+        }
+        it = m_draftBilling.erase(it);
+    }
+}
+
 void TwoDeviceRun::settleInvoices(QList<SyncViolation> &violations)
 {
+    withdrawGivenWayBilling();
     const QJsonArray invoices = awaitBlocking(m_observer->from(u"invoices"_s)
                                                   .select(u"id"_s)
                                                   .eq(u"workspace_id"_s, m_scope.workspaceId)

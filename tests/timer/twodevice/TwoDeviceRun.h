@@ -189,6 +189,9 @@ private:
     /// A store about to be lost takes its invoice deletes not yet confirmed and its invoice edits not
     /// yet sent with it.
     void giveUpInvoiceDeletes(int d);
+    /// Time a draft's line gave way on (taken off it as another invoice billed the time first): the
+    /// billing chosen for that line was void, and the drafting device's choice is no change.
+    void withdrawGivenWayBilling();
     /// At a quiet point, once the devices looked at their invoices: the checks.
     void settleInvoices(QList<SyncViolation> &violations);
     QString invoiceLabel(const QUuid &id);
@@ -337,6 +340,13 @@ private:
     QHash<QUuid, int> m_invoiceDeleters;
     /// Per invoice or line deleted and not yet confirmed: the time the model learned the delete frees.
     QHash<QUuid, QList<QUuid>> m_freedByDelete;
+    /// Per invoice drafted since the last quiet point (local id): the drafting device and the billing
+    /// fields the draft chose for each entry.
+    struct DraftBilling {
+        int device = 0;
+        QHash<QUuid, QJsonObject> chosen;
+    };
+    QHash<QUuid, DraftBilling> m_draftBilling;
     /// Entries whose billing a person set by hand: the invoice stream leaves them alone.
     QSet<QUuid> m_handBilled;
     std::vector<Meeting> m_meetings;
