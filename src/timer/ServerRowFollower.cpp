@@ -15,6 +15,7 @@
 #include "platform/store/StoreBulk.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
+#include "timer/AgreedEntries.h"
 #include "timer/RemoteEntryMerge.h"
 #include "timer/RestoredStoreLookup.h"
 #include "timer/RunningTimer.h"
@@ -310,7 +311,11 @@ QCoro::Task<> ServerRowFollower::fetchAndUpsertRecentEntries(
     // Another pull may still be applying its rows when this one fails: its flags stay as they are.
     const PullLabels labels {u"pulled time entries"_s, u"Remote time-entry fetch failed: %1"_s};
     const QPointer<ServerRowFollower> self(this);
-    QSet<QUuid> agreed = agreedEntries(*userId, workspaceId);
+    // Read before the pull is asked for: an entry agreed later came from an answer the pull may miss.
+    std::optional<QSet<QUuid>> agreed
+        = co_await AgreedEntries::read(m_core.modelContext(), *userId, workspaceId, m_core.sessionScope());
+    if (!self || !agreed || !service)
+        co_return;
     // A pull that succeeds sees every delete made before it started: on the server's clock, its
     // answer's time less how long the pull took.
     QElapsedTimer pulling;
@@ -334,7 +339,7 @@ QCoro::Task<> ServerRowFollower::fetchAndUpsertRecentEntries(
     const QString storePath = container ? container->configuration().path : QString();
     const bool restored = RestoredStoreLookup::isPending(storePath);
     const bool lookedUp
-        = co_await dropEntriesDeletedElsewhere(std::move(agreed), std::move(pulled->rows), limit, restored);
+        = co_await dropEntriesDeletedElsewhere(std::move(*agreed), std::move(pulled->rows), limit, restored);
     if (!self)
         co_return;
     // The first pull of the scope is where the catch-up of deletes starts from; a launch that

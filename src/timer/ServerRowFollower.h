@@ -132,8 +132,6 @@ private:
     /// Moves the changes mark forward (never back) and stores it for the user. Called only once
     /// the rows it covers are merged and saved: a mark ahead of the store would skip them for good.
     void markChangesSeen(const QUuid &userId, const QDateTime &at);
-    /// The entries of the scope the server had, with nothing changed here since.
-    QSet<QUuid> agreedEntries(const QUuid &userId, const std::optional<QUuid> &workspaceId) const;
     /// After a pull of the newest `limit` rows: an entry of `agreed` the pull's window should hold
     /// but does not was deleted elsewhere while its delete was not heard here. Each is looked up by
     /// id first; one the server has not is removed here unless it changed here meanwhile. A

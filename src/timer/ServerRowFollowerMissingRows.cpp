@@ -33,20 +33,6 @@ constexpr int recentPullLimit = 500;
 const QString deletesCheckedAtKey = QStringLiteral("timeEntryDeletesCheckedAt");
 } // namespace
 
-QSet<QUuid> ServerRowFollower::agreedEntries(
-    const QUuid &userId, const std::optional<QUuid> &workspaceId) const
-{
-    QSet<QUuid> agreed;
-    for (const TimeEntry *entry :
-        m_core.modelContext().fetch<TimeEntry>(matching<TimeEntry>([&](const TimeEntry &e) {
-            const bool onServer = e.hasServerBase() || e.lastSyncedAt().has_value();
-            return onServer && !TimeEntryServerValues::changedHere(e) && e.userId() == userId
-                && (!workspaceId || e.workspaceId() == workspaceId);
-        })))
-        agreed.insert(entry->id());
-    return agreed;
-}
-
 QCoro::Task<bool> ServerRowFollower::dropEntriesDeletedElsewhere(
     QSet<QUuid> agreed, QList<RemoteTimeEntryRow> rows, int limit, bool restored)
 {

@@ -10,6 +10,7 @@
 #include "platform/foundation/UuidText.h"
 #include "sync/ServerBase.h"
 #include "sync/timeentries/TimeEntryUpsertParameters.h"
+#include "timer/AgreedEntries.h"
 #include "timer/TimeEntryWriter.h"
 
 using namespace Qt::StringLiterals;
@@ -597,6 +598,49 @@ private Q_SLOTS:
         awaitBlocking(engine().pushUnsyncedEntries(50));
         QCOMPARE(serverRow(id).note, std::optional(u"Written here"_s));
         QVERIFY(!entry->needsSync());
+    }
+
+    void whatHappensWhileAPullReadsYearsOfEntriesCounts_data()
+    {
+        QTest::addColumn<bool>("scopeEnds");
+        QTest::newRow("a row heard meanwhile, deleted on the server since, goes") << false;
+        QTest::newRow("the scope ends meanwhile: its pull lands nothing") << true;
+    }
+
+    void whatHappensWhileAPullReadsYearsOfEntriesCounts()
+    {
+        QFETCH(bool, scopeEnds);
+        // Agreed long ago, older than any row the pull brings: only their number matters.
+        const QDateTime yearsAgo = now().addYears(-3);
+        for (qsizetype i = 0; i < AgreedEntries::sliceEntries + 1; ++i) {
+            TimeEntry *entry = m_f->context().insert(TimeEntry::make({.startedAt = yearsAgo.addSecs(-120 * i),
+                .endedAt = yearsAgo.addSecs(-120 * i + 60),
+                .userId = user(),
+                .workspaceId = m_workspace}));
+            entry->setLastSyncedAt(yearsAgo);
+        }
+        m_f->context().save(u"test"_s);
+        // The laptop's newest row was written and deleted; this device heard only the write.
+        const QUuid heard = QUuid::createUuid();
+        laptopWrites(heard, now().addSecs(-600), now().addSecs(-300));
+        const RemoteTimeEntryRow heardRow = serverRow(heard);
+        laptopDeletes(heard);
+        const QUuid pulled = QUuid::createUuid();
+        laptopWrites(pulled, now().addSecs(-7200), now().addSecs(-3600));
+        bool applied = false;
+        connect(&m_f->context(), &ModelContext::changed, this,
+            [&] { applied = applied || m_f->context().find<TimeEntry>(heard); });
+
+        // Both land between the read's first slice and its second.
+        engine().queueRealtimeChange(RemoteTimeEntryChange::upsert(heardRow), engine().sessionScope());
+        if (scopeEnds)
+            QTimer::singleShot(0, this, [&] { engine().setCurrentWorkspaceId(QUuid::createUuid()); });
+        // A page of one: the laptop's row; the held entries older than it are outside its window.
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(user(), m_workspace, 1));
+
+        QVERIFY(applied);
+        QCOMPARE(m_f->context().find<TimeEntry>(pulled) != nullptr, !scopeEnds);
+        QCOMPARE(m_f->context().find<TimeEntry>(heard) != nullptr, scopeEnds);
     }
 
     void aRunningCopyMeetsADeleteMadeElsewhere_data()
