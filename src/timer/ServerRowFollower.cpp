@@ -311,9 +311,10 @@ QCoro::Task<> ServerRowFollower::fetchAndUpsertRecentEntries(
     // Another pull may still be applying its rows when this one fails: its flags stay as they are.
     const PullLabels labels {u"pulled time entries"_s, u"Remote time-entry fetch failed: %1"_s};
     const QPointer<ServerRowFollower> self(this);
+    const SessionScope scope = m_core.sessionScope();
     // Read before the pull is asked for: an entry agreed later came from an answer the pull may miss.
     std::optional<QSet<QUuid>> agreed
-        = co_await AgreedEntries::read(m_core.modelContext(), *userId, workspaceId, m_core.sessionScope());
+        = co_await AgreedEntries::read(m_core.modelContext(), *userId, workspaceId, scope);
     if (!self || !agreed || !service)
         co_return;
     // A pull that succeeds sees every delete made before it started: on the server's clock, its
@@ -338,9 +339,10 @@ QCoro::Task<> ServerRowFollower::fetchAndUpsertRecentEntries(
     const ModelContainer *container = m_core.modelContext().container();
     const QString storePath = container ? container->configuration().path : QString();
     const bool restored = RestoredStoreLookup::isPending(storePath);
-    const bool lookedUp
-        = co_await dropEntriesDeletedElsewhere(std::move(*agreed), std::move(pulled->rows), limit, restored);
-    if (!self)
+    const bool lookedUp = co_await dropEntriesDeletedElsewhere(
+        std::move(*agreed), std::move(pulled->rows), limit, restored, scope);
+    // Another scope's marks are not this pull's to set.
+    if (!self || !scopeStillCurrent(scope, u"the pull's check of deletes"_s))
         co_return;
     // The first pull of the scope is where the catch-up of deletes starts from; a launch that
     // could not pull (offline) leaves it to the first catch-up. An older entry deleted while this

@@ -136,9 +136,9 @@ private:
     /// but does not was deleted elsewhere while its delete was not heard here. Each is looked up by
     /// id first; one the server has not is removed here unless it changed here meanwhile. A
     /// `restored` store's entries older than the window are looked up too; answers whether they
-    /// all were.
+    /// all were. Stops once the pull's `scope` ended.
     QCoro::Task<bool> dropEntriesDeletedElsewhere(
-        QSet<QUuid> agreed, QList<RemoteTimeEntryRow> rows, int limit, bool restored);
+        QSet<QUuid> agreed, QList<RemoteTimeEntryRow> rows, int limit, bool restored, SessionScope scope);
     /// Removes an entry the server no longer has, unless it changed here; answers whether it went.
     /// Neither saves nor notifies.
     bool removeEntryDeletedElsewhere(const QUuid &id);

@@ -8,9 +8,11 @@
 #include "models/TimeEntry.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Waits.h"
 #include "platform/store/ModelContext.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
+#include "timer/AgreedEntries.h"
 #include "timer/RunningTimer.h"
 #include "timer/ScopeCheck.h"
 #include "timer/TimerCore.h"
@@ -34,7 +36,7 @@ const QString deletesCheckedAtKey = QStringLiteral("timeEntryDeletesCheckedAt");
 } // namespace
 
 QCoro::Task<bool> ServerRowFollower::dropEntriesDeletedElsewhere(
-    QSet<QUuid> agreed, QList<RemoteTimeEntryRow> rows, int limit, bool restored)
+    QSet<QUuid> agreed, QList<RemoteTimeEntryRow> rows, int limit, bool restored, SessionScope scope)
 {
     // A full page covers the rows from its oldest start on; a shorter one covers them all.
     const bool complete = rows.size() < limit;
@@ -46,11 +48,19 @@ QCoro::Task<bool> ServerRowFollower::dropEntriesDeletedElsewhere(
             oldest = row.startedAt;
     }
     ModelContext &context = m_core.modelContext();
+    const QPointer<ServerRowFollower> self(this);
     QList<QUuid> missing;
     // Only a restored store may still hold an older entry deleted elsewhere: this device heard of
     // every delete since it last agreed with the server, but the backup is older than that.
     QList<QUuid> older;
+    qsizetype read = 0;
     for (const QUuid &id : agreed) {
+        // A slice a turn, as they were read: years of entries would hold the window still.
+        if (++read % AgreedEntries::sliceEntries == 0) {
+            co_await Waits::sleepFor(std::chrono::milliseconds(0), CancellationToken());
+            if (!self || !scopeStillCurrent(scope, u"the check of the entries missing from the pull"_s))
+                co_return false;
+        }
         const TimeEntry *entry = context.find<TimeEntry>(id);
         if (!entry || pulled.contains(id))
             continue;
@@ -65,8 +75,6 @@ QCoro::Task<bool> ServerRowFollower::dropEntriesDeletedElsewhere(
     if (missing.isEmpty() && older.isEmpty())
         co_return true;
 
-    const QPointer<ServerRowFollower> self(this);
-    const SessionScope scope = m_core.sessionScope();
     int removed = 0;
     for (const QUuid &id : missing) {
         // Absent from the page is not yet absent from the server: the row may have moved workspace.
