@@ -99,7 +99,7 @@ QCoro::Task<AIReport *> AIReportService::runGeneration(AIReportGenerationRequest
     if (const std::optional<QString> message = AIReportRequestChecks::validationMessage(
             request.dateStart, request.dateEnd, request.workspaceId, m_clock->now())) {
         const AIReportError error = fail(AIReportError::validationError(*message));
-        Q_EMIT generationFailed(error.description());
+        Q_EMIT generationFailed(error.description(), request.workspaceId);
         throw error;
     }
 
@@ -129,7 +129,7 @@ QCoro::Task<AIReport *> AIReportService::runGeneration(AIReportGenerationRequest
         } catch (...) {
             // Not ours: never tried again.
             const AIReportError unknown = fail(AIReportError::unknown(describeForeignError(failure)));
-            Q_EMIT generationFailed(unknown.description());
+            Q_EMIT generationFailed(unknown.description(), request.workspaceId);
             throw unknown;
         }
         if (error->kind() == AIReportError::Kind::RateLimited) {
@@ -138,7 +138,7 @@ QCoro::Task<AIReport *> AIReportService::runGeneration(AIReportGenerationRequest
         }
         if (!allowRetry || !error->isRetryable() || attempt >= maxAttempts - 1) {
             fail(*error);
-            Q_EMIT generationFailed(error->description());
+            Q_EMIT generationFailed(error->description(), request.workspaceId);
             throw *error;
         }
         ++attempt;

@@ -101,8 +101,9 @@ Q_SIGNALS:
     void pendingPresetChanged();
     /// A generation made a new report (one answered from the cache is not announced).
     void reportGenerated(const QUuid &reportId, const QString &title);
-    /// A generation ended with this error's text (a second one refused while one runs is not).
-    void generationFailed(const QString &errorText);
+    /// A generation for this workspace ended with this error's text (a second one refused while
+    /// one runs is not, nor one cancelled).
+    void generationFailed(const QString &errorText, const QUuid &workspaceId);
 
 private:
     QCoro::Task<AIReport *> runGeneration(AIReportGenerationRequest request, ModelContext &context,

@@ -6,7 +6,7 @@ import Velto.Controls
 
 // The left pane from the top: the offline banner, search and the filter menu, the active filter
 // chips, the rate-limit banner, this month's usage, the list (or its skeleton or empty states),
-// the running generation and the reports waiting for upload.
+// the running generation (or how the last one failed) and the reports waiting for upload.
 ColumnLayout {
     id: root
 
@@ -121,6 +121,12 @@ ColumnLayout {
     AIReportsProgressBlock {
         Layout.fillWidth: true
         visible: root.model.status.showProgress
+        model: root.model
+    }
+
+    AIReportsGenerationFailure {
+        Layout.fillWidth: true
+        visible: !root.model.status.showProgress && root.model.generationFailureText.length > 0
         model: root.model
     }
 

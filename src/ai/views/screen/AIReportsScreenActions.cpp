@@ -10,6 +10,7 @@
 #include "ai/views/screen/AIReportsScreenModel.h"
 #include "ai/views/screen/AIReportsStatusModel.h"
 #include "ai/views/screen/ReportScreenTexts.h"
+#include "ai/views/sheet/ReportSheetRules.h"
 #include "models/AIReport.h"
 #include "platform/documents/SavePanel.h"
 #include "platform/foundation/AppNotificationName.h"
@@ -358,6 +359,39 @@ void AIReportsScreenModel::dismissGenerationNotice()
         return;
     m_generationNotice.clear();
     Q_EMIT generationNoticeChanged();
+}
+
+void AIReportsScreenModel::handleGenerationFailed(const QUuid &workspaceId)
+{
+    // Kept for the person and workspace it ran for, whichever way it was started: the sheet has
+    // closed by then, and the queue runs with no sheet at all.
+    if (!m_scope.sameIds(m_runUserId, m_runWorkspaceId) || !this->workspaceId()
+        || workspaceId != *this->workspaceId())
+        return;
+    setGenerationFailure(m_deps.reports->lastError());
+}
+
+void AIReportsScreenModel::setGenerationFailure(const std::optional<AIReportError> &failure)
+{
+    if (m_generationFailure == failure)
+        return;
+    m_generationFailure = failure;
+    Q_EMIT generationFailureChanged();
+}
+
+QString AIReportsScreenModel::generationFailureText() const
+{
+    return m_generationFailure ? m_generationFailure->description() : QString();
+}
+
+bool AIReportsScreenModel::generationFailureIsTemporary() const
+{
+    return m_generationFailure && ReportSheetRules::isTemporary(*m_generationFailure);
+}
+
+void AIReportsScreenModel::dismissGenerationFailure()
+{
+    setGenerationFailure(std::nullopt);
 }
 
 void AIReportsScreenModel::handleSelectReport(const AppNotification &notification)

@@ -45,6 +45,15 @@ AIReportsScreenModel::AIReportsScreenModel(Dependencies dependencies, QObject *p
         m_rows->setCache(m_deps.reports->cacheService());
         connect(m_deps.reports->cacheService(), &AIReportCacheService::contentsChanged, m_rows,
             &AIReportsRowModel::refreshRows);
+        connect(m_deps.reports, &AIReportService::isGenerationInProgressChanged, this, [this] {
+            if (!m_deps.reports->isGenerationInProgress())
+                return;
+            m_runUserId = m_scope.userId();
+            m_runWorkspaceId = m_scope.workspaceId();
+            setGenerationFailure(std::nullopt);
+        });
+        connect(m_deps.reports, &AIReportService::generationFailed, this,
+            [this](const QString &, const QUuid &workspace) { handleGenerationFailed(workspace); });
     }
     connect(m_deps.context, &ModelContext::changed, this, &AIReportsScreenModel::onStoreChanged);
     if (m_deps.connection) {
@@ -88,6 +97,9 @@ AIReportSyncService &AIReportsScreenModel::syncService()
 
 void AIReportsScreenModel::setSessionScope(const SessionScope &scope)
 {
+    // A failure belongs to the person and workspace it was shown to.
+    if (!m_scope.sameIds(scope.userId(), scope.workspaceId()))
+        setGenerationFailure(std::nullopt);
     m_scope = scope;
     if (m_sync)
         m_sync->setSessionScope(scope);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ai/AIReportError.h"
 #include "ai/AIReportPreferences.h"
 #include "ai/views/screen/ReportListFilter.h"
 #include "models/AIReport.h"
@@ -79,6 +80,12 @@ class AIReportsScreenModel : public QObject {
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY toastChanged)
     /// Said when a generation answered with a report already kept; empty otherwise.
     Q_PROPERTY(QString generationNotice READ generationNotice NOTIFY generationNoticeChanged)
+    /// The error of the last generation of this workspace that failed; empty when there is none
+    /// to show (none failed, a new one started, or it was dismissed).
+    Q_PROPERTY(QString generationFailureText READ generationFailureText NOTIFY generationFailureChanged)
+    /// The failure passes by itself (network, rate limit, server, time-out, offline).
+    Q_PROPERTY(
+        bool generationFailureIsTemporary READ generationFailureIsTemporary NOTIFY generationFailureChanged)
     /// The save panel the exports ask (a QmlSavePanel in the program), for the view's host.
     Q_PROPERTY(QObject *savePanel READ savePanel CONSTANT)
     /// The sharing, comparison and template sheets over this screen's store.
@@ -154,6 +161,9 @@ public:
     bool canUndo() const;
     QString generationNotice() const { return m_generationNotice; }
     Q_INVOKABLE void dismissGenerationNotice();
+    QString generationFailureText() const;
+    bool generationFailureIsTemporary() const;
+    Q_INVOKABLE void dismissGenerationFailure();
     QObject *savePanel() const;
 
     // Lifecycle
@@ -212,6 +222,7 @@ Q_SIGNALS:
     void alertsChanged();
     void toastChanged();
     void generationNoticeChanged();
+    void generationFailureChanged();
 
 private:
     void onStoreChanged(const ModelChange &change);
@@ -224,6 +235,8 @@ private:
     void syncCurrentWorkspace();
     void refreshMonthlyUsage();
     void handleGenerationFinished(const AppNotification &notification);
+    void handleGenerationFailed(const QUuid &workspaceId);
+    void setGenerationFailure(const std::optional<AIReportError> &failure);
     /// Selects the report a generation answered with from what was stored, and says so.
     void showExistingReport(const QUuid &id);
     void handleSelectReport(const AppNotification &notification);
@@ -264,6 +277,11 @@ private:
     /// An existing report a generation answered with while the screen was away.
     std::optional<QUuid> m_pendingExistingReport;
     QString m_generationNotice;
+    std::optional<AIReportError> m_generationFailure;
+    /// Who was signed in, and where, when the running generation started: its failure shows only
+    /// to them.
+    std::optional<QUuid> m_runUserId;
+    std::optional<QUuid> m_runWorkspaceId;
     QTimer m_noticeTimer;
     std::vector<NotificationObservation> m_observations;
     mutable QPointer<AIReportSheetsPresenter> m_sheets;

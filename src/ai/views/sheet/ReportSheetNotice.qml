@@ -2,10 +2,12 @@ import QtQuick
 import QtQuick.Layouts
 import Velto.Controls
 
-// An orange notice: an icon and up to three lines, on orange at 8 %.
+// An orange notice: an icon and up to three lines, on orange at 8 %; what it is given goes below
+// the lines.
 Rectangle {
     id: notice
 
+    default property alias content: lines.data
     property string icon: "warning"
     property int iconWeight: VeltoIconWeight.Fill
     property string title: ""
@@ -33,6 +35,7 @@ Rectangle {
             foreground: Theme.orange
         }
         ColumnLayout {
+            id: lines
             Layout.fillWidth: true
             spacing: notice.spacing
             PlainText {

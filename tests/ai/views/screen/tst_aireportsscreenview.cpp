@@ -1,7 +1,8 @@
 // The reports screen as a person sees it, offscreen, light and dark, over the local backend:
 // empty, loading, a full list, no match with chips, batch with its menu, the rate limit, offline,
 // a retried generation, pending uploads, both alerts, the undo toast, a refused delete, a
-// hostile title, the open report redrawn in place, and a report asked for again shown as such. Screenshots
+// hostile title, the open report redrawn in place, a report asked for again shown as such, and a
+// failed generation shown where its progress was. Screenshots
 // land in the build folder; any QML warning fails.
 #include "HoldingHttpProxy.h"
 #include "KitViewFixture.h"
@@ -9,6 +10,7 @@
 #include "ai/AIReportCacheService.h"
 #include "ai/AIReportGenerationQueue.h"
 #include "ai/AIReportNotificationCenter.h"
+#include "ai/AIReportQueueRunner.h"
 #include "ai/views/report/AIReportContentModel.h"
 #include "ai/views/screen/AIReportsRowModel.h"
 #include "ai/views/sheet/ReportGenerationRun.h"
@@ -414,6 +416,95 @@ private Q_SLOTS:
         QCOMPARE(titles(), (QStringList {u"AI report ready"_s, u"AI report failed"_s}));
         QVERIFY(
             desktop.deliveredRequests().last().body != AIReportError::concurrentGeneration().description());
+    }
+
+    // The sheet has closed when its generation fails: the screen says how, in the sheet's words,
+    // where the progress showed, until a new generation starts, the person puts it away or the
+    // workspace changes. A failure of another workspace is not shown here.
+    void aFailedGenerationIsShownOnTheScreen_data() { states_data(); }
+    void aFailedGenerationIsShownOnTheScreen()
+    {
+        QFETCH(bool, dark);
+        KitViewFixture::applyScheme(dark);
+        auto ann = device(m_ann);
+        QVERIFY(ann->settle());
+        auto view = show(*ann);
+        QVERIFY(view);
+        QVERIFY(ann->settle());
+        QQuickItem *failure = KitViewFixture::item(*view, u"generationFailure"_s);
+        QVERIFY(failure);
+        QQuickItem *title = KitViewFixture::find(failure, u"noticeTitle"_s);
+        QQuickItem *detail = KitViewFixture::find(failure, u"noticeDetail"_s);
+        QQuickItem *progress = KitViewFixture::item(*view, u"progressBlock"_s);
+        QVERIFY(!failure->isVisible());
+        int sheetRequests = 0;
+        auto observation = ann->center.observe(AppNotificationName::requestAIReportGeneration, this,
+            [&](const AppNotification &) { ++sheetRequests; });
+        const ReportGenerationRun::Dependencies run {
+            ann->reports.get(), &ann->context(), &ann->center, &ann->clock, false};
+        // Every run counts toward the backend's limit of one an hour; the limit is not what fails here.
+        const auto freeTheLimit
+            = [this] { m_backend->backend().database().query(u"DELETE FROM ai_report_jobs"_s); };
+        const QString noEntries = u"No time entries found for the specified date range."_s;
+
+        // Nothing tracked in the range.
+        ReportGenerationRun::start(run, requestFor(m_workspace), {});
+        QTRY_VERIFY_WITH_TIMEOUT(failure->isVisible(), 15000);
+        QCOMPARE(title->property("text").toString(), noEntries);
+        QVERIFY(!detail->isVisible());
+        QVERIFY(!progress->isVisible());
+        snap(*view, u"generation-failed"_s, dark);
+        KitViewFixture::click(*view, KitViewFixture::find(failure, u"failureTryAgainButton"_s));
+        QCOMPARE(sheetRequests, 1);
+        QVERIFY(failure->isVisible());
+        KitViewFixture::click(*view, KitViewFixture::find(failure, u"failureDismissButton"_s));
+        QVERIFY(!failure->isVisible());
+
+        // The backend out of reach, three times over: a passing failure, with the sheet's line
+        // for one. The next generation takes it away as it starts.
+        freeTheLimit();
+        ann->proxy.setOnline(false);
+        ReportGenerationRun::start(run, requestFor(m_workspace), {});
+        for (int attempt = 1; attempt < AIReportService::maxAttempts; ++attempt) {
+            QTRY_COMPARE_WITH_TIMEOUT(ann->reports->retryAttemptCount(), attempt, 10000);
+            QVERIFY(progress->isVisible());
+            QVERIFY(!failure->isVisible());
+            ann->clock.advance(10000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(failure->isVisible(), 10000);
+        QCOMPARE(title->property("text").toString(), ann->reports->lastErrorText());
+        QVERIFY(detail->isVisible());
+        QCOMPARE(detail->property("text").toString(),
+            u"This is a temporary issue. Automatic retry is available."_s);
+        snap(*view, u"generation-failed-temporary"_s, dark);
+        ann->proxy.setOnline(true);
+        freeTheLimit();
+        ReportGenerationRun::start(run, requestFor(m_workspace), {});
+        QVERIFY(!failure->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(failure->isVisible(), 15000);
+        QCOMPARE(title->property("text").toString(), noEntries);
+
+        // The queue's runs have no sheet at all: the screen says how one of this workspace ended,
+        // and nothing of one of another.
+        const QUuid other = QUuid::fromString(m_backend->createWorkspace(m_ann, u"Elsewhere"_s));
+        AIReportQueueRunner runner(ann->reports.get(), [&ann] { return &ann->context(); });
+        AIReportGenerationQueue *queue = ann->reports->generationQueue();
+        const auto drained = [queue] { return queue->count() == 0 && !queue->isProcessingQueue(); };
+        freeTheLimit();
+        queue->enqueue(requestFor(other), ann->clock.now(), ann->clock.now());
+        QTRY_VERIFY_WITH_TIMEOUT(drained(), 15000);
+        QCOMPARE(ann->reports->lastErrorText(), noEntries);
+        QVERIFY(!failure->isVisible());
+        freeTheLimit();
+        queue->enqueue(requestFor(m_workspace), ann->clock.now(), ann->clock.now());
+        QTRY_VERIFY_WITH_TIMEOUT(failure->isVisible(), 15000);
+        QCOMPARE(title->property("text").toString(), noEntries);
+
+        // Another workspace, and back: the failure stayed with the one it was shown in.
+        ann->screen->setSessionScope(SessionScope(ann->userId, other));
+        QVERIFY(!failure->isVisible());
+        ann->screen->setSessionScope(SessionScope(ann->userId, m_workspace));
+        QVERIFY(!failure->isVisible());
     }
 
     void refusedDeleteAndHostileTitle()
