@@ -91,11 +91,15 @@ FocusScope {
                     contentWidth: width
                     contentHeight: categoriesColumn.implicitHeight
                     boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: ScrollBar { policy: categoriesScroll.contentHeight > categoriesScroll.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+                    ScrollBar.vertical: ScrollBar {
+                        id: categoriesBar
+                        policy: categoriesScroll.contentHeight > categoriesScroll.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                    }
 
                     ColumnLayout {
                         id: categoriesColumn
-                        width: categoriesScroll.width - 10
+                        // A gap before the bar, so it never draws over a card's edge.
+                        width: categoriesScroll.width - categoriesBar.width - 4
                         spacing: 12
 
                         SettingsSectionHeader { title: qsTr("Categories") }
@@ -204,12 +208,15 @@ FocusScope {
                     contentWidth: width
                     contentHeight: rulesColumn.implicitHeight
                     boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: ScrollBar { policy: rulesScroll.contentHeight > rulesScroll.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+                    ScrollBar.vertical: ScrollBar {
+                        id: rulesBar
+                        policy: rulesScroll.contentHeight > rulesScroll.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                    }
 
                     AppRulesSection {
                         id: rulesColumn
                         x: 2
-                        width: rulesScroll.width - 12
+                        width: rulesScroll.width - x - rulesBar.width - 4
                         model: view.model
                         onNewRuleRequested: view.showNewRuleSheet = true
                     }

@@ -127,6 +127,23 @@ class ActivityRulesViewsTest : public QObject {
         window(engine)->resize(original);
     }
 
+    /// What a column scrolls ends left of its scroll bar: the bar never draws over a card's edge.
+    static void clearsItsScrollBar(QQmlApplicationEngine &engine, const QString &column)
+    {
+        QQuickItem *flickable = item(engine, column);
+        QVERIFY(flickable);
+        QQuickItem *bar = nullptr;
+        for (QQuickItem *child : flickable->childItems()) {
+            if (child->inherits("QQuickScrollBar"))
+                bar = child;
+        }
+        QVERIFY2(bar, qPrintable(column));
+        const auto *content = flickable->property("contentItem").value<QQuickItem *>();
+        QVERIFY(content && !content->childItems().isEmpty());
+        for (const QQuickItem *child : content->childItems())
+            QVERIFY2(child->x() + child->width() < bar->x(), qPrintable(column));
+    }
+
 private Q_SLOTS:
     void init() { QTest::failOnWarning(QRegularExpression(u"qrc:|\\.qml"_s)); }
 
@@ -180,6 +197,10 @@ private Q_SLOTS:
         QVERIFY(item(*engine, u"runningBadge"_s)->isVisible());
         QCOMPARE(s.model->rules()->count(), 6);
         look(*engine, s.f.settings, u"filled"_s);
+        clearsItsScrollBar(*engine, u"categoriesColumn"_s);
+        clearsItsScrollBar(*engine, u"rulesColumn"_s);
+        if (QTest::currentTestFailed())
+            return;
 
         // A card whose own category is not offered: no choice, accepting disabled.
         ActivityCategory *archived = s.f.addCategory(u"Archived"_s);
