@@ -421,14 +421,17 @@ private Q_SLOTS:
             model.stayStill();
         else
             model.streamEvents({});
+        // Only silence needs the short wait; the other failures must fall back on their own, not
+        // through a timeout that a loaded machine reaches first.
         ChatFixture f([&](auto &s) {
             s.llmUrl = model.url();
-            s.llmTimeoutMs = 300;
+            s.llmTimeoutMs = kind == 1 ? 300 : 30000;
         });
         const ChatStream stream = readStream(f.ask(f.ann, u"How much time did I spend this week?"_s));
         QVERIFY2(stream.text.startsWith(u"You tracked **2h 30m** this week."_s), qPrintable(stream.text));
         QVERIFY(stream.done);
-        QCOMPARE(model.requests().size(), 1);
+        // The fake model may read the request after the stream gave up on it.
+        QTRY_COMPARE(model.requests().size(), 1);
     }
 
     void aModelCutOffMidwayBreaksTheStream()
