@@ -180,7 +180,7 @@ void TwoDeviceRun::learnFreed(int d, const QList<QUuid> &ids, const QMap<QUuid, 
     for (const QUuid &id : ids) {
         SyncModel::Record *record = m_model->entry(id);
         if (record && before.contains(id))
-            m_model->write(*record, d, u"billing_status"_s, u"unbilled"_s, before.value(id));
+            m_model->freeByDelete(*record, d, before.value(id));
         else if (record && record->deletedBy[size_t(d)])
             m_model->freeDeleted(*record, d);
     }
@@ -195,7 +195,7 @@ void TwoDeviceRun::learnPaidOnADeletedInvoice(int d, const std::optional<QUuid> 
     for (const QUuid &id : ids) {
         SyncModel::Record *record = m_model->entry(id);
         if (record && seen.contains(id))
-            m_model->write(*record, *deleter, u"billing_status"_s, u"unbilled"_s, seen.value(id));
+            m_model->freeByDelete(*record, *deleter, seen.value(id));
     }
 }
 
@@ -423,19 +423,23 @@ void TwoDeviceRun::giveUpInvoiceDeletes(int d)
         if (m_deletedInvoices.remove(id))
             log(d, u"gives up deleting invoice %1 with its store"_s.arg(invoiceLabel(id)));
     }
-    // The time such a delete was to free stays as the server holds it.
+    // The time such a delete was to free stays as the server holds it; a billing the person chose
+    // here since goes up with the rescued entry like any other edit.
     QList<QUuid> freed;
     for (const QUuid &id : pending)
         freed.append(m_freedByDelete.take(id));
     const QHash<QUuid, QString> billing = freed.isEmpty() ? QHash<QUuid, QString>() : serverBilling(freed);
     for (auto it = billing.cbegin(); it != billing.cend(); ++it) {
         SyncModel::Record *record = m_model->entry(it.key());
-        if (record && record->writes[size_t(d)].value(u"billing_status"_s) == QJsonValue(u"unbilled"_s))
+        if (record && record->freedByDelete[size_t(d)]
+            && record->writes[size_t(d)].value(u"billing_status"_s) == QJsonValue(u"unbilled"_s))
             record->writes[size_t(d)].insert(u"billing_status"_s, it.value());
     }
     for (const QUuid &id : std::as_const(freed)) {
-        if (SyncModel::Record *record = m_model->entry(id))
+        if (SyncModel::Record *record = m_model->entry(id)) {
             record->freedWhileDeleted[size_t(d)].reset();
+            record->freedByDelete[size_t(d)] = false;
+        }
     }
     // An invoice deleted here is held only as its tombstone: an edit it still waited to send goes with
     // the delete, unless the server took it already (a write whose answer was lost).

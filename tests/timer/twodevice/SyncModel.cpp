@@ -166,12 +166,20 @@ void SyncModel::write(
     record.writes[device].insert(field, value);
     record.written[device][field].append(value);
     record.writtenAt[device].insert(field, m_now);
+    if (field == u"billing_status"_s)
+        record.freedByDelete[size_t(device)] = false;
     if (field == u"started_at"_s) {
         record.starts.append(value);
         record.startSetBy = device;
         record.startTyped = true;
         record.startReadAt.reset();
     }
+}
+
+void SyncModel::freeByDelete(Record &record, int device, const QJsonObject &seen)
+{
+    write(record, device, u"billing_status"_s, u"unbilled"_s, seen);
+    record.freedByDelete[size_t(device)] = true;
 }
 
 void SyncModel::discardIdle(Record &record, int device, const QJsonValue &start, const QJsonObject &seen)
@@ -734,6 +742,7 @@ void SyncModel::agree(const SyncSnapshot &server)
         record.writtenAt = {};
         record.heldBefore = {};
         record.freedWhileDeleted = {};
+        record.freedByDelete = {};
         record.starts.clear();
         if (record.agreed && record.agreed->contains(u"started_at"_s))
             record.starts.append(record.agreed->value(u"started_at"_s));

@@ -68,6 +68,9 @@ public:
         /// When each device that deleted the entry then deleted the invoice or line billing it: the
         /// entry the other device brings back is no longer billed by it.
         std::array<std::optional<QDateTime>, devices> freedWhileDeleted;
+        /// Each device's billing change of the entry is the one its delete of an invoice or line made,
+        /// changed no more since: a delete given up takes it along, a person's later choice stays.
+        std::array<bool, devices> freedByDelete {};
 
         bool deleted() const { return deletedBy[0] || deletedBy[1]; }
         /// Whether the other side of a deletion changed the record meanwhile.
@@ -98,6 +101,8 @@ public:
     void discardIdle(Record &record, int device, const QJsonValue &start, const QJsonObject &seen);
     /// `device`, which deleted the entry, deleted the invoice or line that billed it.
     void freeDeleted(Record &record, int device) { record.freedWhileDeleted[size_t(device)] = m_now; }
+    /// `device` freed the entry's time by deleting the invoice or line that billed it, showing `seen`.
+    void freeByDelete(Record &record, int device, const QJsonObject &seen);
 
     Record *entry(const QUuid &id);
     /// The record of a taxonomy object a device holds: by backend id, else made there and unwritten.
