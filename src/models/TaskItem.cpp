@@ -3,6 +3,7 @@
 #include "models/Project.h"
 #include "models/TimeEntry.h"
 #include "platform/store/EntityBuilder.h"
+#include "platform/store/ModelContext.h"
 
 using namespace Qt::StringLiterals;
 
@@ -74,6 +75,13 @@ void TaskItem::didDecode()
 Project *TaskItem::project() const
 {
     return m_project.get();
+}
+
+const ToMany<TimeEntry> &TaskItem::timeEntries() const
+{
+    if (ModelContext *store = context(); store && !store->isWhole())
+        store->ensureWhole();
+    return m_timeEntries;
 }
 
 void TaskItem::setProject(Project *project)

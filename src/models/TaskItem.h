@@ -137,8 +137,9 @@ public:
     Project *project() const;
     /// Moves the task from its old project's `tasks` to the new one's.
     void setProject(Project *project);
-    /// Kept in step with each entry's `task`; no order is promised.
-    const ToMany<TimeEntry> &timeEntries() const { return m_timeEntries; }
+    /// Kept in step with each entry's `task`; no order is promised. Every entry: the rest of a phased
+    /// load is taken in first.
+    const ToMany<TimeEntry> &timeEntries() const;
 
     /// The task's own colour when it has one (the empty text included), else its project's, else
     /// defaultColorHex.

@@ -10,6 +10,7 @@ struct ModelChange {
         Save, ///< this context saved
         Merge, ///< another context on the same container saved
         Rollback, ///< this context dropped its unsaved changes
+        Load, ///< the rest of the store's rows, read after open, were taken in
     };
 
     Origin origin = Origin::Save;

@@ -78,7 +78,8 @@ std::unique_ptr<ModelContainer> ModelContainer::open(
 {
     std::unique_ptr<ModelContainer> container(new ModelContainer(configuration, entities));
     container->openStore();
-    container->m_mainContext.reset(new ModelContext(*container));
+    const bool phased = configuration.phases && !configuration.readOnly && !configuration.inMemory;
+    container->m_mainContext.reset(new ModelContext(*container, phased));
     if (!configuration.readOnly && !configuration.inMemory) {
         // Saves insert and update by random ids all over a large store's index: with SQLite's 2 MiB
         // default most of those pages are read again at every save. Raised after the load, so the
@@ -194,7 +195,7 @@ bool ModelContainer::storesTable(const Entity &entity) const
 
 std::unique_ptr<ModelContext> ModelContainer::makeContext()
 {
-    return std::unique_ptr<ModelContext>(new ModelContext(*this));
+    return std::unique_ptr<ModelContext>(new ModelContext(*this, false));
 }
 
 void ModelContainer::backupTo(const QString &destinationPath) const

@@ -7,21 +7,38 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 class Entity;
 class ModelContext;
 
+/// What a writable store file reads at open, and what it reads afterwards on a worker thread
+/// (see ModelContext::isWhole): a first screen needs the recent rows, not years of them.
+struct StoreLoadPhases {
+    /// Read at open only where `recentWhere` holds, the rest afterwards.
+    const Entity *recent = nullptr;
+    /// An SQL condition on that table's columns; its one parameter, written ?1, is `since`.
+    QString recentWhere;
+    qint64 since = 0;
+    /// Read whole afterwards; so is every type with a to-one reference to one of them or to `recent`.
+    std::vector<const Entity *> later;
+    /// A store of fewer rows is read at once.
+    qint64 minimumRows = 20000;
+};
+
 /// Where and how a container opens its store.
 struct StoreConfiguration {
     QString path; ///< the SQLite file; its "-wal" and "-shm" companions sit beside it
     bool inMemory = false;
     bool readOnly = false;
+    /// Only for a writable file; without it everything is read at open.
+    std::optional<StoreLoadPhases> phases;
 
-    static StoreConfiguration file(const QString &path) { return {path, false, false}; }
-    static StoreConfiguration readOnlyFile(const QString &path) { return {path, false, true}; }
-    static StoreConfiguration memory() { return {{}, true, false}; }
+    static StoreConfiguration file(const QString &path) { return {path, false, false, {}}; }
+    static StoreConfiguration readOnlyFile(const QString &path) { return {path, false, true, {}}; }
+    static StoreConfiguration memory() { return {{}, true, false, {}}; }
 };
 
 /// Rows written by one save, handed to the container's other contexts.

@@ -5,13 +5,17 @@
 #include "platform/store/RelationshipLinker.h"
 #include "platform/store/StoreLogging.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <thread>
+#include <unordered_set>
 
 using namespace Qt::StringLiterals;
 
-ModelContext::ModelContext(ModelContainer &container)
+ModelContext::ModelContext(ModelContainer &container, bool phased)
     : m_container(&container)
 {
     for (const Entity *entity : container.entities()) {
@@ -22,12 +26,32 @@ ModelContext::ModelContext(ModelContainer &container)
                     entity, index);
         }
     }
-    load();
+    load(phased);
     container.addContext(this);
 }
 
+/// The load's second phase: read on a worker thread, taken in on the context's own.
+struct ModelContext::LaterLoad {
+    std::vector<qint64> rows; ///< each table's rows
+    std::vector<size_t> tables; ///< the tables read in this phase, the recent one among them
+    QSet<const Entity *> partial;
+    size_t recentTable = std::numeric_limits<size_t>::max();
+    qint64 since = 0;
+    /// The recent table's rows read at open: their rowids in store order, and their links.
+    std::vector<qint64> recentRowids;
+    std::unordered_set<qint64> recentRead;
+    std::vector<PendingLink> recentLinks;
+    std::vector<LoadPiece> pieces;
+    std::exception_ptr failure;
+    std::thread reader;
+    std::atomic<bool> done {false};
+};
+
 ModelContext::~ModelContext()
 {
+    // The worker reads into this context's pieces.
+    if (m_later && m_later->reader.joinable())
+        m_later->reader.join();
     if (m_container)
         m_container->removeContext(this);
     // Objects kept alive elsewhere must not point back at a context that is gone.
@@ -59,17 +83,58 @@ qint64 scalar(SqliteConnection &db, const QString &sql)
     return std::holds_alternative<qint64>(value) ? std::get<qint64>(value) : 0;
 }
 
+/// The types a phased load reads only afterwards: the named ones, and every type that refers to one of
+/// them or to the recent type, or lists objects of a later type; none when the recent type itself would
+/// refer to a later one.
+std::optional<QSet<const Entity *>> laterTypes(
+    const std::vector<const Entity *> &entities, const StoreLoadPhases &phases)
+{
+    QSet<const Entity *> later(phases.later.begin(), phases.later.end());
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const Entity *entity : entities) {
+            if (entity == phases.recent || later.contains(entity))
+                continue;
+            for (const RelationshipDescription &relationship : entity->relationships()) {
+                const Entity *target = &relationship.target();
+                const bool reaches
+                    = later.contains(target) || (!relationship.isToMany && target == phases.recent);
+                if (reaches) {
+                    later.insert(entity);
+                    grew = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (phases.recent) {
+        for (const RelationshipDescription &relationship : phases.recent->relationships()) {
+            if (later.contains(&relationship.target()) || &relationship.target() == phases.recent)
+                return std::nullopt;
+        }
+    }
+    return later;
+}
+
 } // namespace
 
 /// One stretch of a table's rows, by rowid, as one reader reads it.
 struct ModelContext::LoadPiece {
     size_t table = 0;
     std::optional<std::pair<qint64, qint64>> rowids; ///< [first, last]; the whole table when empty
+    /// Only the rows where this holds (its one parameter, ?1, bound to `since`).
+    QString where;
+    qint64 since = 0;
+    /// Rows read already, skipped.
+    const std::unordered_set<qint64> *skip = nullptr;
+    /// Keeps each object's rowid in `objectRowids`.
+    bool keepRowids = false;
     std::vector<std::shared_ptr<ModelObject>> objects;
+    std::vector<qint64> objectRowids;
     std::vector<PendingLink> links;
 };
 
-void ModelContext::load()
+void ModelContext::load(bool phased)
 {
     SqliteConnection &db = m_container->connection();
     const std::vector<TableLayout> &layouts = m_container->layouts();
@@ -81,75 +146,56 @@ void ModelContext::load()
         rows[i] = scalar(db, u"SELECT count(*) FROM %1"_s.arg(quotedName(layouts[i].entity->name())));
         total += rows[i];
     }
-    // A store of years is read by two connections at once (the write-ahead log lets both read),
-    // each taking the next piece when it is done with one; large tables come in pieces by rowid.
     const StoreConfiguration &configuration = m_container->configuration();
-    const bool shared = total >= rowsReadApart && !configuration.inMemory;
-    std::vector<LoadPiece> pieces;
+    std::optional<QSet<const Entity *>> later;
+    if (phased && total >= configuration.phases->minimumRows) {
+        later = laterTypes(m_container->entities(), *configuration.phases);
+        Q_ASSERT_X(later, "ModelContext::load", "the recent type refers to a type read later");
+    }
+    const Entity *recent = later ? configuration.phases->recent : nullptr;
+    std::vector<size_t> now;
+    auto rest = std::make_unique<LaterLoad>();
     for (size_t i = 0; i < layouts.size(); ++i) {
         if (!layouts[i].tableExists)
             continue;
-        if (!shared || rows[i] <= rowsPerPiece) {
-            pieces.push_back({i, std::nullopt, {}, {}});
-            continue;
+        const Entity *entity = layouts[i].entity;
+        if (later && (later->contains(entity) || entity == recent)) {
+            rest->tables.push_back(i);
+            rest->partial.insert(entity);
+            if (entity == recent)
+                rest->recentTable = i;
         }
-        const QString table = quotedName(layouts[i].entity->name());
-        const qint64 first = scalar(db, u"SELECT min(rowid) FROM %1"_s.arg(table));
-        const qint64 last = scalar(db, u"SELECT max(rowid) FROM %1"_s.arg(table));
-        const qint64 count = (rows[i] + rowsPerPiece - 1) / rowsPerPiece;
-        const qint64 span = (last - first) / count + 1;
-        for (qint64 from = first; from <= last; from += span)
-            pieces.push_back({i, std::pair(from, std::min(last, from + span - 1)), {}, {}});
+        if (!later || !later->contains(entity))
+            now.push_back(i);
     }
-    // The largest first, so the last pieces taken are short ones.
-    std::vector<size_t> order(pieces.size());
-    for (size_t p = 0; p < pieces.size(); ++p)
-        order[p] = p;
-    const auto estimate = [&](const LoadPiece &piece) {
-        return piece.rowids ? std::min(rowsPerPiece, rows[piece.table]) : rows[piece.table];
-    };
-    std::stable_sort(order.begin(), order.end(),
-        [&](size_t a, size_t b) { return estimate(pieces[a]) > estimate(pieces[b]); });
-    std::atomic<size_t> next {0};
-    const auto readPieces = [&](SqliteConnection &connection) {
-        for (size_t taken = next++; taken < order.size(); taken = next++) {
-            LoadPiece &piece = pieces[order[taken]];
-            loadPiece(connection, layouts[piece.table], rows[piece.table], piece);
-        }
-    };
-    std::exception_ptr secondFailure;
-    std::thread reader;
-    if (shared) {
-        reader = std::thread([&] {
-            try {
-                SqliteConnection second;
-                second.open(configuration.path, SqliteConnection::Mode::ReadOnly);
-                readPieces(second);
-            } catch (...) {
-                secondFailure = std::current_exception();
-            }
-        });
+    // A store of years is read by two connections at once (the write-ahead log lets both read),
+    // each taking the next piece when it is done with one; large tables come in pieces by rowid.
+    qint64 nowRows = 0;
+    for (size_t i : now)
+        nowRows += recent && layouts[i].entity == recent ? std::min(rows[i], rowsPerPiece) : rows[i];
+    const bool apart = nowRows >= rowsReadApart && !configuration.inMemory;
+    std::vector<size_t> whole;
+    for (size_t i : now) {
+        if (layouts[i].entity != recent)
+            whole.push_back(i);
     }
-    std::exception_ptr failure;
-    try {
-        readPieces(db);
-    } catch (...) {
-        failure = std::current_exception();
-        next = order.size();
+    std::vector<LoadPiece> pieces = planPieces(db, whole, rows, apart);
+    if (recent) {
+        LoadPiece piece;
+        piece.table = rest->recentTable;
+        piece.where = configuration.phases->recentWhere;
+        piece.since = configuration.phases->since;
+        piece.keepRowids = true;
+        pieces.push_back(std::move(piece));
     }
-    if (reader.joinable())
-        reader.join();
-    if (failure)
-        std::rethrow_exception(failure);
-    if (secondFailure)
-        std::rethrow_exception(secondFailure);
+    readPieces(db, pieces, rows, apart);
     // Kept in the tables' order and each table's rowid order, as one reader would have found them:
     // to-many lists keep their order, and ties in sorts keep insertion order.
     std::vector<PendingLink> links;
-    for (size_t i = 0; i < layouts.size(); ++i) {
-        if (!layouts[i].tableExists)
-            continue;
+    qint64 recentRows = 0;
+    for (size_t i : now) {
         EntityObjects &store = m_objects[layouts[i].entity];
+        const bool isRecent = layouts[i].entity == recent;
         store.objects.reserve(size_t(rows[i]));
         store.byId.reserve(rows[i]);
         for (LoadPiece &piece : pieces) {
@@ -160,10 +206,243 @@ void ModelContext::load()
                 store.objects.push_back(std::move(object));
             }
             links.insert(links.end(), piece.links.begin(), piece.links.end());
+            if (isRecent) {
+                recentRows += qint64(piece.objectRowids.size());
+                rest->recentRowids = std::move(piece.objectRowids);
+                rest->recentRead.insert(rest->recentRowids.begin(), rest->recentRowids.end());
+                rest->recentLinks = piece.links;
+            }
             piece = {};
         }
     }
     resolveLinks(links);
+    if (!later)
+        return;
+    qint64 laterRows = 0;
+    for (size_t i : rest->tables)
+        laterRows += rows[i];
+    if (laterRows == recentRows)
+        return;
+    rest->rows = std::move(rows);
+    rest->since = configuration.phases->since;
+    m_later = std::move(rest);
+    LaterLoad *phase = m_later.get();
+    phase->reader = std::thread([this, phase] {
+        try {
+            SqliteConnection connection;
+            connection.open(m_container->configuration().path, SqliteConnection::Mode::ReadOnly);
+            readLater(connection, *phase);
+        } catch (...) {
+            phase->failure = std::current_exception();
+        }
+        phase->done = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_later && m_later->done)
+                    completeLoad(true);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+std::vector<ModelContext::LoadPiece> ModelContext::planPieces(SqliteConnection &db,
+    const std::vector<size_t> &tables, const std::vector<qint64> &rows, bool apart) const
+{
+    const std::vector<TableLayout> &layouts = m_container->layouts();
+    std::vector<LoadPiece> pieces;
+    for (size_t i : tables) {
+        if (!apart || rows[i] <= rowsPerPiece) {
+            LoadPiece piece;
+            piece.table = i;
+            pieces.push_back(std::move(piece));
+            continue;
+        }
+        const QString table = quotedName(layouts[i].entity->name());
+        const qint64 first = scalar(db, u"SELECT min(rowid) FROM %1"_s.arg(table));
+        const qint64 last = scalar(db, u"SELECT max(rowid) FROM %1"_s.arg(table));
+        const qint64 count = (rows[i] + rowsPerPiece - 1) / rowsPerPiece;
+        const qint64 span = (last - first) / count + 1;
+        for (qint64 from = first; from <= last; from += span) {
+            LoadPiece piece;
+            piece.table = i;
+            piece.rowids = std::pair(from, std::min(last, from + span - 1));
+            pieces.push_back(std::move(piece));
+        }
+    }
+    return pieces;
+}
+
+void ModelContext::readPieces(
+    SqliteConnection &db, std::vector<LoadPiece> &pieces, const std::vector<qint64> &rows, bool apart)
+{
+    const std::vector<TableLayout> &layouts = m_container->layouts();
+    // The largest first, so the last pieces taken are short ones.
+    std::vector<size_t> order(pieces.size());
+    for (size_t p = 0; p < pieces.size(); ++p)
+        order[p] = p;
+    const auto estimate = [&](const LoadPiece &piece) {
+        return piece.rowids || !piece.where.isEmpty() ? std::min(rowsPerPiece, rows[piece.table])
+                                                      : rows[piece.table];
+    };
+    std::stable_sort(order.begin(), order.end(),
+        [&](size_t a, size_t b) { return estimate(pieces[a]) > estimate(pieces[b]); });
+    std::atomic<size_t> next {0};
+    const auto readAll = [&](SqliteConnection &connection) {
+        for (size_t taken = next++; taken < order.size(); taken = next++) {
+            LoadPiece &piece = pieces[order[taken]];
+            loadPiece(connection, layouts[piece.table], rows[piece.table], piece);
+        }
+    };
+    std::exception_ptr secondFailure;
+    std::thread reader;
+    if (apart) {
+        reader = std::thread([&] {
+            try {
+                SqliteConnection second;
+                second.open(m_container->configuration().path, SqliteConnection::Mode::ReadOnly);
+                readAll(second);
+            } catch (...) {
+                secondFailure = std::current_exception();
+            }
+        });
+    }
+    std::exception_ptr failure;
+    try {
+        readAll(db);
+    } catch (...) {
+        failure = std::current_exception();
+        next = order.size();
+    }
+    if (reader.joinable())
+        reader.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    if (secondFailure)
+        std::rethrow_exception(secondFailure);
+}
+
+void ModelContext::readLater(SqliteConnection &db, LaterLoad &later)
+{
+    qint64 total = 0;
+    for (size_t i : later.tables)
+        total += later.rows[i];
+    const bool apart = total >= rowsReadApart;
+    later.pieces = planPieces(db, later.tables, later.rows, apart);
+    for (LoadPiece &piece : later.pieces) {
+        if (piece.table == later.recentTable) {
+            piece.skip = &later.recentRead;
+            piece.keepRowids = true;
+        }
+    }
+    readPieces(db, later.pieces, later.rows, apart);
+}
+
+void ModelContext::ensureWhole() const
+{
+    if (!m_later)
+        return;
+    const_cast<ModelContext *>(this)->completeLoad(false);
+}
+
+bool ModelContext::holdsAll(const Entity &entity) const
+{
+    return !m_later || !m_later->partial.contains(&entity);
+}
+
+std::optional<qint64> ModelContext::recentSince(const Entity &entity) const
+{
+    if (!m_later || m_later->recentTable >= m_container->layouts().size()
+        || &entity != m_container->layouts()[m_later->recentTable].entity)
+        return std::nullopt;
+    return m_later->since;
+}
+
+void ModelContext::completeLoad(bool announceNow)
+{
+    Q_ASSERT_X(QThread::currentThread() == thread(), "ModelContext", "the store lives on the main thread");
+    // Whole from here on: what runs below may read through the guards.
+    const std::unique_ptr<LaterLoad> later = std::move(m_later);
+    if (later->reader.joinable())
+        later->reader.join();
+    if (later->failure) {
+        for (LoadPiece &piece : later->pieces)
+            piece = {};
+        try {
+            std::rethrow_exception(later->failure);
+        } catch (const StoreError &error) {
+            qCWarning(lcStore) << "reading the rest of the store failed, reading it again:"
+                               << error.message();
+        }
+        try {
+            readLater(m_container->connection(), *later);
+        } catch (const StoreError &error) {
+            // Going on with part of the rows would let syncs and saves treat the rest as gone.
+            qFatal("cannot read the rest of the store: %s", qPrintable(error.message()));
+        }
+    }
+    const std::vector<TableLayout> &layouts = m_container->layouts();
+    QSet<QString> entityNames;
+    QSet<QUuid> objectIds;
+    std::vector<PendingLink> links;
+    for (size_t i : later->tables) {
+        EntityObjects &store = m_objects[layouts[i].entity];
+        entityNames.insert(layouts[i].entity->name());
+        std::vector<std::shared_ptr<ModelObject>> read;
+        std::vector<qint64> readRowids;
+        std::vector<PendingLink> readLinks;
+        for (LoadPiece &piece : later->pieces) {
+            if (piece.table != i)
+                continue;
+            read.insert(read.end(), std::make_move_iterator(piece.objects.begin()),
+                std::make_move_iterator(piece.objects.end()));
+            readRowids.insert(readRowids.end(), piece.objectRowids.begin(), piece.objectRowids.end());
+            readLinks.insert(readLinks.end(), piece.links.begin(), piece.links.end());
+            piece = {};
+        }
+        store.byId.reserve(store.byId.size() + qsizetype(read.size()));
+        for (const auto &object : read) {
+            store.byId.insert(object.get());
+            objectIds.insert(object->m_id);
+        }
+        if (i != later->recentTable) {
+            // Nothing was inserted meanwhile: every change waited for this.
+            store.objects.insert(store.objects.end(), std::make_move_iterator(read.begin()),
+                std::make_move_iterator(read.end()));
+            links.insert(links.end(), readLinks.begin(), readLinks.end());
+            continue;
+        }
+        // The first phase's rows were linked at open; linked again with the rest in rowid order, so
+        // to-many lists end as one read would have left them. Newest first, each leaves its list's end.
+        for (auto link = later->recentLinks.rbegin(); link != later->recentLinks.rend(); ++link)
+            RelationshipLinker::link(*link->owner, link->relationshipIndex, nullptr);
+        std::vector<std::shared_ptr<ModelObject>> first = std::move(store.objects);
+        store.objects.clear();
+        store.objects.reserve(first.size() + read.size());
+        size_t a = 0, b = 0, linkA = 0, linkB = 0;
+        while (a < first.size() || b < read.size()) {
+            const bool fromFirst
+                = b == read.size() || (a < first.size() && later->recentRowids[a] < readRowids[b]);
+            std::shared_ptr<ModelObject> object = fromFirst ? std::move(first[a++]) : std::move(read[b++]);
+            std::vector<PendingLink> &source = fromFirst ? later->recentLinks : readLinks;
+            size_t &at = fromFirst ? linkA : linkB;
+            while (at < source.size() && source[at].owner == object.get())
+                links.push_back(source[at++]);
+            store.objects.push_back(std::move(object));
+        }
+    }
+    resolveLinks(links);
+    qCInfo(lcStore) << "read the rest of the store:" << objectIds.size() << "objects";
+    const auto announce = [this,
+                              change = ModelChange {ModelChange::Origin::Load, u"load"_s,
+                                  std::move(entityNames), std::move(objectIds)}] {
+        Q_EMIT changed(change);
+        Q_EMIT becameWhole();
+    };
+    if (announceNow)
+        announce();
+    else
+        QMetaObject::invokeMethod(this, announce, Qt::QueuedConnection);
 }
 
 void ModelContext::loadPiece(SqliteConnection &db, const TableLayout &layout, qint64 rows, LoadPiece &piece)
@@ -176,17 +455,25 @@ void ModelContext::loadPiece(SqliteConnection &db, const TableLayout &layout, qi
             source[size_t(i)] = selected++;
     }
     // Sized up front: growing the object list row by row is a large part of a big load.
-    const qint64 expected = piece.rowids ? std::min(rows, rowsPerPiece + rowsPerPiece / 4) : rows;
+    const qint64 expected
+        = piece.rowids || !piece.where.isEmpty() ? std::min(rows, rowsPerPiece + rowsPerPiece / 4) : rows;
     piece.objects.reserve(size_t(expected));
     piece.links.reserve(size_t(expected) * entity.toOneIndices().size());
+    if (piece.keepRowids)
+        piece.objectRowids.reserve(size_t(expected));
 
-    SqliteStatement select
-        = db.prepare(piece.rowids ? layout.selectSql(u"rowid BETWEEN ? AND ?"_s) : layout.selectSql(),
-            StoreError::Kind::CannotOpen);
+    QString where;
+    if (piece.rowids)
+        where = u"rowid BETWEEN ?2 AND ?3"_s;
+    if (!piece.where.isEmpty())
+        where = u"(%1)"_s.arg(piece.where);
+    SqliteStatement select = db.prepare(layout.selectSql(where), StoreError::Kind::CannotOpen);
     if (piece.rowids) {
-        select.bind(1, piece.rowids->first);
-        select.bind(2, piece.rowids->second);
+        select.bind(2, piece.rowids->first);
+        select.bind(3, piece.rowids->second);
     }
+    if (!piece.where.isEmpty())
+        select.bind(1, piece.since);
     const int rowidColumn = selected;
     // Cells are read where SQLite holds them: a column the file lacks reads as its default, whose text
     // is kept here for the whole piece.
@@ -200,6 +487,9 @@ void ModelContext::loadPiece(SqliteConnection &db, const TableLayout &layout, qi
     const int first = entity.firstRelationshipColumn();
     const std::vector<int> &toOnes = entity.toOneIndices();
     while (select.step(StoreError::Kind::CannotOpen)) {
+        const qint64 rowid = select.cell(rowidColumn).integer;
+        if (piece.skip && piece.skip->contains(rowid))
+            continue;
         for (size_t i = 0; i < columns; ++i) {
             if (source[i] >= 0)
                 cells[i] = select.cell(source[i]);
@@ -214,8 +504,10 @@ void ModelContext::loadPiece(SqliteConnection &db, const TableLayout &layout, qi
             throw StoreError(
                 StoreError::Kind::IncompatibleSchema, u"a row of %1 has no valid id"_s.arg(entity.name()));
         object->m_context = this;
-        object->setRowidHint(select.cell(rowidColumn).integer);
+        object->setRowidHint(rowid);
         piece.objects.push_back(std::move(object));
+        if (piece.keepRowids)
+            piece.objectRowids.push_back(rowid);
     }
 }
 
@@ -249,6 +541,8 @@ ModelObject *ModelContext::insertObject(const std::shared_ptr<ModelObject> &obje
 {
     if (!object)
         return nullptr;
+    // An insert updates the object of the same id, which may not be read yet.
+    ensureWhole();
     ModelObject &o = *object;
     EntityObjects *store = storeFor(o.entity());
     if (!store) {
@@ -337,6 +631,8 @@ void ModelContext::restoreDeleted(ModelObject &object)
 
 void ModelContext::removeObjects(const std::vector<ModelObject *> &roots)
 {
+    // Delete rules reach related objects that may not be read yet.
+    ensureWhole();
     std::vector<ModelObject *> doomed;
     for (ModelObject *root : roots) {
         if (root)

@@ -10,6 +10,8 @@
 #include <QObject>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 
 class ModelContainer;
@@ -50,7 +52,17 @@ public:
         return qsizetype(matches.size());
     }
 
+    /// Waits for the rest of the store's rows first when objects of type T may still be missing.
     template <typename T> std::vector<T *> fetch(const FetchDescriptor<T> &descriptor = {}) const
+    {
+        if (!holdsAll(T::entity()))
+            ensureWhole();
+        return fetchLoaded(descriptor);
+    }
+
+    /// As fetch, without waiting for the rest of the store's rows: for a reader whose predicate matches
+    /// only objects the first phase of the load holds (see recentSince).
+    template <typename T> std::vector<T *> fetchLoaded(const FetchDescriptor<T> &descriptor = {}) const
     {
         std::vector<T *> result;
         const bool stopEarly = descriptor.sortBy.empty() && descriptor.limit.has_value();
@@ -83,8 +95,11 @@ public:
 
     template <typename T> qsizetype fetchCount(const FetchDescriptor<T> &descriptor = {}) const
     {
-        if (!descriptor.predicate && !descriptor.limit && descriptor.offset == 0)
+        if (!descriptor.predicate && !descriptor.limit && descriptor.offset == 0) {
+            if (!holdsAll(T::entity()))
+                ensureWhole();
             return liveCount(T::entity());
+        }
         return qsizetype(
             fetch(FetchDescriptor<T> {descriptor.predicate, {}, descriptor.limit, descriptor.offset}).size());
     }
@@ -92,8 +107,29 @@ public:
     /// The live object of type T with this id, through the id index; null when there is none.
     template <typename T> T *find(const QUuid &id) const
     {
-        return static_cast<T *>(findObject(T::entity(), id));
+        ModelObject *found = findObject(T::entity(), id);
+        if (!found && !holdsAll(T::entity())) {
+            ensureWhole();
+            found = findObject(T::entity(), id);
+        }
+        return static_cast<T *>(found);
     }
+
+    /// Whether every row of the store is here. A store opened with load phases reads the recent rows of
+    /// one type and every other type's rows at open, and the rest on a worker thread. Until they are taken
+    /// in, a fetch of a type not yet whole, a lookup that misses in one, every insert, change, deletion,
+    /// save and rollback first takes them in (waiting for the worker: the main thread blocks then), so
+    /// nothing reads a partial list as whole or writes over rows not read yet. A model whose to-many list
+    /// holds objects of the recent type calls ensureWhole() in its getter.
+    bool isWhole() const { return !m_later; }
+    /// Whether every object of this type is here already.
+    bool holdsAll(const Entity &entity) const;
+    /// Takes in the rest of the rows now. When that happens here rather than on its own turn, the
+    /// `changed` of origin Load and `becameWhole` follow on the next turn, so no listener runs inside the
+    /// caller's own read or save.
+    void ensureWhole() const;
+    /// While the load's first phase is all there is of `entity`: the `since` its condition held with.
+    std::optional<qint64> recentSince(const Entity &entity) const;
 
     /// How many objects the fetches have walked since the context was made; a lookup by id walks none.
     /// What shows that a path finds its records through an index rather than a scan.
@@ -118,6 +154,8 @@ public:
 
 Q_SIGNALS:
     void changed(const ModelChange &change);
+    /// Every row of the store is here (see isWhole); after the `changed` that brought them.
+    void becameWhole();
 
 private:
     friend class ModelContainer;
@@ -134,12 +172,24 @@ private:
         QUuid targetId;
     };
 
-    explicit ModelContext(ModelContainer &container);
+    /// With `phased`, the configuration's load phases apply (the main context's first load only).
+    ModelContext(ModelContainer &container, bool phased);
 
     struct LoadPiece;
+    struct LaterLoad;
 
-    void load();
+    void load(bool phased);
+    /// Pieces for these tables' rows: whole tables, or rowid stretches of large ones when `apart`.
+    std::vector<LoadPiece> planPieces(SqliteConnection &db, const std::vector<size_t> &tables,
+        const std::vector<qint64> &rows, bool apart) const;
+    /// Reads the pieces on `db`, and on a second connection at once when `apart`.
+    void readPieces(
+        SqliteConnection &db, std::vector<LoadPiece> &pieces, const std::vector<qint64> &rows, bool apart);
     void loadPiece(SqliteConnection &db, const TableLayout &layout, qint64 rows, LoadPiece &piece);
+    /// The second phase's reading, on the worker thread (or here, when that failed).
+    void readLater(SqliteConnection &db, LaterLoad &later);
+    /// Takes the second phase's objects in as a load of every row at once would have left them.
+    void completeLoad(bool announceNow);
     /// Writes the changed columns of a stored object; false when the whole row must be written instead.
     bool writeChangedColumns(ModelObject &object, const Row &row);
     void mergeSaved(const std::vector<SavedRows> &saved, const QString &reason);
@@ -182,5 +232,6 @@ private:
     QSet<QString> m_touchedEntities;
     QSet<QUuid> m_touchedIds;
     std::unordered_map<const Entity *, std::function<void(ModelObject &)>> m_beforeSave;
+    std::unique_ptr<LaterLoad> m_later; ///< the load's second phase, until taken in
     mutable qint64 m_objectsWalked = 0;
 };

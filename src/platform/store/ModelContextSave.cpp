@@ -54,6 +54,9 @@ void ModelContext::save(const QString &reason)
         return;
     if (m_container->isReadOnly())
         throw StoreError(StoreError::Kind::ReadOnly, u"cannot save \"%1\""_s.arg(reason));
+    // The rest of a phased load is read from the file as it was at open: nothing is written before.
+    for (ModelContext *context : m_container->m_contexts)
+        context->ensureWhole();
     if (!m_beforeSave.empty()) {
         // A hook changes only its own object, which is pending already.
         const std::vector<ModelObject *> pending = m_pending;
@@ -245,6 +248,7 @@ void ModelContext::rollbackWhere(const QSet<const ModelObject *> *chosen)
 
 void ModelContext::mergeSaved(const std::vector<SavedRows> &saved, const QString &reason)
 {
+    ensureWhole();
     QSet<QString> entityNames;
     QSet<QUuid> objectIds;
     std::vector<PendingLink> links;

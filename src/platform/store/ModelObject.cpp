@@ -16,6 +16,9 @@ void ModelObject::setId(const QUuid &id)
 
 void ModelObject::willChange()
 {
+    // A change is saved with the rest of the store's rows in: the save, and links moved now, need them.
+    if (m_context && !m_context->isWhole())
+        m_context->ensureWhole();
     if (!m_context || (m_state & (Inserted | Detached)) || m_snapshot)
         return;
     m_snapshot = std::make_unique<Row>(modelEntity().encode(*this));
