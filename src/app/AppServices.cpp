@@ -172,6 +172,13 @@ void AppServices::createActivityCapture(ModelContext &context, const Shared &sha
     m_activityContext->setRuleSyncService(m_activityRuleSync);
     m_activityContext->setSessionSyncService(m_activitySessionSync);
     m_timerEngine->setActivityCapture(m_activityContext);
-    m_activityContext->closeSessionsLeftOpen();
+    // The sessions of an earlier run are among the rows a launch reads after its first screen; this
+    // run's own session is never closed by it.
+    if (context.isWhole()) {
+        m_activityContext->closeSessionsLeftOpen();
+    } else {
+        connect(&context, &ModelContext::becameWhole, m_activityContext,
+            &ActivityContextService::closeSessionsLeftOpen, Qt::SingleShotConnection);
+    }
     m_activitySessions = new StoreActivitySessionSource(context, this);
 }

@@ -4,6 +4,7 @@
 
 #include "app/AppServices.h"
 #include "app/TaxonomyCatchUp.h"
+#include "models/ActivitySession.h"
 #include "models/SyncTombstone.h"
 #include "models/TimeEntry.h"
 #include "platform/power/PowerEvents.h"
@@ -34,6 +35,12 @@ constexpr int timeEntryBatch = 100;
 void AppServices::createSyncScheduler(ModelContext &context, const Shared &shared)
 {
     m_syncScheduler = new SyncScheduler(*shared.clock, this);
+    // Nothing is sent before every row of the store is in: a launch's first pass waits for them.
+    if (!context.isWhole()) {
+        m_syncScheduler->hold();
+        connect(&context, &ModelContext::becameWhole, m_syncScheduler, &SyncScheduler::release,
+            Qt::SingleShotConnection);
+    }
     scheduleAppSync(*m_syncScheduler, context,
         {m_timerEngine, m_timeEntrySync, m_taxonomySync, m_invoiceSync, m_invoiceSettingsSync,
             m_activityRuleSync, m_activitySessionSync, m_userPreferencesSync, m_powerEvents});
@@ -96,8 +103,9 @@ void scheduleAppSync(SyncScheduler &scheduler, ModelContext &context, const AppS
     // Sessions belong to the scope the rules sync works in, handed over with it.
     const QPointer<ActivitySessionSyncService> sessions(services.activitySessions);
     scheduler.addKind({u"activity sessions"_s,
-        [sessions, rules]() -> qsizetype {
-            if (!sessions || !rules)
+        [sessions, rules, &context]() -> qsizetype {
+            // Counted once a launch has read them: the change that brings them counts again.
+            if (!sessions || !rules || !context.holdsAll(ActivitySession::entity()))
                 return 0;
             return sessions->pendingCount(
                 rules->sessionScope().userId(), rules->sessionScope().workspaceId());

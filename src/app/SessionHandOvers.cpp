@@ -5,11 +5,13 @@
 #include "backend/AuthController.h"
 #include "models/TimeEntry.h"
 #include "platform/foundation/BackgroundTask.h"
+#include "platform/store/ModelContext.h"
 #include "sync/activity/ActivityRuleSyncService.h"
 #include "sync/activity/ActivitySessionSyncService.h"
 #include "sync/preferences/UserPreferencesSyncService.h"
 #include "timer/TimerEngine.h"
 
+#include <QCoroSignal>
 #include <QTimer>
 
 #include <utility>
@@ -53,13 +55,23 @@ void SessionHandOvers::handOver(const std::optional<QUuid> &userId, const std::o
     m_timer->adoptSessionScope(m_scope);
     // The sync starts on the next turn, for the scope current then: a launch hands over the kept
     // user and then the workspace last read in one turn, with the main window's first screens.
-    if (!std::exchange(m_syncStartQueued, true)) {
-        QTimer::singleShot(0, this, [this] {
-            m_syncStartQueued = false;
-            m_timer->startRealtimeSync(m_scope);
-        });
-    }
+    if (!std::exchange(m_syncStartQueued, true))
+        QTimer::singleShot(0, this, &SessionHandOvers::startSync);
     handOverToActivity();
+}
+
+void SessionHandOvers::startSync()
+{
+    // Pulls, merges, reconciliation and uploads need every base, tombstone and pending entry: with the
+    // rest of the store's rows still being read, the sync waits for them.
+    ModelContext &store = m_timer->modelContext();
+    if (!store.isWhole()) {
+        connect(
+            &store, &ModelContext::becameWhole, this, &SessionHandOvers::startSync, Qt::SingleShotConnection);
+        return;
+    }
+    m_syncStartQueued = false;
+    m_timer->startRealtimeSync(m_scope);
 }
 
 void SessionHandOvers::setActivityCapture(
@@ -81,6 +93,12 @@ void SessionHandOvers::handOverToActivity()
         this, [scope = m_scope](QPointer<SessionHandOvers> self, CancellationToken) -> QCoro::Task<> {
             if (!self || !self->m_activityRules)
                 co_return;
+            // As every sync: with every row of the store in.
+            if (ModelContext &store = self->m_timer->modelContext(); !store.isWhole()) {
+                co_await qCoro(&store, &ModelContext::becameWhole);
+                if (!self || !scope.isCurrent() || !self->m_activityRules)
+                    co_return;
+            }
             co_await self->m_activityRules->sync();
             if (!self || !scope.isCurrent() || !self->m_activitySessions)
                 co_return;

@@ -56,6 +56,8 @@ private:
     void handleSignedInUserChange(std::optional<QUuid> userId);
     void handleWorkspaceChange(std::optional<QUuid> workspaceId);
     void handOverToActivity();
+    /// Starts the sync for the current scope once every row of the store is here.
+    void startSync();
     /// Fetches the person's preferences; the outcome stays with the service.
     QCoro::Task<> fetchPreferences(std::optional<QUuid> userId);
 

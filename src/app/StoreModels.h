@@ -19,6 +19,9 @@
 #include "models/TimeEntry.h"
 #include "models/WorkspaceInvoiceSettings.h"
 #include "platform/store/Entity.h"
+#include "platform/store/ModelContainer.h"
+
+#include <QDateTime>
 
 #include <vector>
 
@@ -32,4 +35,19 @@ inline std::vector<const Entity *> storeModelTypes()
     return modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone, AIReport, AIReportTemplate,
         Invoice, InvoiceLineItem, InvoicePayment, WorkspaceInvoiceSettings, ProjectEstimate, AIChatMessage,
         ActivityCategory, ActivityCategorySummary, ActivitySession, ActivityRule, TaskSuggestionSignal>();
+}
+
+/// What a launch reads before its first screen and what it reads afterwards: first every type but
+/// the activity sessions, with the entries the launch's own work reads (TimeEntry::readFirstWhere) from
+/// the last eleven weeks (the longest span a first screen or the popover sums: the tracking summary's
+/// ten), afterwards the older entries and the activity sessions.
+inline StoreLoadPhases launchLoadPhases(const QDateTime &now)
+{
+    constexpr int recentDays = 77;
+    StoreLoadPhases phases;
+    phases.recent = &TimeEntry::entity();
+    phases.recentWhere = TimeEntry::readFirstWhere();
+    phases.since = now.addDays(-recentDays).toMSecsSinceEpoch();
+    phases.later = {&ActivitySession::entity()};
+    return phases;
 }

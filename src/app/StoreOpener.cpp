@@ -29,11 +29,13 @@ ReportedError reported(const StoreError &error)
 } // namespace
 
 StoreOpener::StoreOpener(ErrorReporting *reporting, const Clock *clock,
-    std::vector<const Entity *> modelTypes, std::chrono::milliseconds busyPatience)
+    std::vector<const Entity *> modelTypes, std::chrono::milliseconds busyPatience,
+    std::optional<StoreLoadPhases> phases)
     : m_reporting(reporting)
     , m_clock(clock)
     , m_modelTypes(std::move(modelTypes))
     , m_busyPatience(busyPatience)
+    , m_phases(std::move(phases))
 {
 }
 
@@ -52,7 +54,9 @@ std::unique_ptr<ModelContainer> StoreOpener::openFile(const QString &storePath) 
     const QDeadlineTimer deadline(m_busyPatience);
     for (;;) {
         try {
-            return ModelContainer::open(StoreConfiguration::file(storePath), m_modelTypes);
+            StoreConfiguration configuration = StoreConfiguration::file(storePath);
+            configuration.phases = m_phases;
+            return ModelContainer::open(configuration, m_modelTypes);
         } catch (const StoreError &error) {
             // A lock passes when its holder commits or quits; nothing else gets better by waiting.
             if (error.kind() != StoreError::Kind::Busy || deadline.hasExpired())
@@ -96,7 +100,8 @@ QCoro::Task<StoreOpenOutcome> StoreOpener::openInBackground(QString storePath)
     auto outcome = std::make_shared<StoreOpenOutcome>();
     QThread *awaiting = QThread::currentThread();
     // The worker gets its own copy of the opener: it must not reach back into this object.
-    auto opener = std::make_shared<const StoreOpener>(m_reporting, m_clock, m_modelTypes, m_busyPatience);
+    auto opener
+        = std::make_shared<const StoreOpener>(m_reporting, m_clock, m_modelTypes, m_busyPatience, m_phases);
     m_worker.reset(QThread::create([opener, storePath, outcome, awaiting] {
         *outcome = opener->open(storePath);
         if (ModelContainer *container = outcome->result.container.get()) {

@@ -39,8 +39,10 @@ class StoreOpener {
 public:
     static constexpr std::chrono::milliseconds defaultBusyPatience {5000};
 
+    /// With `phases`, a store file reads its recent rows at open and the rest afterwards.
     StoreOpener(ErrorReporting *reporting, const Clock *clock, std::vector<const Entity *> modelTypes,
-        std::chrono::milliseconds busyPatience = defaultBusyPatience);
+        std::chrono::milliseconds busyPatience = defaultBusyPatience,
+        std::optional<StoreLoadPhases> phases = std::nullopt);
     /// Waits for an opening still running on the worker thread.
     ~StoreOpener();
 
@@ -66,5 +68,6 @@ private:
     const Clock *m_clock;
     std::vector<const Entity *> m_modelTypes;
     std::chrono::milliseconds m_busyPatience;
+    std::optional<StoreLoadPhases> m_phases;
     std::unique_ptr<QThread> m_worker;
 };

@@ -100,7 +100,8 @@ VeltoApp::VeltoApp(AppEnvironment environment, QObject *parent)
     , m_errorReporting(new ErrorReporting(this))
     , m_appearance(new AppearanceController(m_settings, this))
     , m_statusItem(new StatusItem(this))
-    , m_storeOpener(std::make_unique<StoreOpener>(m_errorReporting, m_clock, storeModelTypes()))
+    , m_storeOpener(std::make_unique<StoreOpener>(m_errorReporting, m_clock, storeModelTypes(),
+          StoreOpener::defaultBusyPatience, launchLoadPhases(m_clock->now())))
     , m_scenes(new AppScenes(this))
     , m_commands(new AppCommands(this))
     , m_shortcutRegistrar(m_environment.makeShortcutRegistrar

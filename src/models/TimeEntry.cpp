@@ -6,6 +6,7 @@
 #include "models/TimeEntryServerForm.h"
 #include "platform/foundation/Settings.h"
 #include "platform/store/EntityBuilder.h"
+#include "platform/store/ModelContext.h"
 
 #include <QJsonValue>
 
@@ -336,6 +337,26 @@ std::function<bool(const TimeEntry &)> TimeEntry::startedWithinPredicate(
 {
     return [lower, upper](
                const TimeEntry &entry) { return entry.startedAt() >= lower && entry.startedAt() <= upper; };
+}
+
+QString TimeEntry::readFirstWhere()
+{
+    // Each test holds wherever the loaded value would: a cell of another storage class reads as absent.
+    return u"\"startedAt\" >= ?1 OR \"endedAt\" >= ?1 OR typeof(\"endedAt\") <> 'integer'"
+           u" OR \"needsSync\" <> 0 OR typeof(\"durationSeconds\") NOT IN ('real', 'integer')"
+           u" OR typeof(\"workspaceId\") <> 'blob' OR length(\"workspaceId\") <> 16"_s;
+}
+
+std::vector<TimeEntry *> TimeEntry::fetchStartedSince(const ModelContext &context, const QDateTime &since,
+    const std::function<bool(const TimeEntry &)> &predicate)
+{
+    const FetchDescriptor<TimeEntry> descriptor {[&](const TimeEntry &entry) {
+        return entry.startedAt() >= since && (!predicate || predicate(entry));
+    }};
+    const std::optional<qint64> held = context.recentSince(entity());
+    if (held && since.isValid() && since.toMSecsSinceEpoch() >= *held)
+        return context.fetchLoaded(descriptor);
+    return context.fetch(descriptor);
 }
 
 bool TimeEntry::matchesCalendarEvent(

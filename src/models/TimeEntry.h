@@ -16,6 +16,7 @@
 #include <tuple>
 
 class Settings;
+class ModelContext;
 class TaskItem;
 
 /// How an entry keeps its base: the values' text only while it has local changes, and the date of
@@ -294,6 +295,16 @@ public:
     const std::optional<Decimal> &heldHourlyRate(const std::optional<Decimal> &defaultRate) const;
     /// The "defaultHourlyRate" setting as the fallback rate: present only when above 0.
     static std::optional<Decimal> defaultHourlyRate(const Settings &settings);
+
+    /// The entries a launch reads before the rest (see ModelContext::isWhole): every entry running,
+    /// waiting for upload, without a finalised duration or a workspace, or started or ended at or after
+    /// its one parameter, ?1. A reader whose predicate matches only such entries reads them with
+    /// ModelContext::fetchLoaded.
+    static QString readFirstWhere();
+    /// The entries `predicate` matches, each of them started at or after `since`: without waiting for
+    /// the rest of a phased load when its first phase holds every entry since then.
+    static std::vector<TimeEntry *> fetchStartedSince(const ModelContext &context, const QDateTime &since,
+        const std::function<bool(const TimeEntry &)> &predicate);
     /// Unbilled when the stored text is absent or not one of the raw values.
     BillingStatus billingStatus() const;
     /// Stores the raw text only: neither updatedAt nor needsSync moves.

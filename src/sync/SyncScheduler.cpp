@@ -57,8 +57,24 @@ qsizetype SyncScheduler::waitingCount() const
     return total;
 }
 
+void SyncScheduler::hold()
+{
+    m_held = true;
+}
+
+void SyncScheduler::release()
+{
+    m_held = false;
+    if (const std::optional<QString> reason = std::exchange(m_heldReason, std::nullopt))
+        request(*reason);
+}
+
 void SyncScheduler::request(const QString &reason)
 {
+    if (m_held) {
+        m_heldReason = reason;
+        return;
+    }
     if (m_passRunning) {
         // The pass under way may have passed the kind this trigger is about.
         if (!m_passAgain)

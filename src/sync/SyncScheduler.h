@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class BackgroundTask;
@@ -61,6 +62,9 @@ public:
     /// A trigger: a pass on the next turn of the event loop. Asked while a pass runs, one more pass
     /// runs after it, shared by every request made meanwhile.
     void request(const QString &reason);
+    /// Passes asked for from now on wait for release(), which asks for one with the last reason given.
+    void hold();
+    void release();
     /// Makes every emission of `signal` a trigger.
     template <typename Sender, typename Signal>
     void triggerOn(Sender *sender, Signal signal, const QString &reason)
@@ -99,4 +103,6 @@ private:
     bool m_recountScheduled = false;
     QPointer<BackgroundTask> m_periodic;
     QPointer<BackgroundTask> m_starting;
+    bool m_held = false;
+    std::optional<QString> m_heldReason;
 };

@@ -52,8 +52,9 @@ void RunningTimer::write(const QString &reason)
 void RunningTimer::backfillFinalizedDurations()
 {
     const qint64 rounding = m_core.settings().timeRoundingMinutes();
+    // A launch reads every entry without a finalised duration first (TimeEntry::readFirstWhere).
     const std::vector<TimeEntry *> entries
-        = m_core.modelContext().fetch<TimeEntry>(matching<TimeEntry>([](const TimeEntry &entry) {
+        = m_core.modelContext().fetchLoaded<TimeEntry>(matching<TimeEntry>([](const TimeEntry &entry) {
               return entry.endedAt().has_value() && !entry.durationSeconds().has_value();
           }));
     if (entries.empty())

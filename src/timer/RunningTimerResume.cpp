@@ -13,7 +13,8 @@ using namespace Qt::StringLiterals;
 
 void RunningTimer::resumeRunningEntry()
 {
-    TimeEntry *newest = newestOf(m_core.modelContext().fetch<TimeEntry>(
+    // A launch reads every running entry first (TimeEntry::readFirstWhere).
+    TimeEntry *newest = newestOf(m_core.modelContext().fetchLoaded<TimeEntry>(
         matching<TimeEntry>([](const TimeEntry &entry) { return entry.isRunning(); })));
     if (!newest) {
         setCurrentEntry(nullptr);
@@ -28,7 +29,7 @@ void RunningTimer::resumeRunningEntryOf(const QUuid &userId, const std::optional
     if (currentEntry())
         return;
     // Only the user's own entries: another user's timer is never shown, nor one without a user.
-    TimeEntry *newest = newestOf(m_core.modelContext().fetch<TimeEntry>(
+    TimeEntry *newest = newestOf(m_core.modelContext().fetchLoaded<TimeEntry>(
         matching<TimeEntry>([&userId, &workspaceId](const TimeEntry &entry) {
             if (!entry.isRunning() || entry.userId() != userId)
                 return false;
@@ -49,7 +50,7 @@ std::vector<TimeEntry *> RunningTimer::otherRunningEntries(
 {
     const std::optional<QUuid> userId = of.userId() ? of.userId() : m_core.currentUserId();
     const std::optional<QUuid> workspaceId = of.workspaceId();
-    return m_core.modelContext().fetch<TimeEntry>({
+    return m_core.modelContext().fetchLoaded<TimeEntry>({
         [&](const TimeEntry &entry) {
             if (&entry == &of || !entry.isRunning() || (entry.userId() && entry.userId() != userId))
                 return false;

@@ -66,8 +66,11 @@ void TimerEngine::forwardSignals()
 
 void TimerEngine::clearMigrationStampede()
 {
-    const qsizetype pending = modelContext().fetchCount<TimeEntry>(
-        matching<TimeEntry>([](const TimeEntry &entry) { return entry.needsSync(); }));
+    // A launch reads every entry waiting for upload first (TimeEntry::readFirstWhere).
+    const auto pending = qsizetype(modelContext()
+                                       .fetchLoaded<TimeEntry>(matching<TimeEntry>(
+                                           [](const TimeEntry &entry) { return entry.needsSync(); }))
+                                       .size());
     if (pending > 0)
         qCInfo(lcTimerEngine).noquote()
             << u"clearMigrationStampede: preserving %1 pending local time entries"_s.arg(pending);

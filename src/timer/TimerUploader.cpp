@@ -267,7 +267,8 @@ QCoro::Task<bool> TimerUploader::assignUploadWorkspace(TimeEntry &entry, QUuid u
 
 void TimerUploader::backfillMissingWorkspaceIds(const QUuid &workspaceId, const QUuid &userId)
 {
-    const std::vector<TimeEntry *> orphans = m_core.modelContext().fetch<TimeEntry>(matching<TimeEntry>(
+    // A launch reads every entry without a workspace first (TimeEntry::readFirstWhere).
+    const std::vector<TimeEntry *> orphans = m_core.modelContext().fetchLoaded<TimeEntry>(matching<TimeEntry>(
         [&userId](const TimeEntry &entry) { return !entry.workspaceId() && entry.userId() == userId; }));
     if (orphans.empty())
         return;
@@ -296,7 +297,8 @@ std::vector<TimeEntry *> TimerUploader::pendingSyncEntries()
         }
         return cached;
     }
-    std::vector<TimeEntry *> entries = m_core.modelContext().fetch<TimeEntry>(matching<TimeEntry>(
+    // A launch reads every entry waiting for upload first (TimeEntry::readFirstWhere).
+    std::vector<TimeEntry *> entries = m_core.modelContext().fetchLoaded<TimeEntry>(matching<TimeEntry>(
         [this](const TimeEntry &entry) { return entry.needsSync() && isPendingEntryInScope(entry); }));
     std::vector<ModelRef<TimeEntry>> refs;
     refs.reserve(entries.size());

@@ -2,6 +2,7 @@
 // of older files, the unique id and the delete rules.
 #include "StoreFileSql.h"
 #include "app/StoreModels.h"
+#include "models/ActivitySession.h"
 #include "models/Client.h"
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"
@@ -15,6 +16,7 @@
 #include "platform/store/ModelContext.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -358,6 +360,8 @@ private Q_SLOTS:
     void serverBasesKeepTheirTextExactly();
     void serverBasesReadFromBytesAsFromTheirText_data();
     void serverBasesReadFromBytesAsFromTheirText();
+    void aLaunchReadInTwoPhasesEndsAsOneRead_data();
+    void aLaunchReadInTwoPhasesEndsAsOneRead();
 };
 
 void ModelStoreTest::everyAttributeRoundTripsThroughAFile_data()
@@ -935,6 +939,178 @@ void ModelStoreTest::serverBasesReadFromBytesAsFromTheirText()
     const ServerBaseText fromBytes = ServerBaseText::fromUtf8(bytes);
     QCOMPARE(fromBytes.text(), fromText.text());
     QVERIFY(fromBytes == fromText);
+}
+
+namespace {
+
+/// Every stored value of every object, type by type in the context's order, and each task's entries
+/// in list order: what a load leaves, to compare two loads.
+struct LoadedGraph {
+    std::vector<std::vector<Row>> rows;
+    QList<QList<QUuid>> entriesOfTasks;
+    QList<QList<QUuid>> tasksOfProjects;
+    QList<QList<QUuid>> linesOfInvoices;
+};
+
+template <typename... T> std::vector<std::vector<Row>> rowsOf(ModelContext &context)
+{
+    std::vector<std::vector<Row>> rows;
+    (
+        [&] {
+            std::vector<Row> objects;
+            for (const T *object : context.fetch<T>())
+                objects.push_back(T::entity().encode(*object));
+            rows.push_back(std::move(objects));
+        }(),
+        ...);
+    return rows;
+}
+
+template <typename T> QList<QUuid> idsOf(const ToMany<T> &list)
+{
+    QList<QUuid> ids;
+    for (const T *member : list)
+        ids.append(member->id());
+    return ids;
+}
+
+LoadedGraph graphOf(ModelContext &context)
+{
+    LoadedGraph graph;
+    graph.rows = rowsOf<Client, Project, TaskItem, TimeEntry, SyncTombstone, Invoice, InvoiceLineItem,
+        ActivitySession>(context);
+    for (const TaskItem *task : context.fetch<TaskItem>())
+        graph.entriesOfTasks.append(idsOf(task->timeEntries()));
+    for (const Project *project : context.fetch<Project>())
+        graph.tasksOfProjects.append(idsOf(project->tasks()));
+    for (const Invoice *invoice : context.fetch<Invoice>())
+        graph.linesOfInvoices.append(idsOf(invoice->lineItems()));
+    return graph;
+}
+
+StoreConfiguration phasedFile(const QString &path, const QDateTime &now)
+{
+    StoreConfiguration configuration = StoreConfiguration::file(path);
+    configuration.phases = launchLoadPhases(now);
+    configuration.phases->minimumRows = 0;
+    return configuration;
+}
+
+} // namespace
+
+void ModelStoreTest::aLaunchReadInTwoPhasesEndsAsOneRead_data()
+{
+    QTest::addColumn<bool>("forced");
+    // The worker's result taken in on its own turn, or at once by a read that needs every entry.
+    QTest::newRow("on its own turn") << false;
+    QTest::newRow("by a read of every entry") << true;
+}
+
+void ModelStoreTest::aLaunchReadInTwoPhasesEndsAsOneRead()
+{
+    QFETCH(bool, forced);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"years.store"_s);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QSet<QUuid> readFirst;
+    {
+        auto container = ModelContainer::open(StoreConfiguration::file(path), storeModelTypes());
+        ModelContext &context = container->mainContext();
+        Client *client = context.insert(Client::make({.name = u"Acme"_s}));
+        std::vector<Project *> projects;
+        for (int p = 0; p < 3; ++p)
+            projects.push_back(
+                context.insert(Project::make({.name = u"Project %1"_s.arg(p), .client = client})));
+        std::vector<TaskItem *> tasks;
+        for (int t = 0; t < 7; ++t)
+            tasks.push_back(context.insert(
+                TaskItem::make({.name = u"Task %1"_s.arg(t), .project = projects[size_t(t % 3)]})));
+        // Old and recent entries interleaved in the file, so the second phase's rows go between the
+        // first's; some without a task, some waiting for upload, one old one still running.
+        std::vector<TimeEntry *> entries;
+        for (int i = 0; i < 400; ++i) {
+            const bool recent = i % 5 == 0;
+            const QDateTime start = recent ? now.addDays(-(i % 30)) : now.addDays(-200 - i);
+            TimeEntry *entry = context.insert(TimeEntry::make({.startedAt = start,
+                .endedAt = i == 123 ? std::nullopt : std::optional(start.addSecs(1800)),
+                .note = u"Entry %1"_s.arg(i),
+                .durationSeconds = i == 124 ? std::nullopt : std::optional(1800.0),
+                .task = i % 9 == 0 ? nullptr : tasks[size_t((i * 3) % 7)],
+                .userId = uid(1),
+                .workspaceId = i == 125 ? std::nullopt : std::optional(uid(2))}));
+            entry->setServerBase(
+                u"{\"note\":\"Entry %1\",\"updated_at\":\"2026-03-04T09:00:00.000Z\"}"_s.arg(i));
+            entries.push_back(entry);
+            if (recent || i == 123 || i == 124 || i == 125 || i % 37 == 0)
+                readFirst.insert(entry->id());
+        }
+        context.save(u"seed"_s);
+        // Entries moved to another task after they were saved, a deleted stretch and edits left waiting.
+        for (int i = 0; i < 400; i += 13)
+            entries[size_t(i)]->setTask(tasks[size_t((i + 1) % 7)]);
+        for (int i = 200; i < 220; ++i) {
+            readFirst.remove(entries[size_t(i)]->id());
+            context.remove(entries[size_t(i)]);
+        }
+        for (int i = 0; i < 400; i += 37)
+            entries[size_t(i)]->setNeedsSync(true);
+        context.insert(SyncTombstone::make({.recordId = entries[200]->id(),
+            .entityType = u"TimeEntry"_s,
+            .values = u"{\"note\":\"gone\"}"_s,
+            .serverBase = u"{\"updated_at\":\"2026-03-04T09:00:00.000Z\"}"_s}));
+        Invoice *invoice = context.insert(Invoice::make({.invoiceNumber = u"INV-1"_s}));
+        for (int l = 0; l < 3; ++l)
+            context.insert(
+                InvoiceLineItem::make({.lineItemDescription = u"Line %1"_s.arg(l), .invoice = invoice}));
+        // Sessions refer to old and recent entries: read with the second phase.
+        for (int i = 0; i < 400; i += 7) {
+            if (entries[size_t(i)]->isDeleted())
+                continue;
+            context.insert(ActivitySession::make({.startedAt = entries[size_t(i)]->startedAt(),
+                .appName = u"Code"_s,
+                .timeEntry = entries[size_t(i)],
+                .capturedTask = tasks[size_t(i % 7)]}));
+        }
+        context.save(u"changes"_s);
+    }
+    LoadedGraph whole;
+    {
+        auto container = ModelContainer::open(StoreConfiguration::file(path), storeModelTypes());
+        whole = graphOf(container->mainContext());
+    }
+
+    auto container = ModelContainer::open(phasedFile(path, now), storeModelTypes());
+    ModelContext &context = container->mainContext();
+    QVERIFY(!context.isWhole());
+    QVERIFY(context.holdsAll(TaskItem::entity()));
+    QVERIFY(!context.holdsAll(TimeEntry::entity()));
+    QVERIFY(!context.holdsAll(ActivitySession::entity()));
+    // The first phase holds what the launch's own work reads: the recent, running, pending entries, those
+    // without a finalised duration or a workspace, and nothing else.
+    QSet<QUuid> first;
+    for (const TimeEntry *entry : context.fetchLoaded<TimeEntry>())
+        first.insert(entry->id());
+    QCOMPARE(first, readFirst);
+    QCOMPARE(context.recentSince(TimeEntry::entity()), std::optional(launchLoadPhases(now).since));
+    QSignalSpy changes(&context, &ModelContext::changed);
+    QSignalSpy wholeNow(&context, &ModelContext::becameWhole);
+    if (forced) {
+        QCOMPARE(context.fetchCount<TimeEntry>(), qsizetype(380));
+        QVERIFY(context.isWhole());
+        // Announced on the next turn, not inside the read that took the rows in.
+        QCOMPARE(changes.count(), 0);
+    }
+    QTRY_COMPARE(wholeNow.count(), 1);
+    QCOMPARE(changes.count(), 1);
+    const ModelChange change = changes.at(0).at(0).value<ModelChange>();
+    QCOMPARE(change.origin, ModelChange::Origin::Load);
+    QVERIFY(change.touches<TimeEntry>() && change.touches<ActivitySession>() && !change.touches<TaskItem>());
+    const LoadedGraph read = graphOf(context);
+    QCOMPARE(read.entriesOfTasks, whole.entriesOfTasks);
+    QCOMPARE(read.tasksOfProjects, whole.tasksOfProjects);
+    QCOMPARE(read.linesOfInvoices, whole.linesOfInvoices);
+    QVERIFY2(read.rows == whole.rows, "every object, value, link and base in the same order");
+    QVERIFY(!context.hasChanges());
 }
 
 QTEST_GUILESS_MAIN(ModelStoreTest)

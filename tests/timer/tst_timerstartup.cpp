@@ -2,6 +2,8 @@
 // signed-in scope, task relinking and the debounced reactions to entry changes.
 #include "TimerFixture.h"
 
+#include "app/StoreModels.h"
+
 #include "models/TimeEntryServerForm.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/Logging.h"
@@ -41,6 +43,7 @@ private Q_SLOTS:
     void manyEntriesAreRelinkedASliceATurn();
     void entryChangesRefreshTotalsOnceAfterABurst();
     void pendingSyncEntriesFollowTheScope();
+    void aStopBeforeTheOlderEntriesAreInIsSavedAsMade();
 };
 
 void TimerStartupTest::restartResumesTheRunningEntry()
@@ -424,6 +427,53 @@ void TimerStartupTest::pendingSyncEntriesFollowTheScope()
     mine->setLastSyncError(QString());
     engine.save(u"pushUnsyncedEntries"_s);
     QCOMPARE(engine.firstPendingSyncError(), std::optional(QString()));
+}
+
+void TimerStartupTest::aStopBeforeTheOlderEntriesAreInIsSavedAsMade()
+{
+    // A launch reads the older entries after its first screen: the engine resumes the running entry
+    // from the first phase, and a stop made before the rest are in lands after them, dated when made.
+    TimerFixture f;
+    f.openStore(true);
+    TaskItem *task = f.addTask(u"Build"_s);
+    for (int day = 0; day < 60; ++day) {
+        const QDateTime start = f.clock.now().addDays(-400 + day);
+        f.context().insert(TimeEntry::make({.startedAt = start,
+            .endedAt = start.addSecs(3600),
+            .durationSeconds = 3600.0,
+            .task = task,
+            .workspaceId = QUuid::createUuid()}));
+    }
+    f.context().save(u"years"_s);
+    f.makeEngine().start(*task, u"carry on"_s);
+    const QUuid entryId = f.engine->currentEntryId();
+    const QUuid taskId = task->id();
+    f.quit();
+
+    f.clock.advance(600'000);
+    StoreConfiguration configuration = StoreConfiguration::file(f.dir.filePath(u"store.sqlite"_s));
+    configuration.phases = launchLoadPhases(f.clock.now());
+    configuration.phases->minimumRows = 0;
+    f.container = ModelContainer::open(configuration, storeModelTypes());
+    TimerEngine &engine = f.makeEngine();
+    QVERIFY(!f.context().isWhole());
+    QVERIFY(engine.isRunning());
+    QCOMPARE(engine.currentEntryId(), entryId);
+
+    const QDateTime stoppedAt = f.clock.now();
+    engine.stop();
+    QVERIFY(f.context().isWhole());
+    QCOMPARE(f.context().fetchCount<TimeEntry>(), qsizetype(61));
+    QCOMPARE(f.context().find<TaskItem>(taskId)->timeEntries().size(), qsizetype(61));
+    f.quit();
+
+    f.openStore(true);
+    const TimeEntry *stored = f.context().find<TimeEntry>(entryId);
+    QVERIFY(stored);
+    QCOMPARE(stored->endedAt(), std::optional(stoppedAt));
+    QCOMPARE(stored->durationSeconds(), std::optional(600.0));
+    QVERIFY(stored->needsSync());
+    QCOMPARE(f.context().fetchCount<TimeEntry>(), qsizetype(61));
 }
 
 QTEST_GUILESS_MAIN(TimerStartupTest)

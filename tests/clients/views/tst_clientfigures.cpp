@@ -42,6 +42,7 @@ private Q_SLOTS:
     void rowMetrics();
     void listOrderAndSearch();
     void projectCardsForOwnersAndMembers();
+    void aClientsTotalsWaitForEveryEntryOfALaunch();
 };
 
 void ClientFiguresTest::revenueRules_data()
@@ -315,6 +316,39 @@ void ClientFiguresTest::projectCardsForOwnersAndMembers()
     QCOMPARE(ClientDetailContents::chartBarColorHex(*client), u"#FF9500"_s);
     site->setArchived(true);
     QCOMPARE(ClientDetailContents::chartBarColorHex(*client), u"#007AFF"_s);
+}
+
+void ClientFiguresTest::aClientsTotalsWaitForEveryEntryOfALaunch()
+{
+    // A launch reads the entries of years after its first screen: a client's totals read then are
+    // those of every entry, never of the recent ones alone.
+    ClientsFigureFixture f;
+    const QString path = f.dir.filePath(u"years.store"_s);
+    const std::vector<const Entity *> types = f.store->entities();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    f.store = ModelContainer::open(StoreConfiguration::file(path), types);
+    TaskItem *task = f.task(u"Build"_s, f.project(u"Site"_s, f.client(u"Acme"_s), money("50")));
+    for (int day = 0; day < 23; ++day) {
+        TimeEntry *entry = day < 20 ? f.entry(task, now.addDays(-300 - day), 3600)
+                                    : f.entry(task, now.addDays(20 - day), 1800);
+        entry->setWorkspaceId(f.workspaceId);
+    }
+    f.context().save(u"years"_s);
+    f.store.reset();
+
+    StoreConfiguration phased = StoreConfiguration::file(path);
+    phased.phases = StoreLoadPhases {.recent = &TimeEntry::entity(),
+        .recentWhere = TimeEntry::readFirstWhere(),
+        .since = now.addDays(-42).toMSecsSinceEpoch(),
+        .minimumRows = 0};
+    f.store = ModelContainer::open(phased, types);
+    QVERIFY(!f.context().isWhole());
+    const Client *client = f.context().fetch<Client>().front();
+    const ClientDashboardStats stats = ClientDashboardStatsService(f.context(), f.settings, f.workspaceId)
+                                           .computeStats(*client, now, QTimeZone::utc());
+    QCOMPARE(stats.totalHours, 21.5);
+    QCOMPARE(stats.billableRevenue, money("1075"));
+    QVERIFY(f.context().isWhole());
 }
 
 QTEST_GUILESS_MAIN(ClientFiguresTest)

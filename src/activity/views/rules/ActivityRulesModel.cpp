@@ -92,6 +92,9 @@ void ActivityRulesModel::refresh()
 {
     const Identity ids = identity();
     const ModelContext &context = *m_services.context;
+    // The sessions come with the rest of a launch's rows, whose change refreshes this again.
+    if (!context.holdsAll(ActivitySession::entity()))
+        return;
     const QDateTime now = m_services.clock->now();
     m_visibleCategories = ActivityRulesLists::visibleCategories(context, ids.workspaceId, ids.userId);
     m_visibleRules = ActivityRulesLists::visibleRules(context, ids.workspaceId, ids.userId);

@@ -117,9 +117,8 @@ void SummaryModel::compute() const
     const QDateTime now = m_engine->now();
     const SummaryInputs current = inputs();
     const QDateTime cutoff = now.toTimeZone(current.zone).addDays(-entryHorizonDays).toUTC();
-    FetchDescriptor<TimeEntry> recent;
-    recent.predicate = [&cutoff](const TimeEntry &entry) { return entry.startedAt() >= cutoff; };
-    m_figures = SummaryAggregation::aggregate(m_engine->modelContext().fetch(recent), current, now);
+    m_figures = SummaryAggregation::aggregate(
+        TimeEntry::fetchStartedSince(m_engine->modelContext(), cutoff, {}), current, now);
     m_pendingCount = int(PendingAttention::entries(*m_engine).size());
     m_pendingError = m_engine->firstPendingSyncError().value_or(QString());
 }
