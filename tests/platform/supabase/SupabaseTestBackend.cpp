@@ -22,6 +22,8 @@ SupabaseTestBackend::SupabaseTestBackend(
     settings.oneTimeCodeResendSeconds = 0;
     settings.extraSchemaFiles = {QStringLiteral(SUPABASE_TEST_SCHEMA_DIR "/e2e_tables.sql"),
         QStringLiteral(SUPABASE_TEST_SCHEMA_DIR "/e2e_entries.sql")};
+    // Reads of a few thousand rows passed the half-second statement limit on a loaded machine.
+    settings.readTimeLimitMs = 30'000;
     if (adjust)
         adjust(settings);
     m_backend = std::make_unique<localbackend::LocalBackend>(settings);

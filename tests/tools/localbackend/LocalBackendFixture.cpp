@@ -36,6 +36,9 @@ LocalBackendSettings LocalBackendFixture::defaultSettings()
     settings.passwordIterations = 1000; // keeps sign-ups fast in tests
     settings.oneTimeCodeResendSeconds = 0;
     settings.extraSchemaFiles = {QStringLiteral(LOCALBACKEND_TEST_SCHEMA)};
+    // A loaded test machine reached the half-second statement limit on reads of a few thousand
+    // rows; the tests of that limit set it themselves.
+    settings.readTimeLimitMs = 30'000;
     return settings;
 }
 

@@ -53,7 +53,9 @@ private Q_SLOTS:
 
 void LocalBackendLoadTest::fanOutIsBoundedAndOthersAreAnswered()
 {
-    LocalBackendFixture f;
+    LocalBackendSettings settings = LocalBackendFixture::defaultSettings();
+    settings.readTimeLimitMs = LocalBackendSettings().readTimeLimitMs;
+    LocalBackendFixture f(settings);
     const QJsonObject ann = f.signUp(u"ann@example.com"_s);
     const QString token = LocalBackendFixture::accessToken(ann);
     const QString workspace = f.createWorkspace(ann, u"Studio"_s);
