@@ -19,6 +19,7 @@
 #include "timer/TimerSettings.h"
 #include "timer/TimerUploadPass.h"
 
+#include <algorithm>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -201,7 +202,7 @@ QCoro::Task<bool> TimerUploader::removeLocalRunningDuplicateIfNeeded(ModelRef<Ti
     const QDateTime start = entry->startedAt();
     const QPointer<TimerUploader> self(this);
     const SessionScope scope = m_core.sessionScope();
-    std::optional<RemoteTimeEntryRow> serverRow;
+    QList<RemoteTimeEntryRow> serverRows;
     std::optional<QString> failure;
     try {
         // Only a row that still runs duplicates a running entry: a finished row of the same task
@@ -218,11 +219,8 @@ QCoro::Task<bool> TimerUploader::removeLocalRunningDuplicateIfNeeded(ModelRef<Ti
                   .gte(u"started_at"_s, Iso8601::withMilliseconds(start.addSecs(-duplicateToleranceSeconds)))
                   .lte(u"started_at"_s, Iso8601::withMilliseconds(start.addSecs(duplicateToleranceSeconds)))
                   .order(u"started_at"_s, PostgrestQuery::Order::Ascending)
-                  .limit(1)
                   .executeArray();
-        const QList<RemoteTimeEntryRow> parsed = RemoteTimeEntryRow::listFromJson(rows);
-        if (!parsed.isEmpty())
-            serverRow = parsed.first();
+        serverRows = RemoteTimeEntryRow::listFromJson(rows);
     } catch (...) {
         failure = TimerLogText::failure(std::current_exception());
     }
@@ -235,7 +233,15 @@ QCoro::Task<bool> TimerUploader::removeLocalRunningDuplicateIfNeeded(ModelRef<Ti
         co_return false;
     }
     entry = ref.get();
-    if (!entry || !entry->isRunning() || !serverRow)
+    if (!entry || !entry->isRunning())
+        co_return false;
+    // A row this device holds stopped is its own timer whose stop has not reached the server yet (a
+    // stop is never undone): the entry running here began after it and copies nothing.
+    const auto serverRow = std::ranges::find_if(serverRows, [this](const RemoteTimeEntryRow &row) {
+        const TimeEntry *local = m_core.modelContext().find<TimeEntry>(row.id);
+        return !local || local->isRunning();
+    });
+    if (serverRow == serverRows.end())
         co_return false;
     if (qAbs(entry->startedAt().secsTo(serverRow->startedAt)) > duplicateToleranceSeconds)
         co_return false;

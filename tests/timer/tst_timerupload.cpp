@@ -18,6 +18,8 @@ namespace {
 
 enum class Owner { Signed, None, Other, SignedOut };
 enum class Place { Current, None, Other };
+/// Whether the server's running row is an entry this device holds too.
+enum class OwnRow { No, StoppedHere, StoppedHereBesideACopy };
 
 const QString staleLocalText
     = u"Stale running entry \u2014 preserved locally; needs manual stop/review before upload"_s;
@@ -49,9 +51,10 @@ class TimerUploadTest : public QObject {
     void confirmRemoteRunningEntry() { engine().setHasFetchedInitialRemoteRunningEntry(true); }
 
     TimeEntry *addPending(const QDateTime &start, std::optional<QDateTime> end, std::optional<QUuid> userId,
-        std::optional<QUuid> workspaceId, TaskItem *task = nullptr)
+        std::optional<QUuid> workspaceId, TaskItem *task = nullptr, const QUuid &id = QUuid::createUuid())
     {
         TimeEntry::Values values;
+        values.id = id;
         values.startedAt = start;
         values.endedAt = end;
         if (end)
@@ -596,13 +599,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("serverOffsetSeconds");
         QTest::addColumn<bool>("serverRowFinished");
         QTest::addColumn<bool>("sameTask");
+        QTest::addColumn<OwnRow>("own");
         QTest::addColumn<bool>("removed");
 
-        QTest::addRow("running, 4:59 later") << 299 << false << true << true;
-        QTest::addRow("running, 5:00 earlier") << -300 << false << true << true;
-        QTest::addRow("running, 5:01 later") << 301 << false << true << false;
-        QTest::addRow("finished, 1 minute later") << 60 << true << true << false;
-        QTest::addRow("running, another task") << 60 << false << false << false;
+        QTest::addRow("running, 4:59 later") << 299 << false << true << OwnRow::No << true;
+        QTest::addRow("running, 5:00 earlier") << -300 << false << true << OwnRow::No << true;
+        QTest::addRow("running, 5:01 later") << 301 << false << true << OwnRow::No << false;
+        QTest::addRow("finished, 1 minute later") << 60 << true << true << OwnRow::No << false;
+        QTest::addRow("running, another task") << 60 << false << false << OwnRow::No << false;
+        // This device's own earlier timer, whose stop has not gone up: the entry running now is
+        // the next piece of work, not a copy.
+        QTest::addRow("running, stopped here 1 minute earlier")
+            << -60 << false << true << OwnRow::StoppedHere << false;
+        QTest::addRow("running, stopped here, beside another device's copy")
+            << -60 << false << true << OwnRow::StoppedHereBesideACopy << true;
     }
 
     void duplicateNeedsARunningServerRowWithinTolerance()
@@ -610,16 +620,22 @@ private Q_SLOTS:
         QFETCH(int, serverOffsetSeconds);
         QFETCH(bool, serverRowFinished);
         QFETCH(bool, sameTask);
+        QFETCH(OwnRow, own);
         QFETCH(bool, removed);
         const QDateTime start = now().addSecs(-1800);
+        const QDateTime serverStart = start.addSecs(serverOffsetSeconds);
+        const QUuid serverId = QUuid::createUuid();
+        if (own != OwnRow::No)
+            addPending(serverStart, start, m_ann.userId, m_workspace, m_task, serverId);
         m_f->clock.setNow(start);
         engine().start(*m_task);
         TimeEntry *entry = engine().currentEntry();
         const QUuid id = entry->id();
         m_f->clock.setNow(start.addSecs(1800));
-        const QDateTime serverStart = start.addSecs(serverOffsetSeconds);
         addServerRow(serverStart, serverRowFinished ? std::optional(serverStart.addSecs(60)) : std::nullopt,
-            sameTask ? std::optional(m_serverTaskId) : std::nullopt);
+            sameTask ? std::optional(m_serverTaskId) : std::nullopt, serverId);
+        if (own == OwnRow::StoppedHereBesideACopy)
+            addServerRow(start.addSecs(30), std::nullopt, m_serverTaskId);
         int changes = 0;
         auto observation = m_f->notifications.observe(
             AppNotificationName::timeEntriesChanged, &engine(), [&](const AppNotification &) { ++changes; });

@@ -448,6 +448,116 @@ private Q_SLOTS:
         QCOMPARE(local(id)->startedAt(), at(9, 10));
     }
 
+    // The store broke while a timer ran that followed one stopped here on the same task, the stop
+    // not yet sent: the server still runs the stopped one, this device's own and no copy of the
+    // running timer. Both are kept, and once released the stop goes up beside the new timer.
+    void aTimerStartedAfterAHeldStopIsNoCopyOfTheServersRunningRow()
+    {
+        TimeEntrySyncTestBackend backend;
+        LoopbackTcpProxy proxy(quint16(backend.server().url().port()));
+        TimeEntrySyncTestBackend::Account ann
+            = backend.signIn(u"ann@example.com"_s, std::chrono::seconds(3), proxy.url());
+        ControllableNetworkReachability network {true};
+        QSignalSpy firstReport {&network, &NetworkReachability::pathReported};
+        TimeEntrySyncService sync {ann.client.get(), &network};
+        QVERIFY(firstReport.wait(1000));
+        const QUuid workspace = QUuid::createUuid(), client = QUuid::createUuid(),
+                    project = QUuid::createUuid(), serverTask = QUuid::createUuid();
+        TimeEntrySyncTestBackend::createWorkspace(*ann.client, workspace);
+        const QString workspaceText = UuidText::upper(workspace);
+        const auto insert = [&](const QString &table, const QJsonObject &row) {
+            awaitBlocking(ann.client->from(table).insert(row).execute());
+        };
+        insert(u"clients"_s,
+            {{u"id"_s, UuidText::upper(client)}, {u"workspace_id"_s, workspaceText}, {u"name"_s, u"Acme"_s}});
+        insert(u"projects"_s,
+            {{u"id"_s, UuidText::upper(project)}, {u"workspace_id"_s, workspaceText},
+                {u"client_id"_s, UuidText::upper(client)}, {u"name"_s, u"Site"_s},
+                {u"color_hex"_s, u"#336699"_s}});
+        insert(u"tasks"_s,
+            {{u"id"_s, UuidText::upper(serverTask)}, {u"workspace_id"_s, workspaceText},
+                {u"project_id"_s, UuidText::upper(project)}, {u"name"_s, u"Build"_s}});
+        // This device's clock reads the server's time, so the offset it measures changes nothing.
+        const QDateTime now
+            = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc());
+        const QDateTime start = now.addSecs(-1800), stop = start.addSecs(38), nextStart = stop.addSecs(5);
+        const QUuid stoppedId = QUuid::createUuid(), nextId = QUuid::createUuid();
+        QJsonObject row = TimeEntrySyncTestBackend::rowParameters(stoppedId, ann.userId, start, std::nullopt);
+        row.insert(u"p_workspace_id"_s, workspaceText);
+        row.insert(u"p_task_id"_s, UuidText::upper(serverTask));
+        TimeEntrySyncTestBackend::upsertRow(*ann.client, row);
+        const std::optional<RemoteTimeEntryRow> agreed = awaitBlocking(sync.fetchEntry(stoppedId));
+        QVERIFY(agreed);
+
+        // The old store: a timer uploaded half an hour ago and stopped here offline 38 s later, and
+        // the next one started on the same task 5 s after that, never uploaded.
+        const QString oldPath = m_f->dir.filePath(u"recovery-backup-20260304-120000.store"_s);
+        {
+            auto old = ModelContainer::open(StoreConfiguration::file(oldPath),
+                modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone>());
+            TimeEntry *stopped = old->mainContext().insert(TimeEntry::make({.id = stoppedId,
+                .startedAt = start,
+                .taskSupabaseId = serverTask,
+                .userId = ann.userId,
+                .workspaceId = workspace}));
+            stopped->setServerBase(TimeEntryServerValues::baseTextOf(*agreed));
+            stopped->setLastSyncedAt(agreed->updatedAt);
+            stopped->setEndedAt(stop);
+            stopped->setDurationSeconds(38);
+            stopped->setUpdatedAt(stop);
+            stopped->setNeedsSync(true);
+            TimeEntryServerValues::dateFieldChanges(*stopped);
+            TimeEntry *next = old->mainContext().insert(TimeEntry::make({.id = nextId,
+                .startedAt = nextStart,
+                .taskSupabaseId = serverTask,
+                .userId = ann.userId,
+                .workspaceId = workspace}));
+            next->setNeedsSync(true);
+            old->mainContext().save(u"fixture"_s);
+        }
+
+        // Relaunched offline on a fresh store, both rescued and held until the task pull; the new
+        // timer runs on.
+        proxy.setOnline(false);
+        m_f->clock.setNow(now.addSecs(-600));
+        m_f->openStore(true);
+        ErrorReporting reporting;
+        TimeEntryRescue rescue(&m_f->settings, &m_f->notifications, &reporting, m_f->container.get());
+        rescue.rescueUnsyncedTimeEntries(oldPath);
+        TimerEngine &engine = m_f->makeEngine();
+        engine.setCurrentUserId(ann.userId);
+        engine.setCurrentWorkspaceId(workspace);
+        QCOMPARE(engine.currentEntry(), local(nextId));
+        engine.setTimeEntrySyncService(&sync);
+        QTRY_VERIFY_WITH_TIMEOUT(m_f->saves.contains(u"save push result"_s), 5000);
+        awaitBlocking(engine.refreshRemoteRunningEntry());
+        QVERIFY(engine.hasFetchedInitialRemoteRunningEntry());
+
+        // Back online, the upload of what waits meets the server still running the stopped timer.
+        m_f->clock.setNow(now);
+        proxy.setOnline(true);
+        awaitBlocking(engine.pushUnsyncedEntries(10));
+        QVERIFY(local(nextId) && local(nextId)->isRunning());
+        QCOMPARE(local(stoppedId)->endedAt(), std::optional(stop));
+
+        Project *localProject = m_f->context().insert(
+            Project::make({.supabaseId = project, .workspaceId = workspace, .name = u"Site"_s}));
+        m_f->addTask(u"Build"_s, true, localProject)->setSupabaseId(serverTask);
+        m_f->context().save(u"task pull"_s);
+        m_f->notifications.post(AppNotificationName::taxonomyDidSync);
+        TimerFixture::settle();
+        awaitBlocking(engine.pushUnsyncedEntries(10));
+
+        const std::optional<RemoteTimeEntryRow> stoppedUp = awaitBlocking(sync.fetchEntry(stoppedId));
+        QVERIFY(stoppedUp);
+        QCOMPARE(stoppedUp->endedAt, std::optional(stop));
+        const std::optional<RemoteTimeEntryRow> nextUp = awaitBlocking(sync.fetchEntry(nextId));
+        QVERIFY(nextUp);
+        QCOMPARE(nextUp->startedAt, nextStart);
+        QCOMPARE(nextUp->endedAt, std::nullopt);
+        QCOMPARE(engine.currentEntry(), local(nextId));
+    }
+
     // A change made here before the store broke keeps its date while the entry is held: the
     // launch's upload, failing offline, saves the held entry, and idle time discarded later dates the
     // start alone. The note another device changed after this one stands.
