@@ -41,6 +41,7 @@ public:
     void setLastError(const std::optional<QString> &error) { assign(m_lastError, error); }
 
     const std::optional<QString> &values() const { return m_values; }
+    void setValues(const std::optional<QString> &values) { assign(m_values, values); }
     const std::optional<QString> &serverBase() const { return m_serverBase; }
     void setServerBase(const std::optional<QString> &base) { assign(m_serverBase, base); }
     /// When the server confirmed the delete; none while it is to be retried.

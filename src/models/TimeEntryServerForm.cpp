@@ -8,6 +8,8 @@
 #include "platform/foundation/JsonText.h"
 #include "platform/foundation/UuidText.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 
 #include <cmath>
@@ -17,6 +19,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString updatedAtPrefix = u"{\"updated_at\":\""_s;
+// Not a column: it stays out of every comparison with a row.
+const QString billingFreedKey = u"billing_freed_at"_s;
 // Every date this form writes has this width.
 constexpr qsizetype stampSize = 24; // "2026-01-02T03:04:05.678Z"
 
@@ -178,6 +182,26 @@ QString baseText(const TimeEntry &entry, const QDateTime &agreedAt, bool withTas
 QString datedText(const QDateTime &agreedAt)
 {
     return updatedAtPrefix + Iso8601::withMilliseconds(agreedAt) + u"\"}"_s;
+}
+
+QString withBillingFreed(const QString &text, const QDateTime &at)
+{
+    if (billingFreedAt(text) || !text.endsWith(u'}') || !text.startsWith(u'{'))
+        return text;
+    // Added at the end, so the text still starts with its date.
+    QString out = text.chopped(1);
+    if (out.size() > 1)
+        out += u',';
+    out += u"\""_s + billingFreedKey + u"\":\""_s + Iso8601::withMilliseconds(at) + u"\"}"_s;
+    return out;
+}
+
+std::optional<QDateTime> billingFreedAt(const QString &text)
+{
+    if (!text.contains(billingFreedKey))
+        return std::nullopt;
+    const QJsonValue at = QJsonDocument::fromJson(text.toUtf8()).object().value(billingFreedKey);
+    return at.isString() ? Iso8601::parse(at.toString()) : std::nullopt;
 }
 
 std::optional<QDateTime> datePrefixOf(QStringView text)

@@ -57,6 +57,11 @@ std::optional<QUuid> workspaceId(const TimeEntry &entry);
 QString baseText(const TimeEntry &entry, const QDateTime &agreedAt, bool withTask = true);
 /// The base text that holds only the date of an agreement.
 QString datedText(const QDateTime &agreedAt);
+/// A deleted entry's values (a base text) marked as freed from their invoice at `at`, on this
+/// device's clock, as the invoice went after the entry; a text marked already keeps its first mark.
+QString withBillingFreed(const QString &text, const QDateTime &at);
+/// When the values were marked freed from their invoice; none when they were not.
+std::optional<QDateTime> billingFreedAt(const QString &text);
 /// The date a base text starts with; nothing for a text written otherwise.
 std::optional<QDateTime> datePrefixOf(QStringView text);
 /// A base text written by baseText, dated `agreedAt` instead.

@@ -40,13 +40,14 @@ int fieldIndex(const QString &key)
 }
 
 const QString billableKey = u"is_billable"_s;
+const QString billingStatusKey = u"billing_status"_s;
 const int startedAtField = fieldIndex(u"started_at"_s);
 const int endedAtField = fieldIndex(u"ended_at"_s);
 const int durationField = fieldIndex(u"duration_seconds"_s);
 const int roundingField = fieldIndex(u"rounding_minutes"_s);
 const int noteField = fieldIndex(u"note"_s);
 const int billableField = fieldIndex(billableKey);
-const int billingStatusField = fieldIndex(u"billing_status"_s);
+const int billingStatusField = fieldIndex(billingStatusKey);
 const int hourlyRateField = fieldIndex(u"hourly_rate"_s);
 const int taskField = fieldIndex(u"task_id"_s);
 const int workspaceField = fieldIndex(u"workspace_id"_s);
@@ -548,6 +549,7 @@ RemoteEntryMerge::Result RemoteEntryMerge::merge(const RemoteTimeEntryRow &row)
     }
     TimeEntry *entry = nullptr;
     bool revived = false;
+    std::optional<QDateTime> freedAt;
     if (SyncTombstone *tombstone = m_context.find<SyncTombstone>(row.id)) {
         if (!tombstone->confirmedAt()) {
             qCInfo(lcTimerEngine).noquote()
@@ -575,6 +577,7 @@ RemoteEntryMerge::Result RemoteEntryMerge::merge(const RemoteTimeEntryRow &row)
             m_deletesToSend = true;
             return {nullptr, Outcome::Deleted};
         }
+        freedAt = TimeEntryServerForm::billingFreedAt(tombstone->values().value_or(QString()));
         entry = revive(*tombstone, row);
         revived = entry != nullptr;
     } else {
@@ -604,7 +607,9 @@ RemoteEntryMerge::Result RemoteEntryMerge::merge(const RemoteTimeEntryRow &row)
             created->setNeedsSync(true);
         return {created, Outcome::Created, created->needsSync()};
     }
-    const Result merged = mergeInto(*entry, row, task);
+    Result merged = mergeInto(*entry, row, task);
+    if (revived && freedAt && freeRevived(*entry, row, *freedAt))
+        merged.pending = true;
     // What this device changed before its delete stands beside the other device's change and goes
     // up; nothing else would send it before the next upload.
     if (revived && merged.pending)
@@ -838,6 +843,30 @@ TimeEntry *RemoteEntryMerge::revive(SyncTombstone &tombstone, const RemoteTimeEn
         entry->setLastSyncedAt(std::nullopt);
     entry->setNeedsSync(!TimeEntryServerValues::holdsBase(*entry, agreed));
     return entry;
+}
+
+bool RemoteEntryMerge::freeRevived(TimeEntry &entry, const RemoteTimeEntryRow &row, const QDateTime &freedAt)
+{
+    if (entry.billingStatus() != BillingStatus::Invoiced && entry.billingStatus() != BillingStatus::Paid)
+        return false;
+    // The row carries the billing it had before the delete unless it dates a choice of its own; one
+    // made after this device's delete of the invoice is the later change and stands.
+    const QDateTime freedOnServer = changeTimeOnServer(freedAt, m_serverOffsetMs);
+    for (const QString &key : {billingStatusKey, billableKey}) {
+        const std::optional<QDateTime> chosen = ownFieldChangeTime(row, key);
+        if (chosen && *chosen > freedOnServer)
+            return false;
+    }
+    entry.setBillingStatus(BillingStatus::Unbilled);
+    entry.setFieldChangeTimes(FieldChangeTimes::refreshed(entry.fieldChangeTimes(),
+        {{billingStatusKey, rawValue(BillingStatus::Unbilled)}}, ServerBase::fromText(entry.serverBase()),
+        freedAt));
+    entry.setUpdatedAt(std::max(entry.updatedAt(), freedAt));
+    entry.setNeedsSync(true);
+    qCInfo(lcTimerEngine).noquote()
+        << u"[upsertLocalEntry] Entry %1 came back billed by an invoice deleted here since; freed"_s.arg(
+               TimerLogText::shortId(entry.id()));
+    return true;
 }
 
 TimeEntry *RemoteEntryMerge::create(const RemoteTimeEntryRow &row, TaskItem *task)

@@ -92,6 +92,10 @@ private:
     /// Brings back an entry whose delete the server confirmed, as this device last had it, for the
     /// row to merge into; null when the tombstone kept no values. The tombstone goes.
     TimeEntry *revive(SyncTombstone &tombstone, const RemoteTimeEntryRow &row);
+    /// An entry brought back still billed by an invoice this device deleted after the entry (at
+    /// `freedAt`, on its clock) is unbilled as of that delete, unless the row chose its billing
+    /// later. Returns whether it was freed.
+    bool freeRevived(TimeEntry &entry, const RemoteTimeEntryRow &row, const QDateTime &freedAt);
     /// Whether the row, written after the delete the tombstone stands for, holds a change made after
     /// that delete, both on the server's clock.
     bool changedSinceDelete(const SyncTombstone &tombstone, const RemoteTimeEntryRow &row);

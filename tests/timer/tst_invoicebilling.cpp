@@ -683,25 +683,32 @@ private Q_SLOTS:
     }
 
     // An invoice bills an entry: the desk deletes the invoice offline, or the laptop deletes it while
-    // the desk is offline; the laptop deletes the entry; the desk, still offline, edits it, which
-    // brings it back. Its upload may reach the server before the desk's delete or after it: either
-    // way the time the deleted invoice billed is free on the desk, the laptop and the server, and
-    // nothing waits. Left unedited, the entry stays deleted: freeing its time does not bring it back.
+    // the desk is offline (before the entry or after it); the laptop deletes the entry; the desk, still
+    // offline, edits it, which brings it back. Its upload may reach the server before the desk's delete or
+    // after it: either way the time the deleted invoice billed is free on the desk, the laptop and the
+    // server, and nothing waits. Left unedited, the entry stays deleted: freeing its time does not bring it
+    // back.
     void timeOfADeletedInvoiceComingBackIsFree_data()
     {
         QTest::addColumn<bool>("deletedHere");
         QTest::addColumn<bool>("entryFirst");
         QTest::addColumn<bool>("edited");
-        QTest::addRow("entry back before the delete is confirmed") << true << true << true;
-        QTest::addRow("delete confirmed before the entry is back") << true << false << true;
-        QTest::addRow("invoice deleted elsewhere, entry back before the pull") << false << true << true;
-        QTest::addRow("entry left unedited") << true << false << false;
+        QTest::addColumn<bool>("invoiceAfterEntry");
+        QTest::addRow("entry back before the delete is confirmed") << true << true << true << false;
+        QTest::addRow("delete confirmed before the entry is back") << true << false << true << false;
+        QTest::addRow("invoice deleted elsewhere, entry back before the pull")
+            << false << true << true << false;
+        // The laptop deletes the entry, then its invoice: the entry's row is gone, so nothing on the
+        // server is freed, and the desk brings the entry back still billed by the gone invoice.
+        QTest::addRow("invoice deleted elsewhere after the entry") << false << true << true << true;
+        QTest::addRow("entry left unedited") << true << false << false << false;
     }
     void timeOfADeletedInvoiceComingBackIsFree()
     {
         QFETCH(bool, deletedHere);
         QFETCH(bool, entryFirst);
         QFETCH(bool, edited);
+        QFETCH(bool, invoiceAfterEntry);
         TimeEntry *entry = uploadedEntry(1);
         const QUuid id = entry->id();
         auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
@@ -714,15 +721,21 @@ private Q_SLOTS:
         awaitBlocking(laptopInvoices->fetchInvoices(m_workspace));
 
         m_desk->proxy.pause();
+        Invoice *laptopCopy = copyOf(laptop, invoice->supabaseId());
+        QVERIFY(laptopCopy);
         if (deletedHere)
             QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(invoices->deleteInvoice(*invoice)));
-        else
-            awaitBlocking(laptopInvoices->deleteInvoice(*copyOf(laptop, invoice->supabaseId())));
+        else if (!invoiceAfterEntry)
+            awaitBlocking(laptopInvoices->deleteInvoice(*laptopCopy));
         pass(60, {m_desk.get(), &laptop});
         const QPointer<BackgroundTask> deleted = TimeEntryWriter(laptop.engine()).remove(id).remote;
         QTRY_VERIFY_WITH_TIMEOUT(!deleted || deleted->isFinished(), 5000);
         QVERIFY(serverRow(id).isEmpty());
         pass(60, {m_desk.get(), &laptop});
+        if (invoiceAfterEntry) {
+            awaitBlocking(laptopInvoices->deleteInvoice(*laptopCopy));
+            pass(60, {m_desk.get(), &laptop});
+        }
         if (edited)
             QVERIFY(TimeEntryWriter(engine()).save({{.entry = entry, .edit = {.note = u"later"_s}}}));
 
@@ -734,6 +747,16 @@ private Q_SLOTS:
         awaitBlocking(engine().pushUnsyncedEntries(10));
         QCOMPARE(invoices->pendingCount(), 0);
         QCOMPARE(m_desk->f.context().fetchCount<Invoice>(), 0);
+        if (invoiceAfterEntry) {
+            // Back from the desk still billed; the laptop, whose delete of the invoice came later,
+            // frees it and sends that by itself.
+            awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+            QVERIFY(laptop.stored(id));
+            QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Unbilled);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                serverRow(id).value(u"billing_status"_s).toString(), u"unbilled"_s, 5000);
+            awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        }
         const QJsonObject row = serverRow(id);
         if (!edited) {
             QVERIFY(row.isEmpty());

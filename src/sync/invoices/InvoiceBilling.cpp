@@ -2,12 +2,14 @@
 
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"
+#include "models/SyncTombstone.h"
 #include "models/TimeEntry.h"
 #include "models/TimeEntryServerForm.h"
 #include "platform/store/ModelContext.h"
 #include "sync/ChangeTime.h"
 #include "sync/FieldChangeTimes.h"
 #include "sync/RemoteJson.h"
+#include "sync/ServerBase.h"
 #include "sync/ServerClockOffset.h"
 
 #include <algorithm>
@@ -183,6 +185,26 @@ QList<QUuid> freeEntries(ModelContext &context, const ConfirmedDelete &confirmed
         freed.append(id);
     }
     return freed;
+}
+
+int freeDeletedEntries(ModelContext &context, const ConfirmedDelete &confirmed, const QDateTime &now)
+{
+    const QDateTime deletedAt = confirmed.deletedAt.isValid() ? confirmed.deletedAt : now;
+    int marked = 0;
+    for (const QUuid &id : confirmed.entryIds) {
+        if (context.find<TimeEntry>(id))
+            continue;
+        SyncTombstone *tombstone = context.find<SyncTombstone>(id);
+        if (!tombstone || tombstone->entityType() != TimeEntry::entity().name() || !tombstone->values())
+            continue;
+        const QJsonValue status = ServerBase::fromText(*tombstone->values()).value(billingStatusKey);
+        if (status != QJsonValue(rawValue(BillingStatus::Invoiced))
+            && status != QJsonValue(rawValue(BillingStatus::Paid)))
+            continue;
+        tombstone->setValues(TimeEntryServerForm::withBillingFreed(*tombstone->values(), deletedAt));
+        ++marked;
+    }
+    return marked;
 }
 
 int dropEntries(ModelContext &context, Invoice &invoice, const QSet<QUuid> &entryIds, const QDateTime &now,

@@ -91,6 +91,12 @@ QSet<QUuid> absentFrom(const QList<QJsonObject> &rows, const QList<QUuid> &ids);
 /// freeing it would be a change that brings it back. Returns the entries freed. Does not save.
 QList<QUuid> freeEntries(ModelContext &context, const ConfirmedDelete &confirmed, const QDateTime &now);
 
+/// Marks the time of a confirmed delete that this device had deleted before (held as its tombstone,
+/// billed then) as freed at the delete: brought back by another device's change, it comes back
+/// unbilled unless its billing was chosen there after the delete. Returns how many were marked. Does
+/// not save.
+int freeDeletedEntries(ModelContext &context, const ConfirmedDelete &confirmed, const QDateTime &now);
+
 /// Takes these entries off the invoice's lines not yet on the server: a line of one of them goes, a
 /// combined line keeps its other entries and loses that entry's hours at the line's rate. The
 /// entries' own billing state is left alone (they are billed elsewhere). With `writtenEmptied`, the

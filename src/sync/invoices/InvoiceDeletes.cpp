@@ -343,6 +343,8 @@ QCoro::Task<> InvoiceSyncService::confirmDelete(QUuid tombstoneId, QString opera
     confirmed.entryIds = billed;
     confirmed.serverOffsetMs = serverOffsetMs();
     const QList<QUuid> freed = InvoiceBilling::freeEntries(m_context, confirmed, now());
+    // Time deleted here before it: its row is gone, so only another device's change brings it back.
+    InvoiceBilling::freeDeletedEntries(m_context, confirmed, now());
     m_context.save(operation + u": confirmed"_s);
     // A line's invoice still stands: time it keeps billing (paid on it since) keeps naming it.
     const QList<QUuid> &unnamed = entityType == InvoiceTombstoneType::invoice ? billed : freed;
