@@ -31,6 +31,35 @@ QDateTime at(int hour, int minute = 0)
     return TimerFixture::startTime().addSecs(3600 * (hour - 9) + 60 * minute);
 }
 
+/// A workspace with client "Acme", project "Site" and task "Build" on the server.
+struct ServerTask {
+    QUuid workspace = QUuid::createUuid();
+    QUuid client = QUuid::createUuid();
+    QUuid project = QUuid::createUuid();
+    QUuid task = QUuid::createUuid();
+};
+
+ServerTask addServerTask(TimeEntrySyncTestBackend::Account &ann)
+{
+    const ServerTask server;
+    TimeEntrySyncTestBackend::createWorkspace(*ann.client, server.workspace);
+    const QString workspaceText = UuidText::upper(server.workspace);
+    const auto insert = [&](const QString &table, const QJsonObject &row) {
+        awaitBlocking(ann.client->from(table).insert(row).execute());
+    };
+    insert(u"clients"_s,
+        {{u"id"_s, UuidText::upper(server.client)}, {u"workspace_id"_s, workspaceText},
+            {u"name"_s, u"Acme"_s}});
+    insert(u"projects"_s,
+        {{u"id"_s, UuidText::upper(server.project)}, {u"workspace_id"_s, workspaceText},
+            {u"client_id"_s, UuidText::upper(server.client)}, {u"name"_s, u"Site"_s},
+            {u"color_hex"_s, u"#336699"_s}});
+    insert(u"tasks"_s,
+        {{u"id"_s, UuidText::upper(server.task)}, {u"workspace_id"_s, workspaceText},
+            {u"project_id"_s, UuidText::upper(server.project)}, {u"name"_s, u"Build"_s}});
+    return server;
+}
+
 /// Ann's sync service against a fresh local backend.
 struct SignedInSync {
     TimeEntrySyncTestBackend backend;
@@ -90,22 +119,9 @@ private Q_SLOTS:
         TimeEntrySyncTestBackend::Account &ann = signedIn.ann;
         TimeEntrySyncService &sync = signedIn.sync;
 
-        const QUuid workspace = QUuid::createUuid(), client = QUuid::createUuid(),
-                    project = QUuid::createUuid(), serverTask = QUuid::createUuid();
-        TimeEntrySyncTestBackend::createWorkspace(*ann.client, workspace);
+        const ServerTask seeded = addServerTask(ann);
+        const QUuid workspace = seeded.workspace, serverTask = seeded.task;
         const QString workspaceText = UuidText::upper(workspace);
-        const auto insert = [&](const QString &table, const QJsonObject &row) {
-            awaitBlocking(ann.client->from(table).insert(row).execute());
-        };
-        insert(u"clients"_s,
-            {{u"id"_s, UuidText::upper(client)}, {u"workspace_id"_s, workspaceText}, {u"name"_s, u"Acme"_s}});
-        insert(u"projects"_s,
-            {{u"id"_s, UuidText::upper(project)}, {u"workspace_id"_s, workspaceText},
-                {u"client_id"_s, UuidText::upper(client)}, {u"name"_s, u"Site"_s},
-                {u"color_hex"_s, u"#336699"_s}});
-        insert(u"tasks"_s,
-            {{u"id"_s, UuidText::upper(serverTask)}, {u"workspace_id"_s, workspaceText},
-                {u"project_id"_s, UuidText::upper(project)}, {u"name"_s, u"Build"_s}});
 
         // Two rows this device uploaded before its store was left behind.
         const QUuid editedId = QUuid::createUuid(), deletedId = QUuid::createUuid();
@@ -225,22 +241,9 @@ private Q_SLOTS:
         QVERIFY(signedIn.firstReport.wait(1000));
         TimeEntrySyncTestBackend::Account &ann = signedIn.ann;
         TimeEntrySyncService &sync = signedIn.sync;
-        const QUuid workspace = QUuid::createUuid(), client = QUuid::createUuid(),
-                    project = QUuid::createUuid(), serverTask = QUuid::createUuid();
-        TimeEntrySyncTestBackend::createWorkspace(*ann.client, workspace);
+        const ServerTask seeded = addServerTask(ann);
+        const QUuid workspace = seeded.workspace, project = seeded.project, serverTask = seeded.task;
         const QString workspaceText = UuidText::upper(workspace);
-        const auto insert = [&](const QString &table, const QJsonObject &row) {
-            awaitBlocking(ann.client->from(table).insert(row).execute());
-        };
-        insert(u"clients"_s,
-            {{u"id"_s, UuidText::upper(client)}, {u"workspace_id"_s, workspaceText}, {u"name"_s, u"Acme"_s}});
-        insert(u"projects"_s,
-            {{u"id"_s, UuidText::upper(project)}, {u"workspace_id"_s, workspaceText},
-                {u"client_id"_s, UuidText::upper(client)}, {u"name"_s, u"Site"_s},
-                {u"color_hex"_s, u"#336699"_s}});
-        insert(u"tasks"_s,
-            {{u"id"_s, UuidText::upper(serverTask)}, {u"workspace_id"_s, workspaceText},
-                {u"project_id"_s, UuidText::upper(project)}, {u"name"_s, u"Build"_s}});
         const QUuid id = QUuid::createUuid();
         QJsonObject row = TimeEntrySyncTestBackend::rowParameters(id, ann.userId, at(9), at(10));
         row.insert(u"p_workspace_id"_s, workspaceText);
@@ -461,22 +464,9 @@ private Q_SLOTS:
         QSignalSpy firstReport {&network, &NetworkReachability::pathReported};
         TimeEntrySyncService sync {ann.client.get(), &network};
         QVERIFY(firstReport.wait(1000));
-        const QUuid workspace = QUuid::createUuid(), client = QUuid::createUuid(),
-                    project = QUuid::createUuid(), serverTask = QUuid::createUuid();
-        TimeEntrySyncTestBackend::createWorkspace(*ann.client, workspace);
+        const ServerTask seeded = addServerTask(ann);
+        const QUuid workspace = seeded.workspace, project = seeded.project, serverTask = seeded.task;
         const QString workspaceText = UuidText::upper(workspace);
-        const auto insert = [&](const QString &table, const QJsonObject &row) {
-            awaitBlocking(ann.client->from(table).insert(row).execute());
-        };
-        insert(u"clients"_s,
-            {{u"id"_s, UuidText::upper(client)}, {u"workspace_id"_s, workspaceText}, {u"name"_s, u"Acme"_s}});
-        insert(u"projects"_s,
-            {{u"id"_s, UuidText::upper(project)}, {u"workspace_id"_s, workspaceText},
-                {u"client_id"_s, UuidText::upper(client)}, {u"name"_s, u"Site"_s},
-                {u"color_hex"_s, u"#336699"_s}});
-        insert(u"tasks"_s,
-            {{u"id"_s, UuidText::upper(serverTask)}, {u"workspace_id"_s, workspaceText},
-                {u"project_id"_s, UuidText::upper(project)}, {u"name"_s, u"Build"_s}});
         // This device's clock reads the server's time, so the offset it measures changes nothing.
         const QDateTime now
             = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc());
