@@ -184,6 +184,12 @@ QString datedText(const QDateTime &agreedAt)
     return updatedAtPrefix + Iso8601::withMilliseconds(agreedAt) + u"\"}"_s;
 }
 
+bool isBilledStatus(const QJsonValue &status)
+{
+    return status == QJsonValue(rawValue(BillingStatus::Invoiced))
+        || status == QJsonValue(rawValue(BillingStatus::Paid));
+}
+
 QString withBillingFreed(const QString &text, const QDateTime &at)
 {
     if (billingFreedAt(text) || !text.endsWith(u'}') || !text.startsWith(u'{'))

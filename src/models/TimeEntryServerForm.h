@@ -57,6 +57,8 @@ std::optional<QUuid> workspaceId(const TimeEntry &entry);
 QString baseText(const TimeEntry &entry, const QDateTime &agreedAt, bool withTask = true);
 /// The base text that holds only the date of an agreement.
 QString datedText(const QDateTime &agreedAt);
+/// Whether a billing status as this form and the server row write it is invoiced or paid.
+bool isBilledStatus(const QJsonValue &status);
 /// A deleted entry's values (a base text) marked as freed from their invoice at `at`, on this
 /// device's clock, as the invoice went after the entry; a text marked already keeps its first mark.
 QString withBillingFreed(const QString &text, const QDateTime &at);

@@ -189,13 +189,6 @@ private:
 
     static const Field &field(int index) { return TimeEntryServerValues::fields()[size_t(index)]; }
 
-    /// A billing status of invoiced or paid, as the row and the entry's form write it.
-    static bool isBilled(const QJsonValue &status)
-    {
-        return status == QJsonValue(rawValue(BillingStatus::Invoiced))
-            || status == QJsonValue(rawValue(BillingStatus::Paid));
-    }
-
     /// Invoiced or paid time is billable: a status of invoiced or paid taken from one side and "not
     /// billable" from the other are two choices of the billing state, and the later one stands for
     /// both fields. Each field alone would keep the other's earlier value.
@@ -209,7 +202,7 @@ private:
         const QJsonValue statusValue = statusFromRow ? status.remote(m_row, m_task) : status.local(m_entry);
         const QJsonValue billableValue
             = statusFromRow ? billable.local(m_entry) : billable.remote(m_row, m_task);
-        if (!isBilled(statusValue) || billableValue != QJsonValue(false))
+        if (!TimeEntryServerForm::isBilledStatus(statusValue) || billableValue != QJsonValue(false))
             return;
         const Field &rowField = statusFromRow ? status : billable;
         const Field &localField = statusFromRow ? billable : status;
@@ -232,7 +225,7 @@ private:
         const Field &status = field(billingStatusField);
         const Field &billable = field(billableField);
         const auto billed = [](const QJsonValue &statusValue, const QJsonValue &billableValue) {
-            return billableValue == QJsonValue(true) && isBilled(statusValue);
+            return billableValue == QJsonValue(true) && TimeEntryServerForm::isBilledStatus(statusValue);
         };
         const QJsonValue localBillable = billable.local(m_entry);
         const QJsonValue rowBillable = billable.remote(m_row, m_task);
@@ -261,10 +254,10 @@ private:
     {
         const Field &status = field(billingStatusField);
         const Field &billable = field(billableField);
-        const bool localBilled
-            = billable.local(m_entry) == QJsonValue(true) && isBilled(status.local(m_entry));
-        const bool rowBilled
-            = billable.remote(m_row, m_task) == QJsonValue(true) && isBilled(status.remote(m_row, m_task));
+        const bool localBilled = billable.local(m_entry) == QJsonValue(true)
+            && TimeEntryServerForm::isBilledStatus(status.local(m_entry));
+        const bool rowBilled = billable.remote(m_row, m_task) == QJsonValue(true)
+            && TimeEntryServerForm::isBilledStatus(status.remote(m_row, m_task));
         if (!localBilled || !rowBilled || !m_row.invoiceId || !m_billedHereApartFrom(*m_row.invoiceId))
             return;
         fields.insert(billableField);

@@ -197,9 +197,8 @@ int freeDeletedEntries(ModelContext &context, const ConfirmedDelete &confirmed, 
         SyncTombstone *tombstone = context.find<SyncTombstone>(id);
         if (!tombstone || tombstone->entityType() != TimeEntry::entity().name() || !tombstone->values())
             continue;
-        const QJsonValue status = ServerBase::fromText(*tombstone->values()).value(billingStatusKey);
-        if (status != QJsonValue(rawValue(BillingStatus::Invoiced))
-            && status != QJsonValue(rawValue(BillingStatus::Paid)))
+        if (!TimeEntryServerForm::isBilledStatus(
+                ServerBase::fromText(*tombstone->values()).value(billingStatusKey)))
             continue;
         tombstone->setValues(TimeEntryServerForm::withBillingFreed(*tombstone->values(), deletedAt));
         ++marked;
