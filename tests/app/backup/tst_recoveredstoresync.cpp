@@ -77,6 +77,8 @@ class RecoveredStoreSyncTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TimerFixture> m_f;
+    ErrorReporting m_reporting;
+    std::unique_ptr<TimeEntryRescue> m_rescue;
 
     TimeEntry *local(const QUuid &id)
     {
@@ -98,10 +100,35 @@ class RecoveredStoreSyncTest : public QObject {
         return engine;
     }
 
+    /// Brings what the old store file held but never sent into the store, as after a store break. The
+    /// rescue lives to the end of the test: it lets the entries it holds go at the task pull.
+    void rescueFrom(const QString &oldPath)
+    {
+        m_rescue = std::make_unique<TimeEntryRescue>(
+            &m_f->settings, &m_f->notifications, &m_reporting, m_f->container.get());
+        m_rescue->rescueUnsyncedTimeEntries(oldPath);
+    }
+
+    /// Opens a fresh store, rescues the old file's entries before the engine starts, as a launch
+    /// after a store break does, and starts the engine in that scope without a sync service yet.
+    TimerEngine &launchRescuing(const QString &oldPath, const QUuid &user, const QUuid &workspace)
+    {
+        m_f->openStore(true);
+        rescueFrom(oldPath);
+        TimerEngine &engine = m_f->makeEngine();
+        engine.setCurrentUserId(user);
+        engine.setCurrentWorkspaceId(workspace);
+        return engine;
+    }
+
 private Q_SLOTS:
     void init() { m_f = std::make_unique<TimerFixture>(); }
 
-    void cleanup() { m_f.reset(); }
+    void cleanup()
+    {
+        m_rescue.reset();
+        m_f.reset();
+    }
 
     void pendingChangesGoUpAndMergeWithTheServer_data()
     {
@@ -196,9 +223,7 @@ private Q_SLOTS:
         const auto pull
             = [&] { awaitBlocking(engine.fetchAndUpsertRecentEntries(ann.userId, workspace, 100)); };
         if (way != Return::Restore) {
-            ErrorReporting reporting;
-            TimeEntryRescue rescue(&m_f->settings, &m_f->notifications, &reporting, m_f->container.get());
-            rescue.rescueUnsyncedTimeEntries(oldPath);
+            rescueFrom(oldPath);
             if (way == Return::RescuePulledBeforeTheTaskPull)
                 pull();
             // The task pull brings the task, the relink attaches it, and the entry is let go.
@@ -270,9 +295,7 @@ private Q_SLOTS:
             old->mainContext().save(u"fixture"_s);
         }
         TimerEngine &engine = launch(sync, ann.userId, workspace);
-        ErrorReporting reporting;
-        TimeEntryRescue rescue(&m_f->settings, &m_f->notifications, &reporting, m_f->container.get());
-        rescue.rescueUnsyncedTimeEntries(oldPath);
+        rescueFrom(oldPath);
         Project *localProject = m_f->context().insert(
             Project::make({.supabaseId = project, .workspaceId = workspace, .name = u"Site"_s}));
         m_f->addTask(u"Build"_s, true, localProject)->setSupabaseId(serverTask);
@@ -322,9 +345,7 @@ private Q_SLOTS:
             old->mainContext().save(u"fixture"_s);
         }
         TimerEngine &engine = launch(sync, ann.userId, workspace);
-        ErrorReporting reporting;
-        TimeEntryRescue rescue(&m_f->settings, &m_f->notifications, &reporting, m_f->container.get());
-        rescue.rescueUnsyncedTimeEntries(oldPath);
+        rescueFrom(oldPath);
 
         // Another device, which had not heard of the delete, closed its running copy at a newer
         // timer's start and uploaded it with a note.
@@ -369,9 +390,7 @@ private Q_SLOTS:
         old.reset();
 
         TimerEngine &engine = launch(sync, ann.userId, workspace);
-        ErrorReporting reporting;
-        TimeEntryRescue rescue(&m_f->settings, &m_f->notifications, &reporting, m_f->container.get());
-        rescue.rescueUnsyncedTimeEntries(oldPath);
+        rescueFrom(oldPath);
 
         // Held, then edited and uploaded before the first task pull lets it go.
         TimeEntry *held = local(id);
@@ -434,13 +453,7 @@ private Q_SLOTS:
         QVERIFY(newerRow);
 
         // Rescued before the engine starts, as at launch; it runs on, held until the task pull.
-        m_f->openStore(true);
-        ErrorReporting reporting;
-        TimeEntryRescue rescue(&m_f->settings, &m_f->notifications, &reporting, m_f->container.get());
-        rescue.rescueUnsyncedTimeEntries(oldPath);
-        TimerEngine &engine = m_f->makeEngine();
-        engine.setCurrentUserId(ann.userId);
-        engine.setCurrentWorkspaceId(workspace);
+        TimerEngine &engine = launchRescuing(oldPath, ann.userId, workspace);
         QCOMPARE(engine.currentEntry(), local(id));
 
         // The newer timer's row arrives first and closes the held one, which reads the server's row.
@@ -510,13 +523,7 @@ private Q_SLOTS:
         // timer runs on.
         proxy.setOnline(false);
         m_f->clock.setNow(now.addSecs(-600));
-        m_f->openStore(true);
-        ErrorReporting reporting;
-        TimeEntryRescue rescue(&m_f->settings, &m_f->notifications, &reporting, m_f->container.get());
-        rescue.rescueUnsyncedTimeEntries(oldPath);
-        TimerEngine &engine = m_f->makeEngine();
-        engine.setCurrentUserId(ann.userId);
-        engine.setCurrentWorkspaceId(workspace);
+        TimerEngine &engine = launchRescuing(oldPath, ann.userId, workspace);
         QCOMPARE(engine.currentEntry(), local(nextId));
         engine.setTimeEntrySyncService(&sync);
         QTRY_VERIFY_WITH_TIMEOUT(m_f->saves.contains(u"save push result"_s), 5000);
@@ -606,13 +613,7 @@ private Q_SLOTS:
         // Relaunched offline ten minutes ago on a fresh store, the entry rescued: held, it runs on.
         proxy.setOnline(false);
         m_f->clock.setNow(now.addSecs(-600));
-        m_f->openStore(true);
-        ErrorReporting reporting;
-        TimeEntryRescue rescue(&m_f->settings, &m_f->notifications, &reporting, m_f->container.get());
-        rescue.rescueUnsyncedTimeEntries(oldPath);
-        TimerEngine &engine = m_f->makeEngine();
-        engine.setCurrentUserId(ann.userId);
-        engine.setCurrentWorkspaceId(workspace);
+        TimerEngine &engine = launchRescuing(oldPath, ann.userId, workspace);
         QCOMPARE(engine.currentEntry(), local(id));
         engine.setTimeEntrySyncService(&sync);
         QTRY_VERIFY_WITH_TIMEOUT(m_f->saves.contains(u"save push result"_s), 5000);
