@@ -19,13 +19,26 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString updatedAtPrefix = u"{\"updated_at\":\""_s;
-// Not a column: it stays out of every comparison with a row.
+// Not columns: they stay out of every comparison with a row.
 const QString billingFreedKey = u"billing_freed_at"_s;
+const QString endGuessedKey = u"end_guessed"_s;
 // Every date this form writes has this width.
 constexpr qsizetype stampSize = 24; // "2026-01-02T03:04:05.678Z"
 
 using TimeEntryServerForm::Value;
 using TimeEntryServerForm::valueOf;
+
+/// The text with `"key":json` added at the end, so it still starts with its date.
+QString withMark(const QString &text, const QString &key, const QString &json)
+{
+    if (!text.endsWith(u'}') || !text.startsWith(u'{'))
+        return text;
+    QString out = text.chopped(1);
+    if (out.size() > 1)
+        out += u',';
+    out += u"\""_s + key + u"\":"_s + json + u'}';
+    return out;
+}
 
 Value endedOnly(const TimeEntry &e, const Value &value)
 {
@@ -192,14 +205,18 @@ bool isBilledStatus(const QJsonValue &status)
 
 QString withBillingFreed(const QString &text, const QDateTime &at)
 {
-    if (billingFreedAt(text) || !text.endsWith(u'}') || !text.startsWith(u'{'))
+    if (billingFreedAt(text))
         return text;
-    // Added at the end, so the text still starts with its date.
-    QString out = text.chopped(1);
-    if (out.size() > 1)
-        out += u',';
-    out += u"\""_s + billingFreedKey + u"\":\""_s + Iso8601::withMilliseconds(at) + u"\"}"_s;
-    return out;
+    return withMark(text, billingFreedKey, u'"' + Iso8601::withMilliseconds(at) + u'"');
+}
+
+QString deletedValuesText(const TimeEntry &entry)
+{
+    const QString text = baseText(entry, entry.updatedAt());
+    // A row read back from it takes the end for a device's guess, as the server row had it.
+    if (entry.endedAt() && entry.guessedEndedAt() == entry.endedAt())
+        return withMark(text, endGuessedKey, u"true"_s);
+    return text;
 }
 
 std::optional<QDateTime> billingFreedAt(const QString &text)

@@ -59,6 +59,9 @@ QString baseText(const TimeEntry &entry, const QDateTime &agreedAt, bool withTas
 QString datedText(const QDateTime &agreedAt);
 /// Whether a billing status as this form and the server row write it is invoiced or paid.
 bool isBilledStatus(const QJsonValue &status);
+/// The values a deleted entry's tombstone keeps: its base text dated at its last change, marked
+/// when its end is one a device guessed for a copy it saw running, which is no stop the person made.
+QString deletedValuesText(const TimeEntry &entry);
 /// A deleted entry's values (a base text) marked as freed from their invoice at `at`, on this
 /// device's clock, as the invoice went after the entry; a text marked already keeps its first mark.
 QString withBillingFreed(const QString &text, const QDateTime &at);

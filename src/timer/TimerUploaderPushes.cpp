@@ -317,7 +317,7 @@ void TimerUploader::removeWithTombstone(TimeEntry &entry)
         .userId = entry.userId() ? entry.userId() : m_core.currentUserId(),
         .workspaceId = entry.workspaceId() ? entry.workspaceId() : m_core.currentWorkspaceId(),
         .createdAt = m_core.now(),
-        .values = TimeEntryServerValues::acknowledgedText(entry, entry.updatedAt()),
+        .values = TimeEntryServerForm::deletedValuesText(entry),
         .serverBase = entry.serverBase(),
     }));
     context.remove(&entry);

@@ -396,6 +396,60 @@ private Q_SLOTS:
         QCOMPARE(serverRow(id).note, std::optional(u"Written elsewhere"_s));
     }
 
+    void aDeletedEntryComesBackRunningPastAnEndOnlyGuessedHere_data()
+    {
+        // How this device ended the other device's timer before deleting it: closed where its own newer
+        // timer began (a guess), or stopped by the person.
+        QTest::addColumn<bool>("guessed");
+        QTest::newRow("closed at a newer timer's start here: it runs on") << true;
+        QTest::newRow("stopped by the person here: the stop holds") << false;
+    }
+
+    void aDeletedEntryComesBackRunningPastAnEndOnlyGuessedHere()
+    {
+        QFETCH(bool, guessed);
+        TimeEntry *current = guessed ? startUploaded() : nullptr;
+        const QUuid id = QUuid::createUuid();
+        laptopWrites(id, now().addSecs(-1800), std::nullopt);
+        pull();
+        TimeEntry *copy = m_f->context().find<TimeEntry>(id);
+        QVERIFY(copy);
+        if (guessed) {
+            QTRY_VERIFY_WITH_TIMEOUT(!copy->isRunning() && !copy->needsSync(), 5000);
+            QCOMPARE(copy->endedAt(), std::optional(current->startedAt()));
+            QVERIFY(serverRow(id).endGuessed);
+            stopUploaded(60);
+        } else {
+            QCOMPARE(engine().currentEntry(), copy);
+            stopUploaded(60);
+            QVERIFY(!serverRow(id).endGuessed);
+        }
+        const QDateTime end = *copy->endedAt();
+        QPointer<BackgroundTask> followUp = TimeEntryWriter(engine()).remove(id).remote;
+        QTRY_VERIFY_WITH_TIMEOUT(!followUp || followUp->isFinished(), 5000);
+        QVERIFY(m_f->context().find<SyncTombstone>(id)->confirmedAt());
+        // The other device, offline meanwhile, discarded idle time up to past that end: its timer runs
+        // from there, and it uploads it once back.
+        m_f->advance(600);
+        const QDateTime startThere = end.addSecs(300);
+        laptopWrites(id, startThere, std::nullopt);
+
+        pull();
+
+        TimeEntry *back = m_f->context().find<TimeEntry>(id);
+        QVERIFY(back);
+        QCOMPARE(back->startedAt(), startThere);
+        QTRY_VERIFY_WITH_TIMEOUT(!back->needsSync(), 5000);
+        QVERIFY(EventLoopWaits::settleNetwork(*m_desk.client->network()));
+        // Nothing was tracked past a stop the person made: it ends where it now begins.
+        const std::optional<QDateTime> ended = guessed ? std::nullopt : std::optional(startThere);
+        QCOMPARE(back->endedAt(), ended);
+        QCOMPARE(engine().currentEntry() == back, guessed);
+        const RemoteTimeEntryRow row = serverRow(id);
+        QCOMPARE(row.startedAt, startThere);
+        QCOMPARE(row.endedAt, ended);
+    }
+
     void aChangeMadeElsewhereBeforeTheDeleteHereDoesNotBringItBack_data()
     {
         // How the other device dates its note: as the row's latest change, or as the field's own
