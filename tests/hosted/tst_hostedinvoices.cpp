@@ -19,6 +19,8 @@ private Q_SLOTS:
     void initTestCase();
     void theServerNumbersFromItsCounterInOneStep();
     void aChangeIsDatedWithinWhatTheServerKnows();
+    void anInvoiceDeleteIsDatedWhenItWasMade_data();
+    void anInvoiceDeleteIsDatedWhenItWasMade();
 
 private:
     QUuid newUser(const QString &email);
@@ -168,6 +170,56 @@ void HostedInvoicesTest::aChangeIsDatedWithinWhatTheServerKnows()
     QCOMPARE(changedAt(), u"now"_s);
     QVERIFY(write(u"ahead"_s, today.addYears(1).toString(Qt::ISODate)));
     QCOMPARE(changedAt(), u"now"_s);
+}
+
+// A delete sent with when it was made (offline, long before it arrives) is kept as made then, within
+// the invoice's life: never before it was created, never later than now. A plain DELETE is now.
+void HostedInvoicesTest::anInvoiceDeleteIsDatedWhenItWasMade_data()
+{
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<int>("minutesAgo");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("made offline") << true << 10 << u"named"_s;
+    QTest::addRow("named before the invoice was made") << true << 120 << u"created"_s;
+    QTest::addRow("named ahead of the server") << true << -60 << u"now"_s;
+    QTest::addRow("a plain delete") << false << 0 << u"now"_s;
+}
+
+void HostedInvoicesTest::anInvoiceDeleteIsDatedWhenItWasMade()
+{
+    QFETCH(bool, named);
+    QFETCH(int, minutesAgo);
+    QFETCH(QString, expected);
+    const QUuid ana = newUser(
+        u"ana-%1@deletes.test"_s.arg(QString::fromUtf8(QTest::currentDataTag())).replace(u' ', u'-'));
+    const QUuid workspace = workspaceOf(ana);
+    const QString invoice = invoiceIn(ana, workspace);
+    QVERIFY(
+        m_db->asSuperuser(u"UPDATE public.invoices SET created_at = now() - interval '1 hour' WHERE id = ?"_s,
+                {invoice})
+            .ok);
+    if (named) {
+        const QString call
+            = u"SELECT count(*) FROM public.delete_invoice(?::uuid, now() - ?::int * interval '1 minute')"_s;
+        const SqlOutcome deleted = m_db->as(ana, call, {invoice, minutesAgo}, true);
+        QVERIFY2(deleted.ok, qPrintable(deleted.message));
+        QCOMPARE(deleted.rows.first().first().toInt(), 1);
+        // Already gone: nothing more to delete, and the date stays.
+        QCOMPARE(m_db->as(ana, call, {invoice, 1}, true).rows.first().first().toInt(), 0);
+    } else {
+        QVERIFY(m_db->as(ana, u"DELETE FROM public.invoices WHERE id = ?"_s, {invoice}, true).ok);
+    }
+    // Each date as its distance from now in whole minutes: the two statements run a moment apart.
+    const SqlOutcome kept = m_db->asSuperuser(
+        u"SELECT CASE WHEN d.deleted_at > now() - interval '1 minute' AND d.deleted_at <= now() THEN 'now'"
+        u" WHEN d.deleted_at BETWEEN now() - interval '61 minutes' AND now() - interval '59 minutes'"
+        u" THEN 'created'"
+        u" WHEN d.deleted_at BETWEEN now() - interval '11 minutes' AND now() - interval '9 minutes'"
+        u" THEN 'named' END FROM public.deleted_invoices d WHERE d.id = ?"_s,
+        {invoice});
+    QVERIFY2(kept.ok && kept.rows.size() == 1, qPrintable(kept.message));
+    QCOMPARE(kept.rows.first().first().toString(), expected);
+    QVERIFY(m_db->asSuperuser(u"SELECT 1 FROM public.invoices WHERE id = ?"_s, {invoice}).rows.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(HostedInvoicesTest)

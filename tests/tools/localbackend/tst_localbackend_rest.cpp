@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 using namespace localbackend;
@@ -26,6 +27,8 @@ private Q_SLOTS:
     void readsAreCappedAtMaxRows();
     void upsertMergesAndIgnores();
     void aChangeIsNeverDatedPastTheWriteThatCarriedIt();
+    void anInvoiceDeleteIsDatedWhenItWasMade_data();
+    void anInvoiceDeleteIsDatedWhenItWasMade();
     void updateAndDeleteReturnRows();
     void constraintViolationsNameTheConstraint();
     void otherUsersRowsAreInvisibleAndUntouchable();
@@ -318,6 +321,64 @@ void LocalBackendRestTest::aChangeIsNeverDatedPastTheWriteThatCarriedIt()
             qPrintable(u"write %1: name dated %2, row stamped %3"_s.arg(i).arg(
                 dated.toString(Qt::ISODateWithMs), stamp.toString(Qt::ISODateWithMs))));
     }
+}
+
+// A delete sent with when it was made (offline, long before it arrives) is kept as made then, within
+// the invoice's life: never before it was created, never later than now. A plain DELETE is now.
+void LocalBackendRestTest::anInvoiceDeleteIsDatedWhenItWasMade_data()
+{
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<int>("minutesAgo");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("made offline") << true << 10 << u"named"_s;
+    QTest::addRow("named before the invoice was made") << true << 120 << u"created"_s;
+    QTest::addRow("named ahead of the server") << true << -60 << u"now"_s;
+    QTest::addRow("a plain delete") << false << 0 << u"now"_s;
+}
+
+void LocalBackendRestTest::anInvoiceDeleteIsDatedWhenItWasMade()
+{
+    QFETCH(bool, named);
+    QFETCH(int, minutesAgo);
+    QFETCH(QString, expected);
+    const QJsonObject session = f->signUp(u"deletes@example.com"_s);
+    const QString workspace = f->createWorkspace(session, u"Studio"_s);
+    const QString owner = LocalBackendFixture::accessToken(session);
+    const Reply created = f->post(u"/rest/v1/invoices"_s,
+        QJsonObject {{u"workspace_id"_s, workspace},
+            {u"client_id"_s, QUuid::createUuid().toString(QUuid::WithoutBraces)}},
+        owner, {{"Prefer", "return=representation"}});
+    QCOMPARE(created.status, 201);
+    const QString id = created.array().first().toObject().value(u"id"_s).toString();
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    const QDateTime createdAt = start.addSecs(-3600);
+    f->backend().database().query(
+        u"UPDATE invoices SET created_at = ? WHERE id = ?"_s, {createdAt.toString(Qt::ISODateWithMs), id});
+    const QDateTime madeAt = start.addSecs(-60 * minutesAgo);
+    if (named) {
+        const QJsonObject call {
+            {u"p_invoice_id"_s, id}, {u"p_deleted_at"_s, madeAt.toString(Qt::ISODateWithMs)}};
+        const Reply deleted = f->post(u"/rest/v1/rpc/delete_invoice"_s, call, owner);
+        QCOMPARE(deleted.status, 200);
+        QCOMPARE(deleted.array().size(), 1);
+        // Already gone: nothing more to delete, and the date stays.
+        QCOMPARE(f->post(u"/rest/v1/rpc/delete_invoice"_s, call, owner).array().size(), 0);
+    } else {
+        QCOMPARE(f->send("DELETE", u"/rest/v1/invoices?id=eq."_s + id, {}, {}, owner).status, 204);
+    }
+    const QDateTime end = QDateTime::currentDateTimeUtc();
+    QCOMPARE(f->rowCount(u"invoices"_s), 0);
+    const QJsonArray kept
+        = f->get(u"/rest/v1/deleted_invoices?select=deleted_at&id=eq."_s + id, owner).array();
+    QCOMPARE(kept.size(), 1);
+    const QDateTime at
+        = QDateTime::fromString(kept.first().toObject().value(u"deleted_at"_s).toString(), Qt::ISODateWithMs);
+    if (expected == u"named"_s)
+        QCOMPARE(at, madeAt);
+    else if (expected == u"created"_s)
+        QCOMPARE(at, createdAt);
+    else
+        QVERIFY2(at >= start.addMSecs(-1) && at <= end, qPrintable(at.toString(Qt::ISODateWithMs)));
 }
 
 void LocalBackendRestTest::updateAndDeleteReturnRows()

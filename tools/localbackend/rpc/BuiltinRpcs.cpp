@@ -17,6 +17,7 @@ QJsonValue teamRemoveWorkspaceMember(RpcCall &call);
 QJsonValue teamCancelWorkspaceInvite(RpcCall &call);
 QJsonValue createAIReportSharingToken(RpcCall &call);
 QJsonValue assignInvoiceNumber(RpcCall &call);
+QJsonValue deleteInvoice(RpcCall &call);
 
 // Each procedure the program calls gets a file under rpc/ and one line here.
 void registerBuiltinRpcs(RpcRegistry &registry)
@@ -35,6 +36,7 @@ void registerBuiltinRpcs(RpcRegistry &registry)
     registry.add(u"team_cancel_workspace_invite"_s, teamCancelWorkspaceInvite);
     registry.add(u"ai_report_create_sharing_token"_s, createAIReportSharingToken);
     registry.add(u"assign_invoice_number"_s, assignInvoiceNumber);
+    registry.add(u"delete_invoice"_s, deleteInvoice);
 }
 
 } // namespace localbackend
