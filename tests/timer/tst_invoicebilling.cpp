@@ -616,6 +616,83 @@ private Q_SLOTS:
         QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Paid);
     }
 
+    // The desk deletes a written invoice offline; the laptop, offline too, edits the invoice (which
+    // waits) and marks one of its entries paid by hand, after the delete or before it. Back online the
+    // desk's delete goes up first; the laptop follows it when its invoice edit goes up, after its
+    // entry's upload or before it. A paid mark made after the delete stands on all three, though the
+    // delete reached the server later than the mark; one made before goes with the invoice.
+    void aBillingChosenAfterADeleteMadeOfflineElsewhereOutlastsItsFollowing_data()
+    {
+        QTest::addColumn<bool>("markedAfter");
+        QTest::addColumn<bool>("entryFirst");
+        QTest::addRow("marked after, entry uploaded before the follow") << true << true;
+        QTest::addRow("marked after, followed before the entry's upload") << true << false;
+        QTest::addRow("marked before, followed before the entry's upload") << false << false;
+    }
+    void aBillingChosenAfterADeleteMadeOfflineElsewhereOutlastsItsFollowing()
+    {
+        QFETCH(bool, markedAfter);
+        QFETCH(bool, entryFirst);
+        const QUuid marked = uploadedEntry(1)->id();
+        const QUuid other = uploadedEntry(3)->id();
+        auto deskInvoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        Invoice *invoice = deskInvoiceOf({marked, other});
+        awaitBlocking(deskInvoices->pushLocalInvoice(*invoice));
+        const QUuid row = *invoice->supabaseId();
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        ProxiedDevice &laptop = *laptopDevice;
+        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
+        awaitBlocking(laptopInvoices->fetchInvoices(m_workspace));
+        Invoice *copy = copyOf(laptop, row);
+        QVERIFY(copy);
+        const QUuid copyId = copy->id();
+        QCOMPARE(laptop.stored(marked)->billingStatus(), BillingStatus::Invoiced);
+
+        m_desk->proxy.pause();
+        laptop.proxy.pause();
+        const auto markPaid = [&] {
+            chooseBilling(laptop, *laptop.stored(marked), BillingStatus::Paid, laptop.f.clock.now());
+        };
+        if (!markedAfter)
+            markPaid();
+        pass(60, {m_desk.get(), &laptop});
+        QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(deskInvoices->deleteInvoice(*invoice)));
+        pass(60, {m_desk.get(), &laptop});
+        copy->setNotes(u"Thank you"_s);
+        copy->setNeedsSync(true);
+        copy->setUpdatedAt(laptop.f.clock.now());
+        laptop.f.context().save(u"edit"_s);
+        QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(laptopInvoices->updateInvoice(*copy)));
+        if (markedAfter)
+            markPaid();
+        pass(60, {m_desk.get(), &laptop});
+
+        laptop.proxy.resume();
+        if (entryFirst) {
+            awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+            QCOMPARE(serverRow(marked).value(u"billing_status"_s).toString(), u"paid"_s);
+        }
+        pass(60, {m_desk.get(), &laptop});
+        m_desk->proxy.resume();
+        awaitBlocking(deskInvoices->pushPending());
+        QCOMPARE(deskInvoices->pendingCount(), 0);
+        pass(60, {m_desk.get(), &laptop});
+        awaitBlocking(laptopInvoices->pushPending());
+        awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+        QCOMPARE(laptopInvoices->pendingCount(), 0);
+        QVERIFY(!laptop.f.context().find<Invoice>(copyId));
+
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        const BillingStatus expected = markedAfter ? BillingStatus::Paid : BillingStatus::Unbilled;
+        for (const auto &[entry, status] : {std::pair {marked, expected}, {other, BillingStatus::Unbilled}}) {
+            QCOMPARE(serverRow(entry).value(u"billing_status"_s).toString(), rawValue(status));
+            QCOMPARE(m_desk->stored(entry)->billingStatus(), status);
+            QCOMPARE(laptop.stored(entry)->billingStatus(), status);
+            QVERIFY(!laptop.stored(entry)->needsSync());
+        }
+    }
+
     // A device, offline, marks the time of an invoice paid by hand and then deletes the invoice, both
     // within its clock's tick: the desk, which drafted it, or the laptop, whose copy of the combined
     // line names no entry. Back online, the delete's confirmation or the entry's upload reaches the
@@ -1119,7 +1196,8 @@ private Q_SLOTS:
         InvoicePayment *payment = m_desk->f.context().insert(InvoicePayment::make({.invoiceId = invoiceId,
             .amount = invoice->total(),
             .paidAt = m_desk->f.clock.now(),
-            .invoice = invoice}));
+            .invoice = invoice,
+            .updatedAt = m_desk->f.clock.now()}));
         QVERIFY_THROWS_EXCEPTION(
             InvoiceSyncError, awaitBlocking(invoices->recordPayment(*payment, *invoice)));
         if (paidHere) {

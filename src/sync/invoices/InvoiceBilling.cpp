@@ -2,6 +2,8 @@
 
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"
+#include "models/InvoicePayment.h"
+#include "models/InvoiceStatus.h"
 #include "models/SyncTombstone.h"
 #include "models/TimeEntry.h"
 #include "models/TimeEntryServerForm.h"
@@ -73,6 +75,21 @@ int markEntries(
     return changed;
 }
 
+QDateTime paidHere(const Invoice &invoice)
+{
+    QDateTime at;
+    for (const InvoicePayment *payment : invoice.payments()) {
+        if (payment->needsSync() || !payment->supabaseId())
+            at = std::max(at, payment->updatedAt());
+    }
+    if (invoice.status() == rawValue(InvoiceStatus::Paid)) {
+        if (const std::optional<QDateTime> marked = FieldChangeTimes::localTime(
+                invoice.fieldChangeTimes(), u"status"_s, QJsonValue(invoice.status())))
+            at = std::max(at, *marked);
+    }
+    return at;
+}
+
 std::optional<QDateTime> billingChosenHere(const TimeEntry &entry)
 {
     std::optional<QDateTime> chosen;
@@ -142,11 +159,18 @@ QList<QUuid> freeEntries(ModelContext &context, const ConfirmedDelete &confirmed
         if (confirmed.goneFromServer.contains(id) && entry->hasServerBase() && !entry->holdsServerValues())
             continue;
         const QDateTime before = std::max(deletedOnServer, confirmed.heardAt.value(id));
+        const std::optional<QDateTime> chosen = billingChosenHere(*entry);
+        const auto afterTheDelete
+            = [&](const QDateTime &at) { return changeTimeOnServer(at, confirmed.serverOffsetMs) > before; };
+        // Marked paid along with the invoice's own payment, made here since: it goes with the invoice.
+        const bool paidWithItHere = entry->billingStatus() == BillingStatus::Paid
+            && confirmed.paidHereAt.isValid() && afterTheDelete(confirmed.paidHereAt);
         const bool itsOwnBilling = confirmed.deletedElsewhere
             && (entry->billingStatus() == BillingStatus::Invoiced
-                || entry->billingStatus() == BillingStatus::Paid);
-        const std::optional<QDateTime> here = itsOwnBilling ? std::nullopt : billingChosenHere(*entry);
-        const bool laterHere = here && changeTimeOnServer(*here, confirmed.serverOffsetMs) > before;
+                || entry->billingStatus() == BillingStatus::Paid)
+            && (!chosen || !afterTheDelete(*chosen) || paidWithItHere);
+        const std::optional<QDateTime> here = itsOwnBilling ? std::nullopt : chosen;
+        const bool laterHere = here && afterTheDelete(*here);
         const auto server = confirmed.onServer.constFind(id);
         // A row brought back by an edit made after the delete (or edited since in another field) still
         // holds the state heard before it, dated only by that later write: nobody chose it since.

@@ -62,10 +62,19 @@ struct ConfirmedDelete {
     QSet<QUuid> goneFromServer;
     /// The server's clock minus this device's.
     qint64 serverOffsetMs = 0;
-    /// Deleted elsewhere while the invoice still stood here: an invoiced or paid state chosen here and
-    /// not sent yet was its own billing (its draft, its payment), and goes with it.
+    /// Deleted elsewhere while the invoice still stood here: an invoiced or paid state chosen here
+    /// before the delete was its own billing (its draft, its payment), and goes with it; one chosen
+    /// after it is a later change and stands, but for time marked paid as the invoice was paid here
+    /// since (paidHereAt).
     bool deletedElsewhere = false;
+    /// For a delete followed here: when the invoice took a payment or was marked paid here, not sent
+    /// yet, on this device's clock (paidHere).
+    QDateTime paidHereAt;
 };
+
+/// When the invoice last took a payment or was marked paid here, not sent yet, on this device's clock;
+/// none when it holds no such change.
+QDateTime paidHere(const Invoice &invoice);
 
 /// The entry's billing state in the server values this device last agreed on; none without them.
 std::optional<QString> agreedBilling(const TimeEntry &entry);

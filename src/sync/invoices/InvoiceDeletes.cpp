@@ -183,8 +183,10 @@ QCoro::Task<bool> InvoiceSyncService::followDeleteMadeElsewhere(QUuid invoiceId,
                 billedElsewhere.insert(entryId);
         }
     }
+    InvoiceBilling::ConfirmedDelete followed {.serverOffsetMs = serverOffsetMs(),
+        .deletedElsewhere = true,
+        .paidHereAt = InvoiceBilling::paidHere(*invoice)};
     m_context.remove(invoice);
-    InvoiceBilling::ConfirmedDelete followed {.serverOffsetMs = serverOffsetMs(), .deletedElsewhere = true};
     for (const QUuid &entryId : billed) {
         if (!billedElsewhere.contains(entryId))
             followed.entryIds.append(entryId);
@@ -312,8 +314,17 @@ QCoro::Task<> InvoiceSyncService::confirmDelete(QUuid tombstoneId, QString opera
             // Its payments go with it: read while they stand.
             confirmed.paidAt = co_await lastPaymentOn(tombstoneId);
         }
-        // A row already gone counts as deleted.
-        co_await m_client.from(tableOf(entityType)).remove().eq(u"id"_s, tombstoneId).execute();
+        // A row already gone counts as deleted. An invoice's delete names when the person made it: a
+        // device that follows it orders it by that against the changes made meanwhile.
+        if (entityType == InvoiceTombstoneType::invoice) {
+            co_await m_clock.measured();
+            const QDateTime madeAt = confirmed.deletedAt.isValid() ? confirmed.deletedAt : now();
+            const QJsonObject parameters {{u"p_invoice_id"_s, UuidText::lower(tombstoneId)},
+                {u"p_deleted_at"_s, Iso8601::withMilliseconds(*madeOnServer(madeAt))}};
+            co_await m_client.rpc(u"delete_invoice"_s, parameters);
+        } else {
+            co_await m_client.from(tableOf(entityType)).remove().eq(u"id"_s, tombstoneId).execute();
+        }
         // Whether the time's billing was chosen again since the delete, here or elsewhere, is read
         // from its rows once nothing bills it there any more.
         if (!billed.isEmpty()) {
