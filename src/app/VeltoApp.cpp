@@ -14,6 +14,8 @@
 #include "app/backup/BackupSettingsModel.h"
 #include "app/backup/PendingRestore.h"
 #include "app/backup/StoreBackups.h"
+#include "app/shell/mainwindow/MainWindowModel.h"
+#include "app/shell/mainwindow/MainWindowNavigation.h"
 #include "backend/AuthController.h"
 #include "backend/BackendConnection.h"
 #include "backend/SharedBackendClient.h"
@@ -28,11 +30,13 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/frontmost/X11FrontmostLayer.h"
+#include "platform/memory/HeapRelease.h"
 #include "platform/memory/MemoryPressureSource.h"
 #include "platform/shortcuts/X11GlobalShortcutRegistrar.h"
 #include "platform/statusitem/StatusItem.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
+#include "platform/store/StoreBulk.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "platform/updates/UpdateFeed.h"
@@ -50,6 +54,8 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <QVersionNumber>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -598,8 +604,26 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     m_signedIn = authController()->isSignedIn();
     m_commands->setSignedIn(m_signedIn);
     connect(authController(), &AuthController::authStateChanged, this, &VeltoApp::handleSignInStateChange);
+    releaseHeapAfterBursts(container->mainContext());
     m_modelContainer = std::move(container);
     Q_EMIT readyChanged();
+}
+
+void VeltoApp::releaseHeapAfterBursts(ModelContext &context)
+{
+    m_heapRelease = new HeapRelease(std::chrono::seconds(1), this);
+    // The store's load has just ended; the kept session's hand-over and its first pull follow.
+    m_heapRelease->request();
+    connect(this, &VeltoApp::initialSessionRestoreCompletedChanged, m_heapRelease, &HeapRelease::request);
+    connect(&StoreBulks::of(context), &StoreBulks::settled, m_heapRelease, &HeapRelease::request);
+    // The screen left goes with its rows and caches.
+    MainWindowNavigation *navigation
+        = static_cast<MainWindowModel *>(m_composition->mainWindowModel())->navigation();
+    connect(navigation, &MainWindowNavigation::changed, m_heapRelease,
+        [this, navigation, shown = navigation->sidebarSelection()]() mutable {
+            if (std::exchange(shown, navigation->sidebarSelection()) != shown)
+                m_heapRelease->request();
+        });
 }
 
 void VeltoApp::makeCommandPaletteLauncher()

@@ -22,6 +22,7 @@ class AppCommands;
 class AppServices;
 class AppShortcuts;
 class GlobalShortcutRegistrar;
+class HeapRelease;
 class FrontmostWindowLayer;
 class AuthController;
 class SignInViewModel;
@@ -32,6 +33,7 @@ class CommandPaletteLauncher;
 class FloatingPanelLayer;
 class ErrorReporting;
 class ModelContainer;
+class ModelContext;
 class NotificationCenter;
 class Settings;
 class StatusItem;
@@ -195,6 +197,8 @@ public:
     /// The launch-time session restore has ended; until then the main window shows its splash.
     bool initialSessionRestoreCompleted() const { return m_initialSessionRestoreCompleted; }
     StoreBackups *storeBackups() const { return m_storeBackups; }
+    /// Hands freed heap back after the load, a pull or a screen left; absent until the services exist.
+    HeapRelease *heapRelease() const { return m_heapRelease; }
     /// The backup block of the settings; absent until the start-up task has run.
     QObject *backupSettings() const;
     /// What the settings window's tabs work with; absent until the services exist.
@@ -224,6 +228,7 @@ private:
     QCoro::Task<> runStartup();
     std::unique_ptr<ModelContainer> openFallbackStore(const QString &reason);
     void configureServices(std::unique_ptr<ModelContainer> container);
+    void releaseHeapAfterBursts(ModelContext &context);
     void mainContentAppeared();
     void observeAppNotifications();
     void updateStatusItemVisibility();
@@ -264,5 +269,6 @@ private:
     bool m_startupRunning = false;
     bool m_initialSessionRestoreCompleted = false;
     StoreBackups *m_storeBackups;
+    HeapRelease *m_heapRelease = nullptr;
     bool m_restartRequested = false;
 };

@@ -34,6 +34,7 @@
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
+#include "platform/memory/HeapRelease.h"
 #include "platform/store/ModelContext.h"
 #include "timer/TimerEngine.h"
 #include "tracking/views/palette/CommandPaletteModel.h"
@@ -47,6 +48,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -145,7 +147,10 @@ private Q_SLOTS:
             u"/Velto/WorkManagement/ExternalWorkPanelView.qml"_s, u"/Velto/App/screens/"_s};
         QVERIFY2(read.from(otherSections).isEmpty(), qPrintable(read.from(otherSections).join(u' ')));
         QVERIFY2(read.from(overlayFiles).isEmpty(), qPrintable(read.from(overlayFiles).join(u' ')));
+        // Leaving Tracking hands back the heap its screen and the pulls freed, once things are quiet.
+        QSignalSpy released(app.heapRelease(), &HeapRelease::released);
         window->navigation()->select(u"Clients"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(released.count() > 0, 5000);
         const auto currentScreen = [&]() -> ClientsViewModel * {
             QQuickItem *view = findItem(main->contentItem(), u"clientsView"_s);
             return view ? view->property("screen").value<ClientsViewModel *>() : nullptr;

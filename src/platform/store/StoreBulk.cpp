@@ -27,10 +27,14 @@ void StoreBulks::releaseNext()
         next->release();
         // Started again from within its own timeout: the next one waits for another turn, with
         // the events that came meanwhile handled first.
-        if (!m_held.isEmpty())
+        if (!m_held.isEmpty()) {
             m_release.start();
-        return;
+            return;
+        }
+        break;
     }
+    if (!isOpen() && m_held.isEmpty())
+        Q_EMIT settled();
 }
 
 StoreBulks &StoreBulks::of(ModelContext &context)

@@ -21,6 +21,10 @@ public:
     /// Releases the follower after the last open bulk ends, after those held before it.
     void hold(SettledChanges *follower);
 
+Q_SIGNALS:
+    /// The last open bulk ended and every follower it held was released: the pull's work is done.
+    void settled();
+
 private:
     friend class StoreBulk;
     explicit StoreBulks(ModelContext &context);

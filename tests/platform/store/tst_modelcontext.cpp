@@ -476,6 +476,8 @@ void ModelContextTest::aBulksSavesReachItsFollowersOnceAfterItsLastEnds()
     connect(
         &follower, &SettledChanges::changed, this, [&heard](const ModelChange &change) { heard << change; });
     QSignalSpy announced(&context, &ModelContext::changed);
+    // Said once the last bulk ended and every follower heard its saves.
+    QSignalSpy settled(&StoreBulks::of(context), &StoreBulks::settled);
     Task *task = nullptr;
     {
         const StoreBulk outer(context);
@@ -494,12 +496,14 @@ void ModelContextTest::aBulksSavesReachItsFollowersOnceAfterItsLastEnds()
         QCoreApplication::processEvents();
         QVERIFY(StoreBulks::areOpen(context));
         QVERIFY(heard.isEmpty());
+        QCOMPARE(settled.count(), 0);
     }
     // Each save was announced as ever; the follower hears them as one, in a turn of its own.
     QCOMPARE(announced.count(), 3);
     QVERIFY(!StoreBulks::areOpen(context));
     QVERIFY(heard.isEmpty());
     QTRY_COMPARE(heard.size(), 1);
+    QCOMPARE(settled.count(), 1);
     QCOMPARE(heard[0].reason, u"bulk settled"_s);
     QCOMPARE(heard[0].entityNames, (QSet<QString> {u"Task"_s, u"Entry"_s}));
     QCOMPARE(heard[0].objectIds.size(), 2);
@@ -515,6 +519,7 @@ void ModelContextTest::aBulksSavesReachItsFollowersOnceAfterItsLastEnds()
     }
     QCoreApplication::processEvents();
     QCOMPARE(heard.size(), 2);
+    QCOMPARE(settled.count(), 2);
 
     // A bulk opened before the last one's end was heard: both are heard once, after the second.
     std::optional<StoreBulk> first(std::in_place, context);
@@ -526,25 +531,35 @@ void ModelContextTest::aBulksSavesReachItsFollowersOnceAfterItsLastEnds()
     context.save(u"b"_s);
     QCoreApplication::processEvents();
     QCOMPARE(heard.size(), 2);
+    QCOMPARE(settled.count(), 2);
     second.reset();
     QTRY_COMPARE(heard.size(), 3);
+    QCOMPARE(settled.count(), 3);
     QCOMPARE(heard[2].objectIds.size(), 2);
     QCoreApplication::processEvents();
     QCOMPARE(heard.size(), 3);
 
-    // Every follower holding the saves is released, each once, one after the other.
+    // Every follower holding the saves is released, each once, one after the other, and only then
+    // is the bulk settled.
     SettledChanges other(context);
     int otherHeard = 0;
-    connect(&other, &SettledChanges::changed, this, [&] { ++otherHeard; });
+    QStringList order;
+    connect(&other, &SettledChanges::changed, this, [&] {
+        ++otherHeard;
+        order << u"follower"_s;
+    });
+    connect(&follower, &SettledChanges::changed, this, [&] { order << u"follower"_s; });
+    connect(&StoreBulks::of(context), &StoreBulks::settled, this, [&] { order << u"settled"_s; });
     std::optional<StoreBulk> third(std::in_place, context);
     make<Task>(context, u"C"_s);
     context.save(u"c"_s);
     third.reset();
-    QTRY_COMPARE(otherHeard, 1);
-    QTRY_COMPARE(heard.size(), 4);
+    QTRY_COMPARE(settled.count(), 4);
+    QCOMPARE(order, (QStringList {u"follower"_s, u"follower"_s, u"settled"_s}));
     QCoreApplication::processEvents();
     QCOMPARE(otherHeard, 1);
     QCOMPARE(heard.size(), 4);
+    QCOMPARE(settled.count(), 4);
 }
 
 void ModelContextTest::secondContextSeesSaves()

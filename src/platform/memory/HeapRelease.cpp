@@ -1,0 +1,23 @@
+#include "platform/memory/HeapRelease.h"
+
+#include <malloc.h>
+
+HeapRelease::HeapRelease(std::chrono::milliseconds quiet, QObject *parent)
+    : QObject(parent)
+{
+    m_quiet.setSingleShot(true);
+    m_quiet.setInterval(quiet);
+    connect(&m_quiet, &QTimer::timeout, this, &HeapRelease::release);
+}
+
+void HeapRelease::request()
+{
+    m_quiet.start();
+}
+
+void HeapRelease::release()
+{
+    // A few milliseconds for a heap of a few hundred megabytes, every thread's arena included.
+    malloc_trim(0);
+    Q_EMIT released();
+}
