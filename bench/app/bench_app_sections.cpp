@@ -12,6 +12,8 @@
 //   visit    every section twice: the first frame after the click, the longest block until the
 //            screen settles, leaving it, the memory before and after; then at rest the frames drawn
 //            and the CPU, idle and with a timer running, against bare windows doing the same.
+// Memory is read as the program leaves its heap (after the engine's garbage collection), and again
+// once trimmed for comparison.
 // Budgets: a section's first frame under 200 ms, the second visit no slower than the first, leaving
 // under 50 ms, no block over 100 ms at launch or in the first pull; launch within 5 x the bare first
 // frame; memory after the visits within 1.2 x after sign-in, the own share within 40 MB and 0.5 KB per
@@ -342,7 +344,9 @@ int stateSignIn()
     result(u"pullBlockCpuMs"_s, afterHandOver.longestCpuMs());
     printCounts(program);
     program.app->scenes()->engine()->collectGarbage();
-    result(u"signInRssKb"_s, double(residentKb()));
+    // As the program leaves it; the trimmed figure is what its heap holds in use and scattered.
+    result(u"signInRssKb"_s, double(residentKbAsLeft()));
+    result(u"signInTrimmedRssKb"_s, double(residentKb()));
     result(u"signInHeld"_s, double(heldRecords(program)));
     // Without the teardown: under a heap profiler, what is still held at the exit is what it held.
     std::fflush(stdout);
@@ -523,8 +527,9 @@ int stateVisit()
     program.mainWindowModel()->navigation()->setSidebarSelection(std::nullopt);
     runFor(settleMs);
     program.app->scenes()->engine()->collectGarbage();
-    const qint64 before = residentKb();
+    const qint64 before = residentKbAsLeft();
     result(u"visitSignedInRssKb"_s, double(before));
+    result(u"visitSignedInTrimmedRssKb"_s, double(residentKb()));
     result(u"visitHeld"_s, double(heldRecords(program)));
     for (int round = 0; round < 2; ++round) {
         for (const QString &section : visitedSections()) {
@@ -540,7 +545,8 @@ int stateVisit()
     program.app->scenes()->engine()->collectGarbage();
     runFor(settleMs);
     program.app->scenes()->engine()->collectGarbage();
-    result(u"visitAfterRssKb"_s, double(residentKb()));
+    result(u"visitAfterRssKb"_s, double(residentKbAsLeft()));
+    result(u"visitAfterTrimmedRssKb"_s, double(residentKb()));
 
     if (!qEnvironmentVariable("VELTO_BENCH_STATES", u"rest"_s).contains(u"rest"_s))
         std::_Exit(0);
@@ -584,7 +590,7 @@ int stateBareRest()
     QObject *window = engine.rootObjects().value(0);
     runFor(3000);
     engine.collectGarbage();
-    result(u"bareRssKb"_s, double(residentKb()));
+    result(u"bareRssKb"_s, double(residentKbAsLeft()));
     const Rest idle = measureRest(restSeconds);
     result(u"bareIdleFrames"_s, idle.frames);
     result(u"bareIdleCore"_s, idle.corePercent);
@@ -867,6 +873,16 @@ int serve()
         failed += within ? 0 : 1;
         return within;
     };
+    // The rows read memory as the program leaves it; what a trim of the heap would still leave:
+    const auto trimmedMb
+        = [](const StateRun &run, const QString &key) { return figure(valueOr(run, key) / 1024, 0, "MB"); };
+    if (!signIn.results.empty())
+        std::printf(
+            "once trimmed: after the first sign-in %s\n", trimmedMb(signIn, u"signInTrimmedRssKb"_s).c_str());
+    if (!visit.results.empty())
+        std::printf("once trimmed: signed in with years held %s, after every section twice %s\n",
+            trimmedMb(visit, u"visitSignedInTrimmedRssKb"_s).c_str(),
+            trimmedMb(visit, u"visitAfterTrimmedRssKb"_s).c_str());
     std::printf("\n");
     for (const QString &name : visitedSections()) {
         if (visit.results.empty())

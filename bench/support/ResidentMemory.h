@@ -5,10 +5,9 @@
 
 #include <malloc.h>
 
-/// Resident memory of this process in KB, after the heap gave back what it could.
-inline qint64 residentKb()
+/// Resident memory of this process in KB, as the program left it.
+inline qint64 residentKbAsLeft()
 {
-    malloc_trim(0);
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
@@ -17,4 +16,11 @@ inline qint64 residentKb()
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     }
     return 0;
+}
+
+/// Resident memory of this process in KB, after the heap gave back what it could.
+inline qint64 residentKb()
+{
+    malloc_trim(0);
+    return residentKbAsLeft();
 }
