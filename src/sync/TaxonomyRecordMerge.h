@@ -49,19 +49,23 @@ QDateTime localFieldChangeTime(const Local &local, const QString &column, const 
     return local.updatedAt();
 }
 
-/// Keeps the record's field change times in step with its values before each save: a field changed
-/// here is dated at the record's `updatedAt`, which its editor set when the change was made.
+/// The record's field change times as its next save dates them: a field changed here is dated at the
+/// record's `updatedAt`, which its editor set when the change was made.
+template <typename Local, typename Row>
+QString fieldChangeTimesAsSaved(const Local &local, const TaxonomyFieldList<Local, Row> &fields)
+{
+    // A record with nothing to send owes no change time.
+    if (!local.needsSync())
+        return {};
+    return FieldChangeTimes::refreshed(local.fieldChangeTimes(), TaxonomyFields::localValues(local, fields),
+        ServerBase::fromText(local.serverBase()), local.updatedAt());
+}
+
+/// Keeps the record's field change times in step with its values before each save.
 template <typename Local, typename Row>
 void dateFieldChanges(Local &local, const TaxonomyFieldList<Local, Row> &fields)
 {
-    // A record with nothing to send owes no change time.
-    if (!local.needsSync()) {
-        local.setFieldChangeTimes(QString());
-        return;
-    }
-    local.setFieldChangeTimes(
-        FieldChangeTimes::refreshed(local.fieldChangeTimes(), TaxonomyFields::localValues(local, fields),
-            ServerBase::fromText(local.serverBase()), local.updatedAt()));
+    local.setFieldChangeTimes(fieldChangeTimesAsSaved(local, fields));
 }
 
 /// Fields that hold the row's value and were changed to it here later than the row dates it: the
@@ -148,6 +152,13 @@ template <typename Local, typename Row>
 RecordMergeOutcome mergeRecord(Local &local, const Row &row, const TaxonomyFieldList<Local, Row> &fields,
     TaxonomyRowSource source, qint64 serverOffsetMs = 0)
 {
+    // A change an editor sends before saving it is not dated yet when its write finds the row moved:
+    // dated here against the base it was made over, as its save would, or a change to the value the
+    // row holds already leaves no time owed, and an older change from elsewhere wins.
+    if constexpr (DatesFields<Local> && requires { local.needsSync(); }) {
+        if (local.needsSync())
+            local.setFieldChangeTimes(fieldChangeTimesAsSaved(local, fields));
+    }
     const TaxonomyFields::RowBase agreed = TaxonomyFields::rowBase(row, fields);
     const AgreedBase<Local> agreedBase(agreed.text);
     // The server changed nothing since the last agreement, so every local value stands; a record
@@ -234,9 +245,8 @@ QJsonObject withFieldChangeTimes(
 {
     if constexpr (DatesFields<Local>) {
         const QJsonObject values = TaxonomyFields::localValues(local, fields);
-        const QString dated = local.needsSync() ? FieldChangeTimes::refreshed(local.fieldChangeTimes(),
-                                  values, ServerBase::fromText(local.serverBase()), local.updatedAt())
-                                                : local.fieldChangeTimes();
+        const QString dated
+            = local.needsSync() ? fieldChangeTimesAsSaved(local, fields) : local.fieldChangeTimes();
         const QJsonObject times = FieldChangeTimes::onServer(dated, values, serverOffsetMs);
         if (!times.isEmpty())
             body.insert(QStringLiteral("field_changed_at"), times);
