@@ -35,6 +35,26 @@ constexpr int changedOnServerRounds = 3;
 /// The entries the pass after such an upload reaches.
 constexpr int outrunUploadLimit = 100;
 
+/// What a deleted entry held here that the server never got (a stop or an edit made offline before
+/// the delete), and when the row it goes over was agreed; none when the server holds it all.
+std::optional<std::pair<ServerBase, QDateTime>> unsentLastValues(const SyncTombstone &tombstone)
+{
+    if (!tombstone.values() || !tombstone.serverBase() || tombstone.confirmedAt()
+        || TimeEntryServerForm::isOnlyDated(*tombstone.serverBase()))
+        return std::nullopt;
+    const std::optional<QDateTime> agreedAt = TimeEntryServerValues::agreedAt(*tombstone.serverBase());
+    if (!agreedAt)
+        return std::nullopt;
+    ServerBase values = ServerBase::fromText(*tombstone.values());
+    const ServerBase agreed = ServerBase::fromText(*tombstone.serverBase());
+    for (const TimeEntryServerValues::Field &f : TimeEntryServerValues::fields()) {
+        if (TimeEntryServerValues::baseValue(values, f.key)
+            != TimeEntryServerValues::baseValue(agreed, f.key))
+            return std::pair(std::move(values), *agreedAt);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 bool TimerUploader::hasBeenOnServer(const TimeEntry &entry)
@@ -332,10 +352,41 @@ QCoro::Task<std::optional<QString>> TimerUploader::deleteRemotely(QUuid entryId)
     const SessionScope scope = m_core.sessionScope();
     std::optional<QString> failure;
     std::optional<RemoteTimeEntryRow> removed;
-    try {
-        removed = co_await service->deleteRemoteEntry(entryId);
-    } catch (...) {
-        failure = TimerLogText::failure(std::current_exception());
+    // What was changed here before the delete goes up first: the server keeps the values its delete
+    // removed, and a device that brings the entry back merges with them, so a stop made here holds
+    // even once this device has forgotten the entry.
+    std::optional<QDateTime> lastValuesAt;
+    if (const SyncTombstone *tombstone = m_core.modelContext().find<SyncTombstone>(entryId)) {
+        const std::optional<QUuid> userId
+            = tombstone->userId() ? tombstone->userId() : m_core.currentUserId();
+        if (auto unsent = unsentLastValues(*tombstone); unsent && userId) {
+            try {
+                lastValuesAt = co_await service->writeLastValues(
+                    entryId, *userId, std::move(unsent->first), unsent->second);
+            } catch (...) {
+                failure = TimerLogText::failure(std::current_exception());
+            }
+            if (!self)
+                co_return failure;
+            if (!scopeStillCurrent(scope, u"the last values of a deleted entry"_s))
+                co_return u"The signed-in scope changed"_s;
+            SyncTombstone *written = m_core.modelContext().find<SyncTombstone>(entryId);
+            // The server agreed on what was written: a retried delete does not write it again.
+            if (lastValuesAt && written && written->values())
+                written->setServerBase(TimeEntryServerForm::redated(*written->values(), *lastValuesAt));
+            if (!failure && !lastValuesAt) {
+                qCInfo(lcTimerEngine).noquote()
+                    << u"Entry %1 changed on the server since it was deleted here; deleted as it is there"_s
+                           .arg(TimerLogText::id(entryId));
+            }
+        }
+    }
+    if (!failure) {
+        try {
+            removed = co_await service->deleteRemoteEntry(entryId);
+        } catch (...) {
+            failure = TimerLogText::failure(std::current_exception());
+        }
     }
     if (!self)
         co_return failure;

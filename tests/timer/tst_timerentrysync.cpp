@@ -450,6 +450,60 @@ private Q_SLOTS:
         QCOMPARE(row.endedAt, ended);
     }
 
+    void aChangeMadeOfflineBeforeTheDeleteStaysWithTheDeleteOnTheServer_data()
+    {
+        // Made here offline, then the entry deleted here; the other device may change it meanwhile.
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("changedThere");
+        QTest::newRow("stopped") << u"stopped"_s << false;
+        QTest::newRow("note written after the stop") << u"note"_s << false;
+        QTest::newRow("stopped, noted there meanwhile") << u"stopped"_s << true;
+    }
+
+    void aChangeMadeOfflineBeforeTheDeleteStaysWithTheDeleteOnTheServer()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, changedThere);
+        TimeEntry *entry = startUploaded();
+        const QUuid id = entry->id();
+        const QDateTime start = entry->startedAt();
+        if (change == u"note")
+            stopUploaded(600);
+        m_deskProxy->pause();
+        if (changedThere)
+            laptopWrites(id, start, std::nullopt, u"Written elsewhere"_s);
+        if (change == u"stopped") {
+            m_f->advance(600);
+            QPointer<BackgroundTask> push = engine().stop();
+            QTRY_VERIFY_WITH_TIMEOUT(!push || push->isFinished(), 5000);
+        } else {
+            editNoteHere(*entry);
+        }
+        const std::optional<QDateTime> endHere = entry->endedAt();
+        QVERIFY(endHere);
+        QVERIFY(entry->needsSync());
+        QPointer<BackgroundTask> followUp = TimeEntryWriter(engine()).remove(id).remote;
+        QTRY_VERIFY_WITH_TIMEOUT(!followUp || followUp->isFinished(), 5000);
+        QVERIFY(!m_f->context().find<SyncTombstone>(id)->confirmedAt());
+
+        m_deskProxy->resume();
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        QVERIFY(m_f->context().find<SyncTombstone>(id)->confirmedAt());
+        QVERIFY(!awaitBlocking(m_sync->fetchEntry(id)));
+        // What a device that brings the entry back merges with: the stop made here is among them,
+        // though this device may forget the entry (a backup restored) before that happens.
+        const QList<RemoteTimeEntryRow> last = awaitBlocking(m_sync->fetchDeletedEntries({id}));
+        QCOMPARE(last.size(), 1);
+        if (changedThere) {
+            // Changed there since it was agreed here: not written over, deleted as it is there.
+            QCOMPARE(last.first().note, std::optional(u"Written elsewhere"_s));
+            return;
+        }
+        QCOMPARE(last.first().endedAt, endHere);
+        if (change == u"note")
+            QCOMPARE(last.first().note, std::optional(u"Written here"_s));
+    }
+
     void aChangeMadeElsewhereBeforeTheDeleteHereDoesNotBringItBack_data()
     {
         // How the other device dates its note: as the row's latest change, or as the field's own

@@ -362,6 +362,61 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
     throw TimeEntrySyncError::pushFailed(lastFailure);
 }
 
+QCoro::Task<std::optional<QDateTime>> TimeEntrySyncService::writeLastValues(
+    const QUuid &entryId, const QUuid &userId, ServerBase values, QDateTime agreedAt)
+{
+    QPointer<TimeEntrySyncService> self = this;
+    std::optional<UnderlyingError> unmeasured;
+    try {
+        if (m_client)
+            co_await ServerClockOffset::of(*m_client, m_clock).measured();
+    } catch (...) {
+        unmeasured = UnderlyingError::from(std::current_exception());
+    }
+    if (!self)
+        co_return std::nullopt;
+    if (unmeasured)
+        throw TimeEntrySyncError::pushFailed(*unmeasured);
+    QJsonObject parameters {
+        {u"p_id"_s, UuidText::upper(entryId)},
+        {u"p_user_id"_s, UuidText::upper(userId)},
+        {u"p_expected_updated_at"_s, Iso8601::withMilliseconds(agreedAt)},
+    };
+    // Only the synced fields: a base text may keep marks of this device's own beside them.
+    for (const TimeEntryServerValues::Field &field : TimeEntryServerValues::fields()) {
+        const QJsonValue value = values.value(field.key);
+        const QString key = u"p_"_s + field.key;
+        if (value.isBool())
+            parameters.insert(key, value.toBool() ? u"true"_s : u"false"_s);
+        else if (value.isDouble() && field.key == u"rounding_minutes"_s)
+            parameters.insert(key, QString::number(qint64(value.toDouble())));
+        else if (value.isDouble())
+            parameters.insert(key, TimeEntryUpsertParameters::realNumberText(value.toDouble()));
+        else if (value.isString())
+            parameters.insert(key, value.toString());
+    }
+    // Dated when they were changed here, as their own upload would have been.
+    if (const std::optional<QDateTime> changed = values.updatedAt()) {
+        const qint64 offsetMs = m_client ? ServerClockOffset::of(*m_client, m_clock).offsetMs() : 0;
+        parameters.insert(
+            u"p_changed_at"_s, Iso8601::withMilliseconds(changeTimeOnServer(*changed, offsetMs)));
+    }
+    const UpsertAnswer answer = co_await callUpsert(parameters);
+    if (!self)
+        co_return std::nullopt;
+    if (!answer.failure) {
+        veltoLog(lcTimeEntrySync, "TimeEntrySyncService")
+            << "✅ Wrote the last values of deleted entry " << UuidText::upper(entryId);
+        co_return answer.updatedAt.value_or(serverNow());
+    }
+    if (isChangedOnServer(*answer.failure))
+        co_return std::nullopt;
+    veltoLog(lcTimeEntrySync, "TimeEntrySyncService")
+        << "❌ Could not write the last values of deleted entry " << UuidText::upper(entryId) << ": "
+        << answer.failure->description;
+    throw TimeEntrySyncError::pushFailed(*answer.failure);
+}
+
 QCoro::Task<std::optional<RemoteTimeEntryRow>> TimeEntrySyncService::deleteRemoteEntry(const QUuid &entryId)
 {
     setLastError(std::nullopt);
