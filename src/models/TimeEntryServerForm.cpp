@@ -197,6 +197,25 @@ QString datedText(const QDateTime &agreedAt)
     return updatedAtPrefix + Iso8601::withMilliseconds(agreedAt) + u"\"}"_s;
 }
 
+QString syncedText(const QString &text, const QDateTime &agreedAt, bool withTask)
+{
+    const QJsonObject values = QJsonDocument::fromJson(text.toUtf8()).object();
+    QString out = updatedAtPrefix + Iso8601::withMilliseconds(agreedAt) + u'"';
+    for (const LocalField &f : fields()) {
+        const QJsonValue value = values.value(f.key);
+        if ((!withTask && f.key == u"task_id") || value.isNull() || value.isUndefined())
+            continue;
+        out += u",\""_s + f.key + u"\":"_s;
+        if (value.isString())
+            appendJson(out, Value(std::in_place_type<QString>, value.toString()));
+        else if (value.isBool())
+            appendJson(out, Value(std::in_place_type<bool>, value.toBool()));
+        else
+            appendJson(out, Value(std::in_place_type<double>, value.toDouble()));
+    }
+    return out + u'}';
+}
+
 bool isBilledStatus(const QJsonValue &status)
 {
     return status == QJsonValue(rawValue(BillingStatus::Invoiced))

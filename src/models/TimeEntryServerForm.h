@@ -57,6 +57,9 @@ std::optional<QUuid> workspaceId(const TimeEntry &entry);
 QString baseText(const TimeEntry &entry, const QDateTime &agreedAt, bool withTask = true);
 /// The base text that holds only the date of an agreement.
 QString datedText(const QDateTime &agreedAt);
+/// The synced fields of a base text (a mark of this device's own left out), as baseText writes them,
+/// dated `agreedAt`. `withTask` false leaves the task out.
+QString syncedText(const QString &text, const QDateTime &agreedAt, bool withTask = true);
 /// Whether a billing status as this form and the server row write it is invoiced or paid.
 bool isBilledStatus(const QJsonValue &status);
 /// The values a deleted entry's tombstone keeps: its base text dated at its last change, marked

@@ -2,6 +2,7 @@
 // copy goes up, and deletes kept as tombstones until the server confirms them.
 #include "timer/TimerUploader.h"
 
+#include "models/Project.h"
 #include "models/SyncTombstone.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
@@ -11,6 +12,7 @@
 #include "platform/store/ModelContext.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
+#include "timer/RemoteEntryMerge.h"
 #include "timer/RunningTimer.h"
 #include "timer/ScopeCheck.h"
 #include "timer/ServerRowFollower.h"
@@ -21,6 +23,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -36,8 +39,15 @@ constexpr int changedOnServerRounds = 3;
 constexpr int outrunUploadLimit = 100;
 
 /// What a deleted entry held here that the server never got (a stop or an edit made offline before
-/// the delete), and when the row it goes over was agreed; none when the server holds it all.
-std::optional<std::pair<ServerBase, QDateTime>> unsentLastValues(const SyncTombstone &tombstone)
+/// the delete), and when the row it goes over was agreed.
+struct UnsentLastValues {
+    QString values;
+    QDateTime agreedAt;
+    std::optional<QUuid> taskId;
+};
+
+/// None when the server holds all the deleted entry had here.
+std::optional<UnsentLastValues> unsentLastValues(const SyncTombstone &tombstone)
 {
     if (!tombstone.values() || !tombstone.serverBase() || tombstone.confirmedAt()
         || TimeEntryServerForm::isOnlyDated(*tombstone.serverBase()))
@@ -45,14 +55,17 @@ std::optional<std::pair<ServerBase, QDateTime>> unsentLastValues(const SyncTombs
     const std::optional<QDateTime> agreedAt = TimeEntryServerValues::agreedAt(*tombstone.serverBase());
     if (!agreedAt)
         return std::nullopt;
-    ServerBase values = ServerBase::fromText(*tombstone.values());
+    const ServerBase values = ServerBase::fromText(*tombstone.values());
     const ServerBase agreed = ServerBase::fromText(*tombstone.serverBase());
-    for (const TimeEntryServerValues::Field &f : TimeEntryServerValues::fields()) {
-        if (TimeEntryServerValues::baseValue(values, f.key)
-            != TimeEntryServerValues::baseValue(agreed, f.key))
-            return std::pair(std::move(values), *agreedAt);
-    }
-    return std::nullopt;
+    const bool unsent = std::ranges::any_of(TimeEntryServerValues::fields(), [&](const auto &f) {
+        return TimeEntryServerValues::baseValue(values, f.key)
+            != TimeEntryServerValues::baseValue(agreed, f.key);
+    });
+    if (!unsent)
+        return std::nullopt;
+    const QUuid taskId(values.value(u"task_id"_s).toString());
+    return UnsentLastValues {
+        *tombstone.values(), *agreedAt, taskId.isNull() ? std::nullopt : std::optional(taskId)};
 }
 
 } // namespace
@@ -355,26 +368,42 @@ QCoro::Task<std::optional<QString>> TimerUploader::deleteRemotely(QUuid entryId)
     // What was changed here before the delete goes up first: the server keeps the values its delete
     // removed, and a device that brings the entry back merges with them, so a stop made here holds
     // even once this device has forgotten the entry.
-    std::optional<QDateTime> lastValuesAt;
     if (const SyncTombstone *tombstone = m_core.modelContext().find<SyncTombstone>(entryId)) {
         const std::optional<QUuid> userId
             = tombstone->userId() ? tombstone->userId() : m_core.currentUserId();
         if (auto unsent = unsentLastValues(*tombstone); unsent && userId) {
+            const TaskItem *task
+                = RemoteEntryMerge(m_core.modelContext()).findTaskBySupabaseId(unsent->taskId);
+            const std::optional<QUuid> projectId
+                = task && task->project() ? task->project()->supabaseId() : std::nullopt;
+            std::optional<QString> written;
+            std::optional<QString> refused;
             try {
-                lastValuesAt = co_await service->writeLastValues(
-                    entryId, *userId, std::move(unsent->first), unsent->second);
+                written = co_await service->writeLastValues(
+                    entryId, *userId, unsent->values, unsent->agreedAt, projectId);
+            } catch (const TimeEntrySyncError &error) {
+                // Unreachable, the delete would not go either: both wait for the next pass.
+                if (error.underlying() && error.underlying()->unreachable)
+                    failure = error.message();
+                else
+                    refused = error.message();
             } catch (...) {
-                failure = TimerLogText::failure(std::current_exception());
+                refused = TimerLogText::failure(std::current_exception());
             }
             if (!self)
                 co_return failure;
             if (!scopeStillCurrent(scope, u"the last values of a deleted entry"_s))
                 co_return u"The signed-in scope changed"_s;
-            SyncTombstone *written = m_core.modelContext().find<SyncTombstone>(entryId);
+            SyncTombstone *held = m_core.modelContext().find<SyncTombstone>(entryId);
             // The server agreed on what was written: a retried delete does not write it again.
-            if (lastValuesAt && written && written->values())
-                written->setServerBase(TimeEntryServerForm::redated(*written->values(), *lastValuesAt));
-            if (!failure && !lastValuesAt) {
+            if (written && held)
+                held->setServerBase(*written);
+            if (refused) {
+                // Never a reason to keep the entry on the server: deleted as it is there.
+                qCWarning(lcTimerEngine).noquote()
+                    << u"The last values of deleted entry %1 were refused (%2); deleted as it is there"_s.arg(
+                           TimerLogText::id(entryId), *refused);
+            } else if (!failure && !written) {
                 qCInfo(lcTimerEngine).noquote()
                     << u"Entry %1 changed on the server since it was deleted here; deleted as it is there"_s
                            .arg(TimerLogText::id(entryId));

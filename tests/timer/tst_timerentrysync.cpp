@@ -452,32 +452,44 @@ private Q_SLOTS:
 
     void aChangeMadeOfflineBeforeTheDeleteStaysWithTheDeleteOnTheServer_data()
     {
-        // Made here offline, then the entry deleted here; the other device may change it meanwhile.
+        // Made here offline, then the entry deleted here; meanwhile the other device may note it, the
+        // entry's task may be gone from the server, or its workspace be one this user left.
         QTest::addColumn<QString>("change");
-        QTest::addColumn<bool>("changedThere");
-        QTest::newRow("stopped") << u"stopped"_s << false;
-        QTest::newRow("note written after the stop") << u"note"_s << false;
-        QTest::newRow("stopped, noted there meanwhile") << u"stopped"_s << true;
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("keptThere");
+        QTest::newRow("stopped") << u"stopped"_s << QString() << true;
+        QTest::newRow("note written after the stop") << u"note"_s << QString() << true;
+        QTest::newRow("stopped, noted there meanwhile") << u"stopped"_s << u"noted there"_s << false;
+        QTest::newRow("stopped, task gone from the server") << u"stopped"_s << u"task gone"_s << true;
+        QTest::newRow("stopped, moved to a workspace left") << u"stopped"_s << u"workspace left"_s << false;
     }
 
     void aChangeMadeOfflineBeforeTheDeleteStaysWithTheDeleteOnTheServer()
     {
         QFETCH(QString, change);
-        QFETCH(bool, changedThere);
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, keptThere);
         TimeEntry *entry = startUploaded();
         const QUuid id = entry->id();
         const QDateTime start = entry->startedAt();
         if (change == u"note")
             stopUploaded(600);
         m_deskProxy->pause();
-        if (changedThere)
+        if (meanwhile == u"noted there")
             laptopWrites(id, start, std::nullopt, u"Written elsewhere"_s);
+        if (meanwhile == u"task gone")
+            m_task->setSupabaseId(QUuid::createUuid());
         if (change == u"stopped") {
             m_f->advance(600);
             QPointer<BackgroundTask> push = engine().stop();
             QTRY_VERIFY_WITH_TIMEOUT(!push || push->isFinished(), 5000);
         } else {
             editNoteHere(*entry);
+        }
+        if (meanwhile == u"workspace left") {
+            // The server refuses the row there: the delete goes all the same.
+            entry->setWorkspaceId(QUuid::createUuid());
+            engine().save(u"edit time entry"_s);
         }
         const std::optional<QDateTime> endHere = entry->endedAt();
         QVERIFY(endHere);
@@ -494,12 +506,15 @@ private Q_SLOTS:
         // though this device may forget the entry (a backup restored) before that happens.
         const QList<RemoteTimeEntryRow> last = awaitBlocking(m_sync->fetchDeletedEntries({id}));
         QCOMPARE(last.size(), 1);
-        if (changedThere) {
-            // Changed there since it was agreed here: not written over, deleted as it is there.
-            QCOMPARE(last.first().note, std::optional(u"Written elsewhere"_s));
+        if (!keptThere) {
+            // Not written over: deleted as it is there.
+            QCOMPARE(last.first().endedAt, std::nullopt);
+            QCOMPARE(last.first().note,
+                meanwhile == u"noted there" ? std::optional(u"Written elsewhere"_s) : std::nullopt);
             return;
         }
         QCOMPARE(last.first().endedAt, endHere);
+        QCOMPARE(last.first().taskId, std::nullopt);
         if (change == u"note")
             QCOMPARE(last.first().note, std::optional(u"Written here"_s));
     }

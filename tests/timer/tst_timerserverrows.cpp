@@ -400,7 +400,15 @@ private Q_SLOTS:
     void anEntryBroughtBackElsewhereSendsTheChangeMadeHereBeforeItsDelete()
     {
         const QUuid id = QUuid::createUuid();
-        const QJsonObject written = finishedRowHeardHere(id);
+        finishedRowHeardHere(id);
+        const RemoteTimeEntryRow heard = *awaitBlocking(m_desk->sync->fetchEntry(id));
+        m_laptop->engine().setCurrentUserId(user());
+        m_laptop->engine().setCurrentWorkspaceId(heard.workspaceId);
+        m_laptop->f->clock.setNow(m_desk->f->clock.now());
+        awaitBlocking(m_laptop->engine().applyRemoteChange(RemoteTimeEntryChange::upsert(heard)));
+        TimeEntry *there = m_laptop->f->context().find<TimeEntry>(id);
+        QVERIFY(there && !there->needsSync());
+
         TimeEntry *entry = m_desk->f->context().find<TimeEntry>(id);
         QVERIFY(entry && !entry->needsSync());
         const std::optional<Decimal> rate = Decimal::fromString(u"90.50"_s);
@@ -412,15 +420,22 @@ private Q_SLOTS:
         awaitBlocking(engine().pushUnsyncedEntries(10));
         QVERIFY(m_desk->f->context().find<SyncTombstone>(id)->confirmedAt());
 
-        QJsonObject again = written;
-        again.insert(u"p_note"_s, u"Changed there"_s);
-        TimeEntrySyncTestBackend::upsertRow(*m_laptop->account.client, again);
+        // The laptop, which never heard the delete, notes the entry later: its upload finds the row
+        // deleted, merges with what the delete removed and brings the entry back.
+        m_laptop->f->advance(60);
+        there->setNote(u"Changed there"_s);
+        there->setUpdatedAt(m_laptop->f->clock.now());
+        there->setNeedsSync(true);
+        m_laptop->f->context().save(u"edit time entry"_s);
+        awaitBlocking(m_laptop->engine().pushUnsyncedEntries(10));
+        QVERIFY(awaitBlocking(m_desk->sync->fetchEntry(id)));
         awaitBlocking(engine().applyRemoteChange(
             RemoteTimeEntryChange::upsert(*awaitBlocking(m_desk->sync->fetchEntry(id)))));
 
         QTRY_COMPARE_WITH_TIMEOUT(awaitBlocking(m_desk->sync->fetchEntry(id))->hourlyRate, rate, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!m_desk->f->context().find<TimeEntry>(id)->needsSync(), 5000);
         QCOMPARE(awaitBlocking(m_desk->sync->fetchEntry(id))->note, std::optional(u"Changed there"_s));
+        QCOMPARE(m_desk->f->context().find<TimeEntry>(id)->hourlyRate(), rate);
     }
 
     void aRowFromBeforeTheDeleteArrivingLateBringsNothingBack()

@@ -13,6 +13,7 @@
 #include "platform/supabase/SupabaseError.h"
 #include "sync/ChangeTime.h"
 #include "sync/FieldChangeTimes.h"
+#include "sync/ServerBase.h"
 #include "sync/ServerClockOffset.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
 #include "sync/timeentries/TimeEntrySyncLogging.h"
@@ -362,8 +363,8 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
     throw TimeEntrySyncError::pushFailed(lastFailure);
 }
 
-QCoro::Task<std::optional<QDateTime>> TimeEntrySyncService::writeLastValues(
-    const QUuid &entryId, const QUuid &userId, ServerBase values, QDateTime agreedAt)
+QCoro::Task<std::optional<QString>> TimeEntrySyncService::writeLastValues(
+    QUuid entryId, QUuid userId, QString values, QDateTime agreedAt, std::optional<QUuid> projectId)
 {
     QPointer<TimeEntrySyncService> self = this;
     std::optional<UnderlyingError> unmeasured;
@@ -377,6 +378,7 @@ QCoro::Task<std::optional<QDateTime>> TimeEntrySyncService::writeLastValues(
         co_return std::nullopt;
     if (unmeasured)
         throw TimeEntrySyncError::pushFailed(*unmeasured);
+    const ServerBase last = ServerBase::fromText(values);
     QJsonObject parameters {
         {u"p_id"_s, UuidText::upper(entryId)},
         {u"p_user_id"_s, UuidText::upper(userId)},
@@ -384,7 +386,7 @@ QCoro::Task<std::optional<QDateTime>> TimeEntrySyncService::writeLastValues(
     };
     // Only the synced fields: a base text may keep marks of this device's own beside them.
     for (const TimeEntryServerValues::Field &field : TimeEntryServerValues::fields()) {
-        const QJsonValue value = values.value(field.key);
+        const QJsonValue value = last.value(field.key);
         const QString key = u"p_"_s + field.key;
         if (value.isBool())
             parameters.insert(key, value.toBool() ? u"true"_s : u"false"_s);
@@ -395,19 +397,32 @@ QCoro::Task<std::optional<QDateTime>> TimeEntrySyncService::writeLastValues(
         else if (value.isString())
             parameters.insert(key, value.toString());
     }
+    // The project goes with the task it follows from, as an upload sends it.
+    if (projectId && parameters.contains(u"p_task_id"_s))
+        parameters.insert(u"p_project_id"_s, UuidText::upper(*projectId));
     // Dated when they were changed here, as their own upload would have been.
-    if (const std::optional<QDateTime> changed = values.updatedAt()) {
+    if (const std::optional<QDateTime> changed = last.updatedAt()) {
         const qint64 offsetMs = m_client ? ServerClockOffset::of(*m_client, m_clock).offsetMs() : 0;
         parameters.insert(
             u"p_changed_at"_s, Iso8601::withMilliseconds(changeTimeOnServer(*changed, offsetMs)));
     }
-    const UpsertAnswer answer = co_await callUpsert(parameters);
+    UpsertAnswer answer = co_await callUpsert(parameters);
     if (!self)
         co_return std::nullopt;
+    bool withTask = true;
+    if (answer.failure && parameters.contains(u"p_task_id"_s) && isTaskForeignKeyViolation(*answer.failure)) {
+        // The server does not have the task (not written yet, or deleted): the rest goes up without it.
+        parameters.remove(u"p_task_id"_s);
+        parameters.remove(u"p_project_id"_s);
+        withTask = false;
+        answer = co_await callUpsert(parameters);
+        if (!self)
+            co_return std::nullopt;
+    }
     if (!answer.failure) {
         veltoLog(lcTimeEntrySync, "TimeEntrySyncService")
             << "✅ Wrote the last values of deleted entry " << UuidText::upper(entryId);
-        co_return answer.updatedAt.value_or(serverNow());
+        co_return TimeEntryServerForm::syncedText(values, answer.updatedAt.value_or(serverNow()), withTask);
     }
     if (isChangedOnServer(*answer.failure))
         co_return std::nullopt;

@@ -5,7 +5,6 @@
 #include "platform/reachability/NetworkReachability.h"
 #include "platform/supabase/RealtimeChannel.h"
 #include "platform/supabase/SupabaseClient.h"
-#include "sync/ServerBase.h"
 #include "sync/SessionScope.h"
 #include "sync/timeentries/RemoteTimeEntryChange.h"
 #include "sync/timeentries/RemoteTimeEntryRow.h"
@@ -89,12 +88,13 @@ public:
     /// Answers the row as the delete removed it, none when the server held none. Throws
     /// TimeEntrySyncError deleteFailed.
     QCoro::Task<std::optional<RemoteTimeEntryRow>> deleteRemoteEntry(const QUuid &entryId);
-    /// Writes the values a deleted entry last had here (a base text's values, dated when they were
-    /// changed) over the row agreed at `agreedAt`, so the server keeps them with the delete. Answers
-    /// the row's new stamp; none when the row changed since (nothing written). Throws
-    /// TimeEntrySyncError pushFailed.
-    QCoro::Task<std::optional<QDateTime>> writeLastValues(
-        const QUuid &entryId, const QUuid &userId, ServerBase values, QDateTime agreedAt);
+    /// Writes the values a deleted entry last had here (a base text's, dated when they were changed)
+    /// over the row agreed at `agreedAt`, so the server keeps them with the delete; its task goes with
+    /// `projectId`, and neither when the server does not have the task. Answers the base the server
+    /// agreed on; none when the row changed since (nothing written). Throws TimeEntrySyncError
+    /// pushFailed.
+    QCoro::Task<std::optional<QString>> writeLastValues(
+        QUuid entryId, QUuid userId, QString values, QDateTime agreedAt, std::optional<QUuid> projectId);
     /// What an upload of the entry on its way sent, and what an upload whose answer was lost sent.
     UnansweredUpload unansweredUpload(const TimeEntry &entry) const;
     /// Whether an upload error is the server refusing the entry's task reference.
