@@ -453,7 +453,8 @@ private Q_SLOTS:
     void aChangeMadeOfflineBeforeTheDeleteStaysWithTheDeleteOnTheServer_data()
     {
         // Made here offline, then the entry deleted here; meanwhile the other device may note it, the
-        // entry's task may be gone from the server, or its workspace be one this user left.
+        // entry's task may be gone from the server, its workspace be one this user left, or its end be
+        // a guess of this device's.
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<bool>("keptThere");
@@ -462,6 +463,7 @@ private Q_SLOTS:
         QTest::newRow("stopped, noted there meanwhile") << u"stopped"_s << u"noted there"_s << false;
         QTest::newRow("stopped, task gone from the server") << u"stopped"_s << u"task gone"_s << true;
         QTest::newRow("stopped, moved to a workspace left") << u"stopped"_s << u"workspace left"_s << false;
+        QTest::newRow("ended by a guess here") << u"stopped"_s << u"end guessed"_s << true;
     }
 
     void aChangeMadeOfflineBeforeTheDeleteStaysWithTheDeleteOnTheServer()
@@ -485,6 +487,11 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(!push || push->isFinished(), 5000);
         } else {
             editNoteHere(*entry);
+        }
+        if (meanwhile == u"end guessed") {
+            // As when a newer timer here closed it: no stop the person made.
+            entry->setGuessedEndedAt(entry->endedAt());
+            engine().save(u"guess an end"_s);
         }
         if (meanwhile == u"workspace left") {
             // The server refuses the row there: the delete goes all the same.
@@ -514,6 +521,7 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(last.first().endedAt, endHere);
+        QCOMPARE(last.first().endGuessed, meanwhile == u"end guessed");
         QCOMPARE(last.first().taskId, std::nullopt);
         if (change == u"note")
             QCOMPARE(last.first().note, std::optional(u"Written here"_s));

@@ -397,6 +397,9 @@ QCoro::Task<std::optional<QString>> TimeEntrySyncService::writeLastValues(
         else if (value.isString())
             parameters.insert(key, value.toString());
     }
+    // An end guessed here for a copy seen running stays a guess, as its upload would have sent it.
+    if (last.value(u"end_guessed"_s).toBool() && parameters.contains(u"p_ended_at"_s))
+        parameters.insert(u"p_end_guessed"_s, u"true"_s);
     // The project goes with the task it follows from, as an upload sends it.
     if (projectId && parameters.contains(u"p_task_id"_s))
         parameters.insert(u"p_project_id"_s, UuidText::upper(*projectId));
