@@ -902,6 +902,20 @@ void ModelStoreTest::serverBasesKeepTheirTextExactly_data()
     QTest::addRow("starts as a kept-verbatim text") << u"\u001e{\"rate\":1}"_s;
     QTest::addRow("written with white space") << u"{\n  \"rate\": 1,\n  \"amount\" : 2\n}"_s;
     QTest::addRow("names back to back, one last") << u"\"id\":\"rate\":\"name\":"_s;
+    // Ids and times in the rows' forms are kept as bytes, which may be any byte, those marking a
+    // name or an id included; any other form of them is kept as text.
+    QTest::addRow("ids and times")
+        << u"{\"id\":\"1f1e1d1c-0a0b-4c0d-9e1f-1c1d1e1f2021\",\"a\":\"1F1E1D1C-0A0B-4C0D-9E1F-1C1D1E1F2021\","
+           "\"t\":\"2026-02-30T25:61:99.999Z\",\"u\":\"2026-12-20T07:37:19Z\","
+           "\"v\":\"2026-12-20T07:37:19.097+00:00\",\"w\":\"0000-00-00T00:00:00.000Z\"}"_s;
+    QTest::addRow("an id or a time cut short, run on or unquoted")
+        << u"[\"c4c5ebad-c982-4222-9b43-f1da9d2970d\",\"c4c5ebad-c982-4222-9b43-f1da9d2970d00\","
+           "\"c4c5ebad-c982-4222-9b43-f1da9d2970dg\",\"c4c5ebad+c982-4222-9b43-f1da9d2970d0\","
+           "c4c5ebad-c982-4222-9b43-f1da9d2970d0,\"2026-12-20T07:37:19.097Z0\",\"2026-12-20T07:37:19.09Z\"]"_s;
+    QTest::addRow("ids and times back to back, one last")
+        << u"\"c4c5ebad-c982-4222-9b43-f1da9d2970d0\"\"2026-12-20T07:37:19.097Z\""
+           "\"ffffffff-ffff-ffff-ffff-ffffffffffff\":\"2026-12-20T07:37:19.097Z\""_s;
+    QTest::addRow("an id cut at the end") << u"{\"id\":\"c4c5ebad-c982-4222-9b43-f1da9d2970d0"_s;
 }
 
 void ModelStoreTest::serverBasesKeepTheirTextExactly()
@@ -913,8 +927,16 @@ void ModelStoreTest::serverBasesKeepTheirTextExactly()
     // Equal exactly when the texts are: a merge that compares bases sees what it saw in the text.
     for (const QString &other : {QString(), u"{\"rate\":1}"_s, u"{\"rate\":1} "_s, text + u' '})
         QCOMPARE(ServerBaseText(other) == base, other == text);
-    if (QByteArrayView(QTest::currentDataTag()) == "a task's row")
-        QVERIFY2(base.packed().size() < text.toUtf8().size() * 3 / 4, "the column names are kept short");
+    if (QByteArrayView(QTest::currentDataTag()) == "a task's row") {
+        QVERIFY2(base.packed().size() < text.toUtf8().size() / 2, "names, ids and times are kept short");
+        // Each digit of an id or a time counts.
+        for (const auto &[from, to] :
+            {std::pair(u"9d2970d0"_s, u"9d2970d1"_s), std::pair(u"19.097Z"_s, u"19.098Z"_s)}) {
+            const QString other = QString(text).replace(from, to);
+            QCOMPARE(ServerBaseText(other).text(), other);
+            QVERIFY(!(ServerBaseText(other) == base));
+        }
+    }
 }
 
 // A load reads bases from the file's bytes without making their text first: the result must be the
@@ -930,6 +952,8 @@ void ModelStoreTest::serverBasesReadFromBytesAsFromTheirText_data()
     QTest::addRow("a byte that is not UTF-8") << QByteArray("{\"name\":\"\xFF\"}");
     QTest::addRow("an encoded surrogate") << QByteArray("{\"name\":\"\xED\xA0\x80\"}");
     QTest::addRow("cut inside a letter") << QByteArray("{\"name\":\"\xC3");
+    QTest::addRow("ids and times") << QByteArray(
+        R"({"id":"c4c5ebad-c982-4222-9b43-f1da9d2970d0","at":"2026-12-20T07:37:19.097Z"})");
 }
 
 void ModelStoreTest::serverBasesReadFromBytesAsFromTheirText()
