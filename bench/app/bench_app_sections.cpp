@@ -298,10 +298,14 @@ struct Program {
     /// The first pull has landed: the account's tasks, the newest entries and the invoices are here.
     void awaitFirstPull(const AccountSize &size)
     {
-        waitFor([&] {
-            return count<TaskItem>() >= size.tasks && count<TimeEntry>() >= 5000
-                && count<Invoice>() >= size.invoices;
-        });
+        // Measured without them, the figures would be of a smaller account.
+        if (!waitFor([&] {
+                return count<TaskItem>() >= size.tasks && count<TimeEntry>() >= 5000
+                    && count<Invoice>() >= size.invoices;
+            }))
+            qFatal("the first pull did not land: %lld tasks, %lld entries, %lld invoices",
+                static_cast<long long>(count<TaskItem>()), static_cast<long long>(count<TimeEntry>()),
+                static_cast<long long>(count<Invoice>()));
         runFor(3000);
     }
 };
@@ -793,6 +797,9 @@ int serve()
     settings.anonKey = "bench-sections-anon-key";
     settings.jwtSecret = "bench-sections-secret-of-32-characters!";
     settings.passwordIterations = 1000;
+    // On a loaded machine a read of the account's 10 000 tasks outlasts the half second a request may
+    // read for: the pull failed, and the program's next try came after the state had measured.
+    settings.readTimeLimitMs = 60000;
     settings.dataPath = dir.filePath(u"backend.sqlite"_s);
     localbackend::LocalBackend backend(settings);
     if (!backend.listen(0))
