@@ -64,13 +64,26 @@ Q_DECLARE_METATYPE(Setup)
 
 namespace {
 
-void heldByAWriter(const QString &path, Holder &holder)
+void holdForWriting(const QString &path, Holder &holder)
 {
-    writeStoreWithRows(path);
     sqlite3_open(QFile::encodeName(path).constData(), &holder.other);
     QCOMPARE(sqlite3_exec(holder.other, "BEGIN IMMEDIATE; DELETE FROM Note WHERE rowid = 1", nullptr, nullptr,
                  nullptr),
         SQLITE_OK);
+}
+
+void heldByAWriter(const QString &path, Holder &holder)
+{
+    writeStoreWithRows(path);
+    holdForWriting(path, holder);
+}
+
+// Nothing to upgrade: the open writes nothing, and another writer still makes it busy.
+void heldByAWriterOfACurrentFile(const QString &path, Holder &holder)
+{
+    writeStoreWithRows(path);
+    execSql(path, "PRAGMA user_version = 1");
+    holdForWriting(path, holder);
 }
 
 void heldExclusively(const QString &path, Holder &holder)
@@ -112,6 +125,17 @@ void truncated(const QString &path, Holder &)
     writeStoreWithRows(path);
     QFile file(path);
     QVERIFY(file.resize(file.size() / 2));
+}
+
+// A file of this build's format needs nothing written at open; its check runs beside the load.
+void freePagesMiscountedInACurrentFile(const QString &path, Holder &)
+{
+    writeStoreWithRows(path);
+    execSql(path, "PRAGMA user_version = 1");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(36));
+    file.write(QByteArray("\0\0\0\3", 4));
 }
 
 void randomBytes(const QString &path, Holder &)
@@ -242,6 +266,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("damaged");
         QTest::addColumn<StoreError::Kind>("kind");
         QTest::addRow("held by a writer") << &heldByAWriter << false << StoreError::Kind::Busy;
+        QTest::addRow("held by a writer, nothing to upgrade")
+            << &heldByAWriterOfACurrentFile << false << StoreError::Kind::Busy;
         QTest::addRow("held exclusively") << &heldExclusively << false << StoreError::Kind::Busy;
         QTest::addRow("write-protected file") << &writeProtected << false << StoreError::Kind::AccessDenied;
         QTest::addRow("write-protected folder")
@@ -251,6 +277,8 @@ private Q_SLOTS:
             << &writtenByANewerBuild << false << StoreError::Kind::IncompatibleSchema;
         QTest::addRow("truncated") << &truncated << true << StoreError::Kind::NotADatabase;
         QTest::addRow("random bytes") << &randomBytes << true << StoreError::Kind::NotADatabase;
+        QTest::addRow("free pages miscounted, nothing to upgrade")
+            << &freePagesMiscountedInACurrentFile << true << StoreError::Kind::NotADatabase;
     }
 
     void onlyADamagedStoreIsMovedAside()

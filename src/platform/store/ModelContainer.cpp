@@ -79,8 +79,17 @@ std::unique_ptr<ModelContainer> ModelContainer::open(
     std::unique_ptr<ModelContainer> container(new ModelContainer(configuration, entities));
     container->openStore();
     const bool phased = configuration.phases && !configuration.readOnly && !configuration.inMemory;
-    container->m_mainContext.reset(new ModelContext(*container, phased));
+    try {
+        container->m_mainContext.reset(new ModelContext(*container, phased));
+    } catch (const StoreError &) {
+        // A damaged file may fail the load in its own way; the check's finding is what it reports.
+        container->awaitIntegrity();
+        throw;
+    }
+    container->awaitIntegrity();
     if (!configuration.readOnly && !configuration.inMemory) {
+        for (const QString &file : filePaths(configuration.path))
+            StoreFileModes::restrictToOwner(file);
         // Saves insert and update by random ids all over a large store's index: with SQLite's 2 MiB
         // default most of those pages are read again at every save. Raised after the load, so the
         // full read at open does not fill it.
@@ -121,6 +130,8 @@ ModelContainer::ModelContainer(
 
 ModelContainer::~ModelContainer()
 {
+    if (m_check.joinable())
+        m_check.join();
     m_mainContext.reset();
     for (ModelContext *context : m_contexts)
         context->containerClosed();
@@ -139,33 +150,79 @@ void ModelContainer::openStore()
     m_db.open(m_configuration.path, mode);
     try {
         if (mode == Mode::ReadWrite) {
-            sqlite3_busy_timeout(m_db.handle(), 2000);
-            // Read before anything is written: a damaged file is left exactly as it was found.
-            checkIntegrity();
-            SqliteStatement journal
-                = m_db.prepare(u"PRAGMA journal_mode = WAL"_s, StoreError::Kind::CannotOpen);
-            journal.step(StoreError::Kind::CannotOpen);
-            // FULL makes each commit durable across power loss, not only across a crash of the program.
-            m_db.exec(u"PRAGMA synchronous = FULL"_s, StoreError::Kind::CannotOpen);
-        } else if (mode == Mode::ReadOnly) {
+            openWritable();
+            return;
+        }
+        if (mode == Mode::ReadOnly)
             m_db.exec(u"PRAGMA query_only = 1"_s, StoreError::Kind::CannotOpen);
-        }
-        m_layouts = SchemaMigrator::prepare(m_db, m_entities, mode != Mode::ReadOnly);
-        if (mode == Mode::ReadWrite) {
-            for (const QString &file : filePaths(m_configuration.path))
-                StoreFileModes::restrictToOwner(file);
-        }
+        m_layouts = SchemaMigrator::prepare(m_db, m_entities, mode == Mode::InMemory);
     } catch (const StoreError &error) {
+        // The check's finding comes first, as when it ran before everything else.
+        awaitIntegrity();
         qCWarning(lcStore) << "cannot open" << m_configuration.path << error.message();
         m_db.close();
         throw;
     }
 }
 
-void ModelContainer::checkIntegrity()
+void ModelContainer::openWritable()
+{
+    sqlite3_busy_timeout(m_db.handle(), 2000);
+    // A file in the write-ahead log already, of this format and schema, has nothing written to it at
+    // open: its check reads every page on a connection of its own while the load reads the rows. Any
+    // doubt (an older file, a read that fails) takes the way of the check first.
+    bool current = false;
+    try {
+        SqliteStatement journal = m_db.prepare(u"PRAGMA journal_mode"_s, StoreError::Kind::CannotOpen);
+        journal.step(StoreError::Kind::CannotOpen);
+        current = journal.column(0) == SqlValue(u"wal"_s) && SchemaMigrator::isCurrent(m_db, m_entities);
+    } catch (const StoreError &) {
+        current = false;
+    }
+    if (current) {
+        m_check = std::thread([this] {
+            try {
+                SqliteConnection check;
+                check.open(m_configuration.path, SqliteConnection::Mode::ReadOnly);
+                sqlite3_busy_timeout(check.handle(), 2000);
+                checkIntegrity(check);
+            } catch (...) {
+                m_checkFailure = std::current_exception();
+            }
+        });
+    } else {
+        // Read before anything is written: a damaged file is left exactly as it was found.
+        checkIntegrity(m_db);
+        SqliteStatement journal = m_db.prepare(u"PRAGMA journal_mode = WAL"_s, StoreError::Kind::CannotOpen);
+        journal.step(StoreError::Kind::CannotOpen);
+    }
+    // FULL makes each commit durable across power loss, not only across a crash of the program.
+    m_db.exec(u"PRAGMA synchronous = FULL"_s, StoreError::Kind::CannotOpen);
+    // Takes the write lock even when it writes nothing: a store another program writes is busy.
+    m_layouts = SchemaMigrator::prepare(m_db, m_entities, true);
+}
+
+void ModelContainer::awaitIntegrity()
+{
+    if (!m_check.joinable())
+        return;
+    m_check.join();
+    if (!m_checkFailure)
+        return;
+    try {
+        std::rethrow_exception(std::exchange(m_checkFailure, nullptr));
+    } catch (const StoreError &error) {
+        qCWarning(lcStore) << "cannot open" << m_configuration.path << error.message();
+        m_mainContext.reset();
+        m_db.close();
+        throw;
+    }
+}
+
+void ModelContainer::checkIntegrity(SqliteConnection &db)
 {
     // Reads every page; a failure here is SQLite's own finding that the file is damaged.
-    SqliteStatement check = m_db.prepare(u"PRAGMA quick_check(1)"_s, StoreError::Kind::CannotOpen);
+    SqliteStatement check = db.prepare(u"PRAGMA quick_check(1)"_s, StoreError::Kind::CannotOpen);
     if (!check.step(StoreError::Kind::CannotOpen))
         return;
     const QString verdict = std::get<QString>(check.column(0));

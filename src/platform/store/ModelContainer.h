@@ -5,9 +5,11 @@
 
 #include <QObject>
 
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -87,7 +89,11 @@ private:
 
     ModelContainer(const StoreConfiguration &configuration, const std::vector<const Entity *> &entities);
     void openStore();
-    void checkIntegrity();
+    /// A file that needs nothing written first is checked beside the load (see awaitIntegrity).
+    void openWritable();
+    static void checkIntegrity(SqliteConnection &db);
+    /// Waits for the check running beside the load; throws its finding.
+    void awaitIntegrity();
     void checkRelationshipTargets() const;
 
     SqliteConnection &connection() { return m_db; }
@@ -108,5 +114,8 @@ private:
     /// Keyed by entity, changed row positions and whether at a rowid; a few shapes per model in practice.
     std::map<std::tuple<const Entity *, std::vector<int>, bool>, SqliteStatement> m_updates;
     std::vector<ModelContext *> m_contexts;
+    /// The integrity check beside the load, on its own connection, and what it found.
+    std::thread m_check;
+    std::exception_ptr m_checkFailure;
     std::unique_ptr<ModelContext> m_mainContext;
 };

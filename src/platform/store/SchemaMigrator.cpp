@@ -110,6 +110,36 @@ std::vector<TableLayout> SchemaMigrator::prepare(
     return layouts;
 }
 
+bool SchemaMigrator::isCurrent(SqliteConnection &db, const std::vector<const Entity *> &entities)
+{
+    SqliteStatement version = db.prepare(u"PRAGMA user_version"_s, StoreError::Kind::CannotOpen);
+    version.step(StoreError::Kind::CannotOpen);
+    if (std::get<qint64>(version.column(0)) != formatVersion)
+        return false;
+    version = {};
+    SqliteStatement index = db.prepare(
+        u"SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"_s, StoreError::Kind::CannotOpen);
+    for (const Entity *entity : entities) {
+        const TableLayout layout = layoutFor(db, *entity, false);
+        if (!layout.tableExists || layout.columns.contains(QString()))
+            return false;
+        for (size_t i = 0; i < entity->attributes().size(); ++i) {
+            if (!entity->attributes()[i].unique)
+                continue;
+            index.reset();
+            index.bind(1, uniqueIndexName(*entity, layout.columns[qsizetype(i) + 1]));
+            if (!index.step(StoreError::Kind::CannotOpen))
+                return false;
+        }
+    }
+    return true;
+}
+
+QString SchemaMigrator::uniqueIndexName(const Entity &entity, const QString &column)
+{
+    return entity.name() + u"_"_s + column + u"_unique"_s;
+}
+
 TableLayout SchemaMigrator::layoutFor(SqliteConnection &db, const Entity &entity, bool writable)
 {
     TableLayout layout;
@@ -162,9 +192,8 @@ TableLayout SchemaMigrator::layoutFor(SqliteConnection &db, const Entity &entity
             if (!entity.attributes()[i].unique)
                 continue;
             const QString column = layout.columns[qsizetype(i) + 1];
-            db.exec(
-                u"CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3)"_s.arg(
-                    quotedName(entity.name() + u"_"_s + column + u"_unique"_s), table, quotedName(column)),
+            db.exec(u"CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3)"_s.arg(
+                        quotedName(uniqueIndexName(entity, column)), table, quotedName(column)),
                 StoreError::Kind::UniqueViolation);
         }
     }

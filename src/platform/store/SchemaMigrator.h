@@ -34,8 +34,12 @@ public:
 
     static std::vector<TableLayout> prepare(
         SqliteConnection &db, const std::vector<const Entity *> &entities, bool writable);
+    /// Whether a writable prepare of the file would write nothing: its format, every table, column and
+    /// unique index are there already. Only reads.
+    static bool isCurrent(SqliteConnection &db, const std::vector<const Entity *> &entities);
 
 private:
     static TableLayout layoutFor(SqliteConnection &db, const Entity &entity, bool writable);
     static QStringList storedColumns(SqliteConnection &db, const QString &table);
+    static QString uniqueIndexName(const Entity &entity, const QString &column);
 };

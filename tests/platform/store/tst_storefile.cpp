@@ -94,6 +94,8 @@ private Q_SLOTS:
     void damagedFilesFailToOpenAndAreReleased_data();
     void damagedFilesFailToOpenAndAreReleased();
     void damagedIndexIsFoundByTheCheck();
+    void aCheckBesideTheLoadFailsTheOpenBeforeAnyWrite_data();
+    void aCheckBesideTheLoadFailsTheOpenBeforeAnyWrite();
     void inMemoryContainersAreSeparate();
 
 private:
@@ -633,6 +635,74 @@ void StoreFileTest::damagedIndexIsFoundByTheCheck()
     } catch (const StoreError &error) {
         QCOMPARE(error.kind(), StoreError::Kind::NotADatabase);
     }
+}
+
+void StoreFileTest::aCheckBesideTheLoadFailsTheOpenBeforeAnyWrite_data()
+{
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<bool>("phased");
+    QTest::addRow("damaged") << true << false;
+    QTest::addRow("damaged, read in two phases") << true << true;
+    QTest::addRow("sound, read in two phases") << false << true;
+}
+
+// A file this build wrote needs nothing written at open, so its check runs beside the load: a damage
+// only the check finds must still fail the open, with nothing written, as when it ran first.
+void StoreFileTest::aCheckBesideTheLoadFailsTheOpenBeforeAnyWrite()
+{
+    QFETCH(bool, damaged);
+    QFETCH(bool, phased);
+    const QString path
+        = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-') + u".store"_s);
+    {
+        auto container = openFile(path);
+        ModelContext &context = container->mainContext();
+        std::vector<Task *> tasks;
+        for (int t = 0; t < 20; ++t)
+            tasks.push_back(insertTask(context, u"Task %1"_s.arg(t)));
+        for (int i = 0; i < 3000; ++i) {
+            auto entry = std::make_shared<Entry>();
+            entry->setStartedAt(at(qint64(i) * 60000));
+            entry->setNote(u"Note %1"_s.arg(i));
+            entry->setTask(tasks[size_t(i % 20)]);
+            context.insert(entry);
+        }
+        context.save(u"seed"_s);
+    }
+    QCOMPARE(rawValue(path, "PRAGMA journal_mode").toString(), u"wal"_s);
+    if (damaged) {
+        // A free-page count the file's free pages do not match: every row still reads.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(36));
+        file.write(QByteArray("\0\0\0\3", 4));
+    }
+    QCOMPARE(rawValue(path, "SELECT count(note) FROM Entry").toLongLong(), 3000);
+    const auto contents = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = contents();
+
+    StoreConfiguration configuration = StoreConfiguration::file(path);
+    if (phased) {
+        StoreLoadPhases phases;
+        phases.recent = &Entry::entity();
+        phases.recentWhere = u"startedAt >= ?1"_s;
+        phases.since = 2900 * 60000;
+        phases.minimumRows = 0;
+        configuration.phases = phases;
+    }
+    try {
+        auto container = ModelContainer::open(configuration, testModelTypes());
+        QVERIFY(!damaged);
+        QCOMPARE(QFileInfo(path + u"-wal"_s).size(), 0);
+        QCOMPARE(container->mainContext().fetchCount<Entry>(), 3000);
+    } catch (const StoreError &error) {
+        QVERIFY2(damaged, qPrintable(error.message()));
+        QCOMPARE(error.kind(), StoreError::Kind::NotADatabase);
+    }
+    QCOMPARE(contents(), before);
 }
 
 void StoreFileTest::inMemoryContainersAreSeparate()
