@@ -5,6 +5,7 @@
 #include "app/AppServices.h"
 #include "app/TaxonomyCatchUp.h"
 #include "models/ActivitySession.h"
+#include "models/Invoice.h"
 #include "models/SyncTombstone.h"
 #include "models/TimeEntry.h"
 #include "platform/power/PowerEvents.h"
@@ -79,7 +80,11 @@ void scheduleAppSync(SyncScheduler &scheduler, ModelContext &context, const AppS
         }});
 
     const QPointer<InvoiceSyncService> invoices(services.invoices);
-    scheduler.addKind({u"invoice changes"_s, [invoices] { return invoices ? invoices->pendingCount() : 0; },
+    // Counted once a launch has read them, as the sessions below.
+    scheduler.addKind({u"invoice changes"_s,
+        [invoices, &context]() -> qsizetype {
+            return invoices && context.holdsAll(Invoice::entity()) ? invoices->pendingCount() : 0;
+        },
         [invoices]() -> QCoro::Task<> {
             if (invoices)
                 co_await invoices->pushPending();

@@ -38,9 +38,10 @@ inline std::vector<const Entity *> storeModelTypes()
 }
 
 /// What a launch reads before its first screen and what it reads afterwards: first every type but
-/// the activity sessions, with the entries the launch's own work reads (TimeEntry::readFirstWhere) from
-/// the last eleven weeks (the longest span a first screen or the popover sums: the tracking summary's
-/// ten), afterwards the older entries and the activity sessions.
+/// the activity sessions and the invoices with their lines and payments, with the entries the launch's
+/// own work reads (TimeEntry::readFirstWhere) from the last eleven weeks (the longest span a first
+/// screen or the popover sums: the tracking summary's ten), afterwards the older entries, the sessions
+/// and the invoices (no first screen, the popover or the launch's own work reads an invoice).
 inline StoreLoadPhases launchLoadPhases(const QDateTime &now)
 {
     constexpr int recentDays = 77;
@@ -48,6 +49,6 @@ inline StoreLoadPhases launchLoadPhases(const QDateTime &now)
     phases.recent = &TimeEntry::entity();
     phases.recentWhere = TimeEntry::readFirstWhere();
     phases.since = now.addDays(-recentDays).toMSecsSinceEpoch();
-    phases.later = {&ActivitySession::entity()};
+    phases.later = {&ActivitySession::entity(), &Invoice::entity()};
     return phases;
 }

@@ -1002,7 +1002,7 @@ LoadedGraph graphOf(ModelContext &context)
 {
     LoadedGraph graph;
     graph.rows = rowsOf<Client, Project, TaskItem, TimeEntry, SyncTombstone, Invoice, InvoiceLineItem,
-        ActivitySession>(context);
+        InvoicePayment, ActivitySession>(context);
     for (const TaskItem *task : context.fetch<TaskItem>())
         graph.entriesOfTasks.append(idsOf(task->timeEntries()));
     for (const Project *project : context.fetch<Project>())
@@ -1086,6 +1086,7 @@ void ModelStoreTest::aLaunchReadInTwoPhasesEndsAsOneRead()
         for (int l = 0; l < 3; ++l)
             context.insert(
                 InvoiceLineItem::make({.lineItemDescription = u"Line %1"_s.arg(l), .invoice = invoice}));
+        context.insert(InvoicePayment::make({.amount = Decimal(40), .invoice = invoice}));
         // Sessions refer to old and recent entries: read with the second phase.
         for (int i = 0; i < 400; i += 7) {
             if (entries[size_t(i)]->isDeleted())
@@ -1109,6 +1110,8 @@ void ModelStoreTest::aLaunchReadInTwoPhasesEndsAsOneRead()
     QVERIFY(context.holdsAll(TaskItem::entity()));
     QVERIFY(!context.holdsAll(TimeEntry::entity()));
     QVERIFY(!context.holdsAll(ActivitySession::entity()));
+    for (const Entity *invoices : {&Invoice::entity(), &InvoiceLineItem::entity(), &InvoicePayment::entity()})
+        QVERIFY(!context.holdsAll(*invoices));
     // The first phase holds what the launch's own work reads: the recent, running, pending entries, those
     // without a finalised duration or a workspace, and nothing else.
     QSet<QUuid> first;
@@ -1128,7 +1131,8 @@ void ModelStoreTest::aLaunchReadInTwoPhasesEndsAsOneRead()
     QCOMPARE(changes.count(), 1);
     const ModelChange change = changes.at(0).at(0).value<ModelChange>();
     QCOMPARE(change.origin, ModelChange::Origin::Load);
-    QVERIFY(change.touches<TimeEntry>() && change.touches<ActivitySession>() && !change.touches<TaskItem>());
+    QVERIFY(change.touches<TimeEntry>() && change.touches<ActivitySession>() && change.touches<Invoice>()
+        && change.touches<InvoicePayment>() && !change.touches<TaskItem>());
     const LoadedGraph read = graphOf(context);
     QCOMPARE(read.entriesOfTasks, whole.entriesOfTasks);
     QCOMPARE(read.tasksOfProjects, whole.tasksOfProjects);

@@ -194,6 +194,70 @@ private Q_SLOTS:
     }
 
 private Q_SLOTS:
+    void aPullDuringALaunchsReadWaitsForEveryInvoice_data()
+    {
+        QTest::addColumn<bool>("handedOver");
+        QTest::newRow("same scope") << false;
+        QTest::newRow("handed over meanwhile") << true;
+    }
+
+    // A launch reads the invoices after its first screen. A pull started before they are in waits for
+    // them rather than taking them in on its caller's turn, merges over every one, and is dropped
+    // when the scope was handed over meanwhile.
+    void aPullDuringALaunchsReadWaitsForEveryInvoice()
+    {
+        QFETCH(bool, handedOver);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"bob.store"_s);
+        auto ann = device(m_ann);
+        for (int i = 0; i < 3; ++i)
+            draft(*ann, {{u"Line %1"_s.arg(i), dec("10")}});
+        awaitBlocking(ann->sync->pushPending());
+        auto bob = device(m_bob);
+        const auto reopen = [&](const StoreConfiguration &configuration) {
+            bob->sync.reset();
+            bob->settings.reset();
+            bob->store.reset();
+            bob->store = ModelContainer::open(configuration,
+                modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone, Invoice, InvoiceLineItem,
+                    InvoicePayment, WorkspaceInvoiceSettings>());
+            bob->sync = std::make_unique<InvoiceSyncService>(*bob->client, bob->context());
+        };
+        reopen(StoreConfiguration::file(path));
+        SessionScope scope(bob->userId, m_workspace);
+        bob->sync->setSessionScope(scope);
+        awaitBlocking(bob->sync->fetchInvoices(m_workspace));
+        QCOMPARE(bob->context().fetchCount<Invoice>(), 3);
+        // Made elsewhere while Bob's program was closed.
+        draft(*ann, {{u"Late"_s, dec("5")}});
+        awaitBlocking(ann->sync->pushPending());
+
+        StoreConfiguration phased = StoreConfiguration::file(path);
+        phased.phases = StoreLoadPhases {.recent = &TimeEntry::entity(),
+            .recentWhere = TimeEntry::readFirstWhere(),
+            .since = QDateTime::currentDateTimeUtc().addDays(-77).toMSecsSinceEpoch(),
+            .later = {&Invoice::entity()},
+            .minimumRows = 0};
+        reopen(phased);
+        scope = SessionScope(bob->userId, m_workspace);
+        bob->sync->setSessionScope(scope);
+        QVERIFY(!bob->context().holdsAll(Invoice::entity()));
+        QCoro::Task<> pull = bob->sync->fetchInvoices(m_workspace);
+        QVERIFY2(!bob->context().isWhole(), "the pull took the rest of the rows in on its caller's turn");
+        QVERIFY(!bob->sync->isSyncing());
+        if (handedOver) {
+            scope.retire();
+            bob->sync->setSessionScope(SessionScope(bob->userId, m_workspace));
+        }
+        awaitBlocking(std::move(pull));
+        QVERIFY(bob->context().isWhole());
+        const qsizetype expected = handedOver ? 3 : 4;
+        QCOMPARE(bob->context().fetchCount<Invoice>(), expected);
+        QCOMPARE(bob->context().fetchCount<InvoiceLineItem>(), expected);
+        for (const Invoice *invoice : bob->context().fetch<Invoice>())
+            QCOMPARE(invoice->lineItems().size(), qsizetype(1));
+    }
+
     void moneyReadsBackEqualOnAnotherDevice()
     {
         // Twenty minutes at 90 from a double quotient, with 8.5 % tax: digits a double cannot hold.

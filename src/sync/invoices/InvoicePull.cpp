@@ -11,6 +11,7 @@
 #include "sync/invoices/InvoiceMerge.h"
 #include "sync/invoices/InvoiceSyncLogging.h"
 
+#include <QCoroSignal>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
@@ -75,12 +76,19 @@ QCoro::Task<std::optional<PulledInvoices>> InvoiceSyncService::readWorkspace(
 
 QCoro::Task<> InvoiceSyncService::fetchInvoices(QUuid workspaceId)
 {
+    QPointer<InvoiceSyncService> self(this);
+    const SessionScope scope = m_scope;
+    // The pull reads and merges every invoice: while a launch still reads them in, it waits for them
+    // instead of holding the first screen.
+    if (!m_context.isWhole()) {
+        co_await qCoro(&m_context, &ModelContext::becameWhole);
+        if (!self || !keepsScope(scope, u"fetchInvoices"_s))
+            co_return;
+    }
     if (m_pass.isSyncing()) {
         invoiceLog() << "⚠️  Sync already in progress — skipping";
         co_return;
     }
-    QPointer<InvoiceSyncService> self(this);
-    const SessionScope scope = m_scope;
     const QSet<QUuid> agreedBeforeRead = InvoiceMerge::agreedIds(m_context, workspaceId);
     m_pass.setSyncing(true);
     m_pass.setError(std::nullopt);
