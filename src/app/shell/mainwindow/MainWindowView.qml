@@ -60,6 +60,7 @@ Item {
 
     // Loaded only while it shows (its fade-out included): hidden, its animation would go on drawing.
     Loader {
+        id: authPhaseSplashLoader
         objectName: "authPhaseSplashLoader"
         anchors.fill: parent
         readonly property bool shown: root.content === MainWindowRootState.Splash
@@ -70,6 +71,9 @@ Item {
         sourceComponent: AuthPhaseSplashView {
             showsSpinner: root.content === MainWindowRootState.SplashWithSpinner
             dark: root.dark
+            // Fading out, the beams hold still: each of their frames costs the main thread a repaint
+            // while it makes the screen that replaces them.
+            liveTicksEnabled: authPhaseSplashLoader.shown
         }
     }
 

@@ -6,6 +6,7 @@
 #include "TimerFixture.h"
 #include "app/shell/mainwindow/MainWindowModel.h"
 #include "app/shell/sidebar/SidebarEnvironment.h"
+#include "backend/signin/LoginBeamsBackground.h"
 #include "backend/signin/SignInViewModel.h"
 #include "platform/appearance/AppearanceController.h"
 #include "platform/foundation/AppNotificationName.h"
@@ -208,9 +209,14 @@ private Q_SLOTS:
             Window w(h);
             QVERIFY(w.shows(u"authPhaseSplashLoader"_s));
             QVERIFY(w.find(u"splashSpinner"_s)->isVisible());
+            const QPointer<LoginBeamsBackground> beams
+                = w.find(u"authPhaseSplashLoader"_s)->findChild<LoginBeamsBackground *>();
+            QVERIFY(beams && beams->isAnimating());
             w.save(u"mainwindow-splash-"_s + mode);
 
             h.clock().advance(MainWindowRootState::launchResolutionMs);
+            // Fading out, the beams no longer repaint the window the next screen is made in.
+            QTRY_VERIFY(beams && !beams->isAnimating());
             QTRY_VERIFY(w.shows(u"signInViewLoader"_s));
             QTRY_COMPARE(w.find(u"authPhaseSplashLoader"_s)->opacity(), 0.0);
             w.save(u"mainwindow-signin-"_s + mode);
