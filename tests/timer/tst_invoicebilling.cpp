@@ -858,23 +858,29 @@ private Q_SLOTS:
     // payment frees the time; a payment after a line's removal keeps it paid (the invoice stands); a
     // payment after the invoice's delete goes with the invoice, and frees it too. Where the payment
     // comes after, the desk had marked the time paid by hand before its delete, so its state then is
-    // the one it hears.
+    // the one it hears. Time the laptop marks paid by hand a minute after the payment (which marked
+    // none) is a later choice of its own: it stays paid, though that payment went with the invoice.
     void theLaterOfADeleteAndAPaymentElsewhereStands_data()
     {
         QTest::addColumn<bool>("removesLine");
         QTest::addColumn<bool>("paidAfter");
         QTest::addColumn<bool>("hearsFirst");
-        QTest::addRow("invoice deleted after the payment") << false << false << true;
-        QTest::addRow("line removed after the payment") << true << false << true;
-        QTest::addRow("line removed before the payment") << true << true << true;
-        QTest::addRow("invoice deleted before the payment") << false << true << true;
-        QTest::addRow("invoice deleted before the payment, confirmed first") << false << true << false;
+        QTest::addColumn<bool>("markedByHand");
+        QTest::addRow("invoice deleted after the payment") << false << false << true << false;
+        QTest::addRow("line removed after the payment") << true << false << true << false;
+        QTest::addRow("line removed before the payment") << true << true << true << false;
+        QTest::addRow("invoice deleted before the payment") << false << true << true << false;
+        QTest::addRow("invoice deleted before the payment, confirmed first")
+            << false << true << false << false;
+        QTest::addRow("invoice deleted before the payment, time marked paid by hand later")
+            << false << true << true << true;
     }
     void theLaterOfADeleteAndAPaymentElsewhereStands()
     {
         QFETCH(bool, removesLine);
         QFETCH(bool, paidAfter);
         QFETCH(bool, hearsFirst);
+        QFETCH(bool, markedByHand);
         TimeEntry *entry = uploadedEntry(1);
         const QUuid id = entry->id();
         auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
@@ -893,7 +899,13 @@ private Q_SLOTS:
                 .paidAt = laptop.f.clock.now(),
                 .invoice = copy}));
             awaitBlocking(laptopInvoices->recordPayment(*payment, *copy));
-            awaitBlocking(laptopInvoices->markTimeEntriesPaid(*copy));
+            if (markedByHand) {
+                pass(60, {m_desk.get(), &laptop});
+                chooseBilling(laptop, *laptop.stored(id), BillingStatus::Paid, laptop.f.clock.now());
+                awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+            } else {
+                awaitBlocking(laptopInvoices->markTimeEntriesPaid(*copy));
+            }
             QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"paid"_s);
         };
 
@@ -921,7 +933,7 @@ private Q_SLOTS:
         awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
         QCOMPARE(invoices->pendingCount(), 0);
         const BillingStatus expected
-            = paidAfter && removesLine ? BillingStatus::Paid : BillingStatus::Unbilled;
+            = paidAfter && (removesLine || markedByHand) ? BillingStatus::Paid : BillingStatus::Unbilled;
         QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), rawValue(expected));
         QCOMPARE(entry->billingStatus(), expected);
         QVERIFY(!entry->needsSync());
@@ -1125,19 +1137,23 @@ private Q_SLOTS:
     // frees the first entry only, and maybe bills that entry again on an invoice of its own; the
     // desk, unaware, records the invoice's payment, and maybe marks its time paid. The delete stands:
     // the desk's next pass follows it, nothing of the invoice waits any more, and its time is free
-    // again, but for time the laptop billed since.
+    // again, but for time the laptop billed since, and time the desk marked paid by hand a minute
+    // after the payment: a later choice of its own, which stands.
     void anInvoiceEditedHereAndDeletedElsewhereFollowsTheDelete_data()
     {
         QTest::addColumn<bool>("billedAgain");
         QTest::addColumn<bool>("paidHere");
-        QTest::addRow("time left free") << false << false;
-        QTest::addRow("time billed again elsewhere") << true << false;
-        QTest::addRow("time marked paid here since") << false << true;
+        QTest::addColumn<bool>("markedLater");
+        QTest::addRow("time left free") << false << false << false;
+        QTest::addRow("time billed again elsewhere") << true << false << false;
+        QTest::addRow("time marked paid here since") << false << true << false;
+        QTest::addRow("time marked paid by hand here a minute after the payment") << false << true << true;
     }
     void anInvoiceEditedHereAndDeletedElsewhereFollowsTheDelete()
     {
         QFETCH(bool, billedAgain);
         QFETCH(bool, paidHere);
+        QFETCH(bool, markedLater);
         const QUuid first = uploadedEntry(1)->id();
         const QUuid second = uploadedEntry(3)->id();
         auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
@@ -1200,6 +1216,8 @@ private Q_SLOTS:
             .updatedAt = m_desk->f.clock.now()}));
         QVERIFY_THROWS_EXCEPTION(
             InvoiceSyncError, awaitBlocking(invoices->recordPayment(*payment, *invoice)));
+        if (markedLater)
+            pass(60, {m_desk.get(), &laptop});
         if (paidHere) {
             for (const QUuid &id : {first, second})
                 chooseBilling(*m_desk, *m_desk->stored(id), BillingStatus::Paid, m_desk->f.clock.now());
@@ -1214,10 +1232,11 @@ private Q_SLOTS:
         QCOMPARE(m_desk->f.context().fetchCount<InvoiceLineItem>(), 0);
         QCOMPARE(m_desk->f.context().fetchCount<InvoicePayment>(), 0);
         awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
-        QCOMPARE(serverRow(second).value(u"billing_status"_s).toString(), u"unbilled"_s);
-        QCOMPARE(m_desk->stored(second)->billingStatus(), BillingStatus::Unbilled);
+        const BillingStatus freed = markedLater ? BillingStatus::Paid : BillingStatus::Unbilled;
+        QCOMPARE(serverRow(second).value(u"billing_status"_s).toString(), rawValue(freed));
+        QCOMPARE(m_desk->stored(second)->billingStatus(), freed);
         const QJsonObject firstRow = serverRow(first);
-        const BillingStatus expected = billedAgain ? BillingStatus::Invoiced : BillingStatus::Unbilled;
+        const BillingStatus expected = billedAgain ? BillingStatus::Invoiced : freed;
         QCOMPARE(firstRow.value(u"billing_status"_s).toString(), rawValue(expected));
         QCOMPARE(m_desk->stored(first)->billingStatus(), expected);
         if (againRow)

@@ -49,6 +49,14 @@ bool sentBeforeDeleteHolds(const TimeEntry &entry, const InvoiceBilling::Confirm
         && InvoiceBilling::agreedBilling(entry) == server.status;
 }
 
+/// Whether time marked paid at `markedAt` was marked with a payment taken at `paidAt` (both on one
+/// clock): marking follows the payment's answer within the clock's precision; a later mark was made
+/// apart from it.
+bool withThePayment(const QDateTime &markedAt, const QDateTime &paidAt)
+{
+    return markedAt <= paidAt.addMSecs(ServerClockOffset::precisionMs);
+}
+
 } // namespace
 
 namespace InvoiceBilling {
@@ -163,8 +171,10 @@ QList<QUuid> freeEntries(ModelContext &context, const ConfirmedDelete &confirmed
         const auto afterTheDelete
             = [&](const QDateTime &at) { return changeTimeOnServer(at, confirmed.serverOffsetMs) > before; };
         // Marked paid along with the invoice's own payment, made here since: it goes with the invoice.
+        // A mark made a while after that payment is a person's choice of its own, and stands.
         const bool paidWithItHere = entry->billingStatus() == BillingStatus::Paid
-            && confirmed.paidHereAt.isValid() && afterTheDelete(confirmed.paidHereAt);
+            && confirmed.paidHereAt.isValid() && afterTheDelete(confirmed.paidHereAt)
+            && (!chosen || withThePayment(*chosen, confirmed.paidHereAt));
         const bool itsOwnBilling = confirmed.deletedElsewhere
             && (entry->billingStatus() == BillingStatus::Invoiced
                 || entry->billingStatus() == BillingStatus::Paid)
@@ -186,9 +196,11 @@ QList<QUuid> freeEntries(ModelContext &context, const ConfirmedDelete &confirmed
         // there is free.
         const bool laterThere = server != confirmed.onServer.cend() && server->chosenAt > before && !carried
             && !sentFromHere && !(itsOwnBilling && server->status == rawValue(BillingStatus::Unbilled));
-        // Paid there after the delete, as the deleted invoice took a payment since.
-        const bool paidWithTheInvoice
-            = laterThere && paidSince && server->status == rawValue(BillingStatus::Paid);
+        // Paid there after the delete, as the deleted invoice took a payment since; a mark dated a
+        // while after the payment was taken is a person's choice of its own, and stands.
+        const bool paidWithTheInvoice = laterThere && paidSince
+            && server->status == rawValue(BillingStatus::Paid)
+            && (!server->ownTime || withThePayment(server->chosenAt, confirmed.paidAt));
         if (laterHere || (laterThere && !paidWithTheInvoice))
             continue;
         if (!here && server == confirmed.onServer.cend()) {

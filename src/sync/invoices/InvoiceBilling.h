@@ -64,8 +64,8 @@ struct ConfirmedDelete {
     qint64 serverOffsetMs = 0;
     /// Deleted elsewhere while the invoice still stood here: an invoiced or paid state chosen here
     /// before the delete was its own billing (its draft, its payment), and goes with it; one chosen
-    /// after it is a later change and stands, but for time marked paid as the invoice was paid here
-    /// since (paidHereAt).
+    /// after it is a later change and stands, but for time marked paid along with a payment of the
+    /// invoice made here since (paidHereAt).
     bool deletedElsewhere = false;
     /// For a delete followed here: when the invoice took a payment or was marked paid here, not sent
     /// yet, on this device's clock (paidHere).
