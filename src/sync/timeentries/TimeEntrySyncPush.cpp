@@ -210,13 +210,7 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
             co_return;
         }
         // Its change times go up on the server's clock, which this client may not have heard yet.
-        std::optional<UnderlyingError> unmeasured;
-        try {
-            if (m_client)
-                co_await ServerClockOffset::of(*m_client, m_clock).measured();
-        } catch (...) {
-            unmeasured = UnderlyingError::from(std::current_exception());
-        }
+        const std::optional<UnderlyingError> unmeasured = co_await serverClockMeasured();
         if (!self)
             co_return;
         if (!scope.isCurrent())
@@ -363,17 +357,23 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
     throw TimeEntrySyncError::pushFailed(lastFailure);
 }
 
+QCoro::Task<std::optional<UnderlyingError>> TimeEntrySyncService::serverClockMeasured()
+{
+    if (!m_client)
+        co_return std::nullopt;
+    try {
+        co_await ServerClockOffset::of(*m_client, m_clock).measured();
+    } catch (...) {
+        co_return UnderlyingError::from(std::current_exception());
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<std::optional<QString>> TimeEntrySyncService::writeLastValues(
     QUuid entryId, QUuid userId, QString values, QDateTime agreedAt, std::optional<QUuid> projectId)
 {
     QPointer<TimeEntrySyncService> self = this;
-    std::optional<UnderlyingError> unmeasured;
-    try {
-        if (m_client)
-            co_await ServerClockOffset::of(*m_client, m_clock).measured();
-    } catch (...) {
-        unmeasured = UnderlyingError::from(std::current_exception());
-    }
+    const std::optional<UnderlyingError> unmeasured = co_await serverClockMeasured();
     if (!self)
         co_return std::nullopt;
     if (unmeasured)

@@ -191,6 +191,9 @@ private:
     QCoro::Task<QList<RemoteTimeEntryRow>> readRows(PostgrestQuery query, int limit);
     /// The rows of these ids in `from`, a few requests for many ids.
     QCoro::Task<QList<RemoteTimeEntryRow>> readByIds(QString from, QList<QUuid> entryIds);
+    /// Waits until the server's clock is known, since change times go up on it: the failure when it
+    /// could not be read. Touches nothing of this service after the wait.
+    QCoro::Task<std::optional<UnderlyingError>> serverClockMeasured();
     /// One call of "upsert_time_entry": the failure as an UnderlyingError, or the row's new stamp.
     QCoro::Task<UpsertAnswer> callUpsert(const QJsonObject &parameters);
     void recordPushSuccess(TimeEntry *entry, const QDateTime &now, bool changedMeanwhile);
