@@ -5,6 +5,7 @@
 #include "app/VeltoApp.h"
 #include "kit/controls/AppAccentSetting.h"
 #include "platform/foundation/Logging.h"
+#include "platform/memory/HeapRelease.h"
 #include "platform/statusitem/StatusItem.h"
 #include "platform/updates/UpdaterService.h"
 
@@ -18,8 +19,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
-
-#include <malloc.h>
 
 #include <memory>
 
@@ -263,7 +262,7 @@ void AppScenes::releaseWhenClosed(const QString &identifier, QQuickWindow *windo
                 m_windows.remove(identifier);
             m_closed.removeAll(nullptr);
             m_closed.append(closed);
-            connect(closed, &QObject::destroyed, this, [] { malloc_trim(0); });
+            connect(closed, &QObject::destroyed, this, [] { HeapRelease::releaseNow(); });
             closed->deleteLater();
         });
     });

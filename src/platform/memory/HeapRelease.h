@@ -19,6 +19,9 @@ public:
     /// Releases once nothing asked again for the quiet time; the requests of a burst release once.
     void request();
 
+    /// Hands the free pages back now. Only glibc's allocator keeps them: elsewhere nothing to do.
+    static void releaseNow();
+
 Q_SIGNALS:
     void released();
 
