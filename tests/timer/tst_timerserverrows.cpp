@@ -418,11 +418,14 @@ private Q_SLOTS:
         engine().removeWithTombstone(*entry);
         m_desk->f->context().save(u"change, then delete"_s);
         awaitBlocking(engine().pushUnsyncedEntries(10));
-        QVERIFY(m_desk->f->context().find<SyncTombstone>(id)->confirmedAt());
+        const SyncTombstone *tombstone = m_desk->f->context().find<SyncTombstone>(id);
+        QVERIFY(tombstone && tombstone->confirmedAt());
 
         // The laptop, which never heard the delete, notes the entry later: its upload finds the row
         // deleted, merges with what the delete removed and brings the entry back.
         m_laptop->f->advance(60);
+        there = m_laptop->f->context().find<TimeEntry>(id);
+        QVERIFY(there);
         there->setNote(u"Changed there"_s);
         there->setUpdatedAt(m_laptop->f->clock.now());
         there->setNeedsSync(true);
@@ -433,7 +436,9 @@ private Q_SLOTS:
             RemoteTimeEntryChange::upsert(*awaitBlocking(m_desk->sync->fetchEntry(id)))));
 
         QTRY_COMPARE_WITH_TIMEOUT(awaitBlocking(m_desk->sync->fetchEntry(id))->hourlyRate, rate, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_desk->f->context().find<TimeEntry>(id)->needsSync(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->f->context().find<TimeEntry>(id)
+                && !m_desk->f->context().find<TimeEntry>(id)->needsSync(),
+            5000);
         QCOMPARE(awaitBlocking(m_desk->sync->fetchEntry(id))->note, std::optional(u"Changed there"_s));
         QCOMPARE(m_desk->f->context().find<TimeEntry>(id)->hourlyRate(), rate);
     }
