@@ -972,6 +972,64 @@ private Q_SLOTS:
         }
     }
 
+    // The desk bills two entries on one combined line beside a manual one; the laptop, to which the
+    // combined line names no time, removes a line. The time of a removed combined line is free once
+    // the desk, which knows it, pulls; the manual line's removal leaves the time billed.
+    void aCombinedLineRemovedElsewhereFreesItsTime_data()
+    {
+        QTest::addColumn<bool>("removeCombined");
+        QTest::newRow("the combined line") << true;
+        QTest::newRow("the manual line") << false;
+    }
+    void aCombinedLineRemovedElsewhereFreesItsTime()
+    {
+        QFETCH(bool, removeCombined);
+        const QList<QUuid> ids {uploadedEntry(1)->id(), uploadedEntry(3)->id()};
+        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        NewInvoiceDraft draft;
+        draft.combine = true;
+        draft.workspaceId = m_workspace;
+        draft.clientSupabaseId = QUuid::createUuid();
+        draft.issuedAt = draft.dueAt = QDateTime::currentDateTimeUtc();
+        draft.currency = u"USD"_s;
+        draft.timeEntryIds = ids;
+        draft.manualLines.append({QUuid::createUuid(), u"Hosting"_s, Decimal(1), Decimal(20)});
+        Invoice *invoice
+            = NewInvoiceSave::save(m_desk->f.context(), m_desk->f.settings, draft, m_desk->f.clock.now());
+        awaitBlocking(invoices->pushLocalInvoice(*invoice));
+        const QUuid row = *invoice->supabaseId();
+        QCOMPARE(serverRow(ids[0]).value(u"billing_status"_s).toString(), u"invoiced"_s);
+
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        ProxiedDevice &laptop = *laptopDevice;
+        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
+        awaitBlocking(laptopInvoices->fetchInvoices(m_workspace));
+        Invoice *copy = copyOf(laptop, row);
+        QVERIFY(copy);
+        QCOMPARE(copy->lineItems().size(), 2);
+        InvoiceLineItem *removed = nullptr;
+        for (InvoiceLineItem *line : copy->lineItems()) {
+            if ((line->lineItemDescription() == u"Hosting"_s) != removeCombined)
+                removed = line;
+        }
+        QVERIFY(removed);
+        pass(60, {m_desk.get(), &laptop});
+        awaitBlocking(laptopInvoices->removeLineItem(*removed));
+
+        awaitBlocking(invoices->fetchInvoices(m_workspace));
+        QCOMPARE(invoice->lineItems().size(), 1);
+        const QString expected = removeCombined ? u"unbilled"_s : u"invoiced"_s;
+        for (const QUuid &id : ids) {
+            const QJsonObject server = serverRow(id);
+            QCOMPARE(server.value(u"billing_status"_s).toString(), expected);
+            QCOMPARE(m_desk->stored(id)->billingStatusRaw(), expected);
+            // Free time names no invoice: the next one to bill it takes it.
+            QCOMPARE(server.value(u"invoice_id"_s).isNull(), removeCombined);
+        }
+        awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        QCOMPARE(laptop.stored(ids[1])->billingStatusRaw(), expected);
+    }
+
     // The desk drafts an invoice of the time offline; the laptop, unaware of it, marks the time paid
     // in an editor, the later change. The time is paid, and on the desk's invoice: its line is
     // written and nothing is left waiting for a mark of "invoiced" the server can no longer take.

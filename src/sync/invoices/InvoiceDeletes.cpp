@@ -244,6 +244,91 @@ QCoro::Task<bool> InvoiceSyncService::followLineDeletesMadeElsewhere(QUuid invoi
     co_return true;
 }
 
+QCoro::Task<> InvoiceSyncService::freeTimeOfCombinedLinesGone(QList<InvoiceMerge::GoneCombinedLine> lines)
+{
+    QPointer<InvoiceSyncService> self(this);
+    const SessionScope scope = m_scope;
+    QList<QUuid> lineRows;
+    QList<QUuid> entries;
+    for (const InvoiceMerge::GoneCombinedLine &line : std::as_const(lines)) {
+        lineRows.append(line.lineRowId);
+        entries.append(line.entryIds);
+    }
+    QList<QJsonObject> deleted;
+    QList<QJsonObject> rows;
+    try {
+        deleted = co_await readPaged(u"deleted_invoice_line_items"_s, u"id"_s, lineRows);
+        if (self)
+            rows = co_await readPaged(u"time_entries"_s, u"id"_s, entries);
+    } catch (...) {
+        // The next pull finds nothing to remove: the line is gone here, its time stays as the server has it.
+        invoiceLog() << "⚠️  Could not read the time of " << lines.size() << " lines deleted elsewhere: "
+                     << CarriedError::from(std::current_exception()).description;
+        co_return;
+    }
+    if (!self || !keepsScope(scope, u"fetchInvoices"_s))
+        co_return;
+    QHash<QUuid, QDateTime> deletedAt;
+    for (const QJsonObject &row : std::as_const(deleted)) {
+        if (const std::optional<QDateTime> at = Iso8601::parse(row.value(u"deleted_at"_s).toString()))
+            deletedAt.insert(QUuid(row.value(u"id"_s).toString()), at->addMSecs(-serverOffsetMs()));
+    }
+    QHash<QUuid, QJsonObject> rowOf;
+    for (const QJsonObject &row : std::as_const(rows))
+        rowOf.insert(QUuid(row.value(u"id"_s).toString()), row);
+    QSet<QUuid> billedHere;
+    for (const InvoiceLineItem *line : m_context.fetch<InvoiceLineItem>()) {
+        for (const QUuid &id : line->billedTimeEntryIds())
+            billedHere.insert(id);
+    }
+    QList<QUuid> freedAll;
+    QList<QPair<QUuid, QList<QUuid>>> unnamed;
+    for (const InvoiceMerge::GoneCombinedLine &line : std::as_const(lines)) {
+        // Only time the server still bills on that invoice: billed again since, or freed, it stays so.
+        InvoiceBilling::ConfirmedDelete followed {
+            .serverOffsetMs = serverOffsetMs(), .deletedElsewhere = true};
+        for (const QUuid &id : line.entryIds) {
+            const QJsonObject row = rowOf.value(id);
+            const QString status = row.value(u"billing_status"_s).toString();
+            if (!billedHere.contains(id) && QUuid(row.value(u"invoice_id"_s).toString()) == line.invoiceRowId
+                && (status == u"invoiced"_s || status == u"paid"_s))
+                followed.entryIds.append(id);
+        }
+        if (followed.entryIds.isEmpty())
+            continue;
+        QList<QJsonObject> held;
+        for (const QUuid &id : std::as_const(followed.entryIds))
+            held.append(rowOf.value(id));
+        followed.onServer = InvoiceBilling::billingOnServer(held);
+        followed.deletedAt = deletedAt.value(line.lineRowId);
+        for (const Invoice *invoice : m_context.fetch<Invoice>()) {
+            if (invoice->supabaseId() == line.invoiceRowId)
+                followed.paidHereAt = InvoiceBilling::paidHere(*invoice);
+        }
+        const QList<QUuid> freed = InvoiceBilling::freeEntries(m_context, followed, now());
+        freedAll.append(freed);
+        if (!freed.isEmpty())
+            unnamed.append({line.invoiceRowId, freed});
+    }
+    if (freedAll.isEmpty())
+        co_return;
+    try {
+        m_context.save(u"invoice lines deleted elsewhere: their time"_s);
+    } catch (const StoreError &error) {
+        invoiceLog() << "⚠️  Could not save the time of lines deleted elsewhere: " << error.message();
+        co_return;
+    }
+    invoiceLog() << "🗑️ " << freedAll.size()
+                 << " time entries of combined lines deleted elsewhere are unbilled";
+    for (const auto &[invoiceRow, freed] : std::as_const(unnamed)) {
+        co_await letGoOfInvoiceId(freed, invoiceRow);
+        if (!self)
+            co_return;
+    }
+    if (keepsScope(scope, u"fetchInvoices"_s))
+        co_await uploadEntries();
+}
+
 QCoro::Task<> InvoiceSyncService::removeLineItem(InvoiceLineItem &line)
 {
     const QUuid localId = line.id();

@@ -53,14 +53,19 @@ template <typename Child> void linkInvoice(Child &child, Invoice *invoice)
 
 /// Removes synced records no row names any more; records with changes of their own stay, and so do
 /// records that came to agree with the server after the rows were read.
+template <typename T> bool goes(const T &record, const QSet<QUuid> &named, const QSet<QUuid> &agreed)
+{
+    return record.supabaseId() && !named.contains(*record.supabaseId()) && !record.needsSync()
+        && agreed.contains(*record.supabaseId());
+}
+
 template <typename T>
 void removeUnnamed(
     ModelContext &context, const QList<T *> &candidates, const QSet<QUuid> &named, const QSet<QUuid> &agreed)
 {
     std::vector<ModelObject *> gone;
     for (T *record : candidates) {
-        if (record->supabaseId() && !named.contains(*record->supabaseId()) && !record->needsSync()
-            && agreed.contains(*record->supabaseId()))
+        if (goes(*record, named, agreed))
             gone.push_back(record);
     }
     for (ModelObject *record : gone)
@@ -220,8 +225,8 @@ QList<PulledInvoices> slices(const PulledInvoices &rows, qsizetype invoicesPerSl
     return parts;
 }
 
-void removeGone(ModelContext &context, const PulledInvoices &rows, const QUuid &workspaceId,
-    const QSet<QUuid> &agreedBeforeRead)
+QList<GoneCombinedLine> removeGone(ModelContext &context, const PulledInvoices &rows,
+    const QUuid &workspaceId, const QSet<QUuid> &agreedBeforeRead)
 {
     QSet<QUuid> invoiceRows;
     for (const RemoteInvoice &row : rows.invoices)
@@ -247,9 +252,17 @@ void removeGone(ModelContext &context, const PulledInvoices &rows, const QUuid &
         for (InvoicePayment *payment : invoice->payments())
             pulledPayments.append(payment);
     }
+    QList<GoneCombinedLine> combined;
+    for (const InvoiceLineItem *line : std::as_const(pulledLines)) {
+        if (line->timeEntrySupabaseId() || line->billedTimeEntryIds().isEmpty()
+            || !goes(*line, lineRows, agreedBeforeRead))
+            continue;
+        combined.append({*line->supabaseId(), *line->invoice()->supabaseId(), line->billedTimeEntryIds()});
+    }
     removeUnnamed(context, pulledLines, lineRows, agreedBeforeRead);
     removeUnnamed(context, pulledPayments, paymentRows, agreedBeforeRead);
     removeUnnamed(context, workspaceInvoices, invoiceRows, agreedBeforeRead);
+    return combined;
 }
 
 void mergeAcknowledged(Invoice &invoice, const RemoteInvoice &row, qint64 serverOffsetMs)

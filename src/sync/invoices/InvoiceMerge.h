@@ -45,9 +45,18 @@ qsizetype mergePulled(ModelContext &context, const PulledInvoices &rows, const Q
 /// invoices; lines and payments of invoices not pulled go with the last. At least one slice.
 QList<PulledInvoices> slices(const PulledInvoices &rows, qsizetype invoicesPerSlice);
 
-/// The deletes a complete pull of `rows` finds (see mergePulled), without merging the rows.
-void removeGone(ModelContext &context, const PulledInvoices &rows, const QUuid &workspaceId,
-    const QSet<QUuid> &agreedBeforeRead);
+/// A line deleted elsewhere that names none of the time it bills (a combined line made here): the
+/// device that deleted it could not tell which time that was.
+struct GoneCombinedLine {
+    QUuid lineRowId;
+    QUuid invoiceRowId;
+    QList<QUuid> entryIds;
+};
+
+/// The deletes a complete pull of `rows` finds (see mergePulled), without merging the rows. Returns
+/// the removed lines of invoices that stand whose time only this device knows.
+QList<GoneCombinedLine> removeGone(ModelContext &context, const PulledInvoices &rows,
+    const QUuid &workspaceId, const QSet<QUuid> &agreedBeforeRead);
 
 /// The answer to this device's own write, merged the same way (never stale). `serverOffsetMs` (the
 /// server's clock minus this device's) puts the times of local changes on the server's clock.

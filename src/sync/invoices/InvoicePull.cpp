@@ -132,6 +132,7 @@ QCoro::Task<> InvoiceSyncService::fetchInvoices(QUuid workspaceId)
     // turn of the event loop, so a pull of thousands never holds the window still; the deletes the
     // complete read finds follow once every slice is in.
     qsizetype merged = 0;
+    QList<InvoiceMerge::GoneCombinedLine> goneCombined;
     const QList<PulledInvoices> slices = InvoiceMerge::slices(*pulled, mergeSliceInvoices);
     const StoreBulk bulk(m_context);
     for (qsizetype i = 0; i <= slices.size(); ++i) {
@@ -151,7 +152,7 @@ QCoro::Task<> InvoiceSyncService::fetchInvoices(QUuid workspaceId)
                 merged += InvoiceMerge::mergePulled(
                     m_context, slices[i], workspaceId, {}, now(), serverOffsetMs());
             } else {
-                InvoiceMerge::removeGone(m_context, *pulled, workspaceId, agreedBeforeRead);
+                goneCombined = InvoiceMerge::removeGone(m_context, *pulled, workspaceId, agreedBeforeRead);
             }
             m_context.save(u"invoice fetch"_s);
         } catch (...) {
@@ -162,4 +163,6 @@ QCoro::Task<> InvoiceSyncService::fetchInvoices(QUuid workspaceId)
     m_pass.setSyncedAt(now());
     invoiceLog() << "✅ Fetch complete — upserted " << merged << " invoices";
     m_pass.setSyncing(false);
+    if (!goneCombined.isEmpty())
+        co_await freeTimeOfCombinedLinesGone(std::move(goneCombined));
 }

@@ -5,6 +5,7 @@
 #include "sync/SyncClock.h"
 #include "sync/SyncPassState.h"
 #include "sync/TaxonomyFields.h"
+#include "sync/invoices/InvoiceMerge.h"
 #include "sync/invoices/InvoiceSyncError.h"
 
 #include <QDateTime>
@@ -224,6 +225,9 @@ private:
     /// are not in that record and stay. Returns whether any went; throws when the server could not be
     /// asked.
     QCoro::Task<bool> followLineDeletesMadeElsewhere(QUuid invoiceId);
+    /// Frees the time of combined lines made here and deleted elsewhere, as of their delete, where the
+    /// server still holds it billed on their invoice and no line here bills it. Never throws.
+    QCoro::Task<> freeTimeOfCombinedLinesGone(QList<InvoiceMerge::GoneCombinedLine> lines);
     /// Takes off the invoice's lines not yet written the time a line of another invoice on the server
     /// bills already (what reached the server first stands), so no time is billed twice; `rowId` is
     /// the invoice's own row, whose lines are its own. Throws when the server could not be asked.
