@@ -50,11 +50,6 @@ std::optional<NewTaskSheetPrefill> &MainWindowModel::pendingNewTaskPrefill()
     return slot;
 }
 
-qint64 MainWindowModel::dataGeneration() const
-{
-    return m_auth ? m_auth->dataGeneration() : 0;
-}
-
 bool MainWindowModel::isSignedIn() const
 {
     return m_auth && m_auth->isSignedIn();
@@ -187,7 +182,21 @@ void MainWindowModel::followAuthController()
     m_navigation->setUserRole(m_auth->userRole());
     connect(m_auth, &AuthController::userRoleChanged, this,
         [this] { m_navigation->setUserRole(m_auth->userRole()); });
-    connect(m_auth, &AuthController::dataGenerationChanged, this, [this] {
+    followDataGeneration();
+}
+
+void MainWindowModel::followDataGeneration()
+{
+    m_shownGeneration = m_auth->dataGeneration();
+    const auto noteScope = [this] { m_shownScope.note(m_auth->authState().userId(), m_auth->workspaceId()); };
+    noteScope();
+    connect(m_auth, &AuthController::authStateChanged, this, noteScope);
+    connect(m_auth, &AuthController::workspaceIdChanged, this, noteScope);
+    connect(m_auth, &AuthController::dataGenerationChanged, this, [this, noteScope] {
+        noteScope();
+        if (!m_shownScope.takeReplacement())
+            return;
+        m_shownGeneration = m_auth->dataGeneration();
         m_navigation->resetForNewData();
         Q_EMIT dataGenerationChanged();
     });

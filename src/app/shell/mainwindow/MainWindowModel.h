@@ -3,6 +3,7 @@
 #include "app/shell/mainwindow/MainWindowNavigation.h"
 #include "app/shell/mainwindow/MainWindowRootState.h"
 #include "app/shell/mainwindow/OnboardingModel.h"
+#include "app/shell/mainwindow/ShownDataScope.h"
 #include "app/shell/mainwindow/WhatsNewRelease.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "voice/NewTaskSheetPrefill.h"
@@ -84,7 +85,9 @@ public:
 
     MainWindowRootState *rootState() const { return m_rootState; }
     MainWindowNavigation *navigation() const { return m_navigation; }
-    qint64 dataGeneration() const;
+    /// The session's data generation the shell was last made for: it follows the session's only
+    /// when that generation replaced the data shown (see ShownDataScope).
+    qint64 dataGeneration() const { return m_shownGeneration; }
 
     bool leadingSidebarVisible() const { return m_leadingSidebarVisible; }
     void setLeadingSidebarVisible(bool visible);
@@ -145,6 +148,7 @@ private:
     void openNewTaskSheet(const AppNotification &notification);
     void requestWhatsNew(const AppNotification &notification);
     void followAuthController();
+    void followDataGeneration();
     void followTimerEngine();
     void startWorkspaceSetupRetry();
     void refreshCurrentUser();
@@ -164,6 +168,8 @@ private:
     const Clock *m_clock;
     MainWindowRootState *m_rootState;
     MainWindowNavigation *m_navigation;
+    ShownDataScope m_shownScope;
+    qint64 m_shownGeneration = 0;
     std::vector<NotificationObservation> m_observations;
 
     bool m_leadingSidebarVisible = true;

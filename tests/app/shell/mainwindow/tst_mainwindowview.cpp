@@ -10,9 +10,12 @@
 #include "backend/signin/SignInViewModel.h"
 #include "platform/appearance/AppearanceController.h"
 #include "platform/foundation/AppNotificationName.h"
+#include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/ClientsProjectNavigationTarget.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/supabase/AwaitBlocking.h"
 
+#include <QCoro/QCoroSignal>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -87,6 +90,30 @@ ApplicationWindow {
     }
 }
 )";
+
+/// Stands where the clients, projects and tasks pull is wired; while held, a pull waits for
+/// `release`.
+class HeldPuller : public TaxonomyPuller {
+public:
+    HeldPuller() { gate.setSingleShot(true); }
+    void setWorkspaceId(const std::optional<QUuid> &) override { }
+    QCoro::Task<TaxonomyPullCounts> sync() override
+    {
+        ++pulls;
+        if (held)
+            co_await qCoro(&gate, &QTimer::timeout);
+        co_return TaxonomyPullCounts {};
+    }
+    void release()
+    {
+        held = false;
+        gate.start(0);
+    }
+
+    QTimer gate;
+    bool held = true;
+    int pulls = 0;
+};
 
 /// One window over a real session controller: the model, the sign-in model and the engine.
 struct Window {
@@ -268,6 +295,55 @@ private Q_SLOTS:
         w.model.navigation()->select(u"Summary"_s);
         QTRY_VERIFY(w.shows(u"summaryStandIn"_s));
         QCOMPARE(w.window()->property("made").toInt(), 2);
+    }
+
+    // The session's pulls raise the data generation; only one that follows a change of workspace
+    // replaced what the window shows. A section picked while the sign-in's pull runs stays.
+    void aPullKeepsThePickedSectionAndASwitchStartsAnew()
+    {
+        setAppearance(u"light"_s);
+        AuthTestHarness h;
+        const QString owner = h.createUser(u"owner@velto.test"_s);
+        h.createWorkspace(owner, u"Studio"_s, u"2026-01-01T00:00:00Z"_s);
+        h.createWorkspace(owner, u"Side"_s, u"2026-02-01T00:00:00Z"_s);
+        h.settings().setValue(OnboardingModel::hasCompletedOnboardingKey, true);
+        h.settings().setValue(MainWindowModel::lastSeenWhatsNewReleaseIdKey, WhatsNewRelease::current().id);
+        HeldPuller puller;
+        AuthController &auth = h.controller();
+        auth.setTaxonomySyncService(&puller);
+        Window w(h, nullptr, windowWithSectionQml);
+        h.clock().advance(MainWindowRootState::launchResolutionMs);
+        QTRY_VERIFY(w.shows(u"signInViewLoader"_s));
+
+        BackgroundTask::detach(auth.signInWithEmail(u"owner@velto.test"_s, u"password1"_s));
+        QTRY_COMPARE(puller.pulls, 1);
+        h.clock().advance(MainWindowRootState::revealDelayMs);
+        QTRY_VERIFY(w.shows(u"mainShell"_s));
+        QTRY_COMPARE(w.window()->minimumSize(), QSize(900, 560));
+        const QPointer<QQuickItem> shell = w.find(u"mainShell"_s);
+        w.click(u"sectionRow_Summary"_s);
+        QTRY_VERIFY(w.shows(u"summaryStandIn"_s));
+        puller.release();
+        QTRY_COMPARE(auth.dataGeneration(), 1);
+        // A later pull of the same workspace, as a reconnect's.
+        awaitBlocking(auth.triggerTaxonomySync());
+        QCOMPARE(auth.dataGeneration(), 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.model.navigation()->sidebarSelection(), std::optional(SidebarItem::Summary));
+        QVERIFY(w.shows(u"summaryStandIn"_s));
+        QCOMPARE(w.find(u"mainShell"_s), shell.data());
+        QCOMPARE(w.window()->property("made").toInt(), 1);
+
+        const QList<WorkspaceOption> options = auth.workspaceOptions();
+        QCOMPARE(options.size(), 2);
+        const auto other = std::find_if(options.cbegin(), options.cend(),
+            [&](const WorkspaceOption &option) { return option.id != *auth.workspaceId(); });
+        awaitBlocking(auth.switchWorkspace(*other));
+        QCOMPARE(auth.dataGeneration(), 3);
+        QCOMPARE(w.model.navigation()->sidebarSelection(), std::optional(SidebarItem::Tracking));
+        QTRY_VERIFY(!shell);
+        QTRY_VERIFY(w.shows(u"mainShell"_s));
+        QTRY_COMPARE(w.find(u"slotTitle"_s)->property("text").toString(), u"Tracking"_s);
     }
 
     void headerActionAndBreadcrumbPostTheirRequests()
