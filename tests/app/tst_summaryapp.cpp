@@ -6,6 +6,7 @@
 #include "AppWindowProbe.h"
 #include "DemoBackendApp.h"
 #include "DemoSignIn.h"
+#include "ThisWeek.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
@@ -77,10 +78,10 @@ private Q_SLOTS:
         context.save(u"rate"_s);
         // Two short entries, one on a task of each project, as the new-entry sheet stores them.
         const AuthController &auth = *app.services()->authController();
-        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QDateTime started = ThisWeek::startAgo(1800);
         for (TaskItem *task : {website, brand}) {
-            context.insert(TimeEntry::make({.startedAt = now.addSecs(-1800),
-                .endedAt = now.addSecs(-900),
+            context.insert(TimeEntry::make({.startedAt = started,
+                .endedAt = started.addSecs(900),
                 .durationSeconds = 900.0,
                 .task = task,
                 .userId = auth.authState().userId(),

@@ -6,6 +6,7 @@
 #include "FakeModelServer.h"
 #include "LocalBackendFixture.h"
 #include "ScriptedHttpResponder.h"
+#include "ThisWeek.h"
 #include "ai/chat/AIChatService.h"
 #include "localbackend/ServerClock.h"
 #include "models/AIChatMessage.h"
@@ -129,7 +130,7 @@ class AIChatServiceTest : public QObject {
                 {{u"client_id"_s, client}, {u"name"_s, u"Site"_s}, {u"color_hex"_s, u"#112233"_s}});
             const QString task
                 = add(u"tasks"_s, {{u"project_id"_s, project}, {u"name"_s, u"Homepage layout"_s}});
-            const QDateTime started = QDateTime::currentDateTimeUtc().addSecs(-7200);
+            const QDateTime started = ThisWeek::startAgo(7200);
             add(u"time_entries"_s,
                 {{u"user_id"_s, userId.toString(QUuid::WithoutBraces)}, {u"task_id"_s, task},
                     {u"started_at"_s, started.toString(Qt::ISODateWithMs)},

@@ -4,6 +4,7 @@
 #include "AwaitBlocking.h"
 #include "DemoBackendApp.h"
 #include "DemoSignIn.h"
+#include "ThisWeek.h"
 #include "ai/views/sheet/ReportGenerationSheetPresenter.h"
 #include "app/VeltoApp.h"
 #include "app/shell/mainwindow/MainWindowModel.h"
@@ -67,7 +68,7 @@ private Q_SLOTS:
         QVERIFY(!tasks.rows.isEmpty());
         SupabaseClient *backend = sharedBackendClient();
         const QString token = awaitBlocking(backend->auth().session()).accessToken;
-        const QDateTime started = QDateTime::currentDateTimeUtc().addSecs(-2 * 3600);
+        const QDateTime started = ThisWeek::startAgo(2 * 3600);
         HttpRequest insert;
         insert.method = "POST";
         insert.url = QUrl(backend->url().toString() + u"/rest/v1/time_entries"_s);
