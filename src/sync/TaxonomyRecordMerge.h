@@ -157,7 +157,7 @@ RecordMergeOutcome mergeRecord(Local &local, const Row &row, const TaxonomyField
     // row holds already leaves no time owed, and an older change from elsewhere wins.
     if constexpr (DatesFields<Local> && requires { local.needsSync(); }) {
         if (local.needsSync())
-            local.setFieldChangeTimes(fieldChangeTimesAsSaved(local, fields));
+            dateFieldChanges(local, fields);
     }
     const TaxonomyFields::RowBase agreed = TaxonomyFields::rowBase(row, fields);
     const AgreedBase<Local> agreedBase(agreed.text);

@@ -281,6 +281,14 @@ QCoro::Task<> InvoiceSyncService::freeTimeOfCombinedLinesGone(QList<InvoiceMerge
         for (const QUuid &id : line->billedTimeEntryIds())
             billedHere.insert(id);
     }
+    // One walk over the invoices for the few whose lines went.
+    QHash<QUuid, QDateTime> paidHereOn;
+    for (const InvoiceMerge::GoneCombinedLine &line : std::as_const(lines))
+        paidHereOn.insert(line.invoiceRowId, QDateTime());
+    for (const Invoice *invoice : m_context.fetch<Invoice>()) {
+        if (invoice->supabaseId() && paidHereOn.contains(*invoice->supabaseId()))
+            paidHereOn.insert(*invoice->supabaseId(), InvoiceBilling::paidHere(*invoice));
+    }
     QList<QUuid> freedAll;
     QList<QPair<QUuid, QList<QUuid>>> unnamed;
     for (const InvoiceMerge::GoneCombinedLine &line : std::as_const(lines)) {
@@ -301,10 +309,7 @@ QCoro::Task<> InvoiceSyncService::freeTimeOfCombinedLinesGone(QList<InvoiceMerge
             held.append(rowOf.value(id));
         followed.onServer = InvoiceBilling::billingOnServer(held);
         followed.deletedAt = deletedAt.value(line.lineRowId);
-        for (const Invoice *invoice : m_context.fetch<Invoice>()) {
-            if (invoice->supabaseId() == line.invoiceRowId)
-                followed.paidHereAt = InvoiceBilling::paidHere(*invoice);
-        }
+        followed.paidHereAt = paidHereOn.value(line.invoiceRowId);
         const QList<QUuid> freed = InvoiceBilling::freeEntries(m_context, followed, now());
         freedAll.append(freed);
         if (!freed.isEmpty())
