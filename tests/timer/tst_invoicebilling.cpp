@@ -55,6 +55,17 @@ void chooseBilling(ProxiedDevice &device, TimeEntry &entry, BillingStatus status
     device.f.context().save(u"edit"_s);
 }
 
+/// An invoice the desk wrote, and a second device of the same person that pulled it.
+struct WrittenInvoice {
+    std::unique_ptr<InvoiceSyncService> invoices;
+    Invoice *invoice = nullptr;
+    QUuid row;
+    std::unique_ptr<ProxiedDevice> laptop;
+    std::unique_ptr<InvoiceSyncService> laptopInvoices;
+    /// The laptop's copy of the invoice.
+    Invoice *copy = nullptr;
+};
+
 } // namespace
 
 class InvoiceBillingTest : public QObject {
@@ -123,6 +134,27 @@ class InvoiceBillingTest : public QObject {
         laptop->engine().setCurrentWorkspaceId(m_workspace);
         awaitBlocking(laptop->engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
         return laptop;
+    }
+
+    /// The desk's invoice as `saveOnDesk` saves it, uploaded; then a second device, caught up, pulls it.
+    WrittenInvoice writtenInvoice(const std::function<Invoice *()> &saveOnDesk)
+    {
+        WrittenInvoice written;
+        written.invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        written.invoice = saveOnDesk();
+        awaitBlocking(written.invoices->pushLocalInvoice(*written.invoice));
+        written.row = written.invoice->supabaseId().value_or(QUuid());
+        written.laptop = caughtUpLaptop();
+        written.laptopInvoices = invoiceSyncOf(*written.laptop, m_user, m_workspace);
+        awaitBlocking(written.laptopInvoices->fetchInvoices(m_workspace));
+        written.copy = copyOf(*written.laptop, written.row);
+        return written;
+    }
+
+    /// Of the given entries, on a line each or on one combined line.
+    WrittenInvoice writtenInvoice(const QList<QUuid> &entryIds, bool combine = false)
+    {
+        return writtenInvoice([&] { return invoiceOn(*m_desk, entryIds, {}, combine); });
     }
 
     /// The device's copy of the invoice stored on the server as `row`, after a pull.
@@ -635,17 +667,10 @@ private Q_SLOTS:
         QFETCH(bool, entryFirst);
         const QUuid marked = uploadedEntry(1)->id();
         const QUuid other = uploadedEntry(3)->id();
-        auto deskInvoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
-        Invoice *invoice = deskInvoiceOf({marked, other});
-        awaitBlocking(deskInvoices->pushLocalInvoice(*invoice));
-        const QUuid row = *invoice->supabaseId();
-        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
-        ProxiedDevice &laptop = *laptopDevice;
-        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
-        awaitBlocking(laptopInvoices->fetchInvoices(m_workspace));
-        Invoice *copy = copyOf(laptop, row);
-        QVERIFY(copy);
-        const QUuid copyId = copy->id();
+        const WrittenInvoice written = writtenInvoice({marked, other});
+        ProxiedDevice &laptop = *written.laptop;
+        QVERIFY(written.copy);
+        const QUuid copyId = written.copy->id();
         QCOMPARE(laptop.stored(marked)->billingStatus(), BillingStatus::Invoiced);
 
         m_desk->proxy.pause();
@@ -656,13 +681,15 @@ private Q_SLOTS:
         if (!markedAfter)
             markPaid();
         pass(60, {m_desk.get(), &laptop});
-        QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(deskInvoices->deleteInvoice(*invoice)));
+        QVERIFY_THROWS_EXCEPTION(
+            InvoiceSyncError, awaitBlocking(written.invoices->deleteInvoice(*written.invoice)));
         pass(60, {m_desk.get(), &laptop});
-        copy->setNotes(u"Thank you"_s);
-        copy->setNeedsSync(true);
-        copy->setUpdatedAt(laptop.f.clock.now());
+        written.copy->setNotes(u"Thank you"_s);
+        written.copy->setNeedsSync(true);
+        written.copy->setUpdatedAt(laptop.f.clock.now());
         laptop.f.context().save(u"edit"_s);
-        QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(laptopInvoices->updateInvoice(*copy)));
+        QVERIFY_THROWS_EXCEPTION(
+            InvoiceSyncError, awaitBlocking(written.laptopInvoices->updateInvoice(*written.copy)));
         if (markedAfter)
             markPaid();
         pass(60, {m_desk.get(), &laptop});
@@ -674,12 +701,12 @@ private Q_SLOTS:
         }
         pass(60, {m_desk.get(), &laptop});
         m_desk->proxy.resume();
-        awaitBlocking(deskInvoices->pushPending());
-        QCOMPARE(deskInvoices->pendingCount(), 0);
+        awaitBlocking(written.invoices->pushPending());
+        QCOMPARE(written.invoices->pendingCount(), 0);
         pass(60, {m_desk.get(), &laptop});
-        awaitBlocking(laptopInvoices->pushPending());
+        awaitBlocking(written.laptopInvoices->pushPending());
         awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
-        QCOMPARE(laptopInvoices->pendingCount(), 0);
+        QCOMPARE(written.laptopInvoices->pendingCount(), 0);
         QVERIFY(!laptop.f.context().find<Invoice>(copyId));
 
         awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
@@ -717,21 +744,15 @@ private Q_SLOTS:
         QFETCH(int, clockStepMs);
         const QUuid id = uploadedEntry(1)->id();
         const QUuid other = uploadedEntry(3)->id();
-        auto deskInvoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
-        Invoice *drafted = invoiceOn(*m_desk, {id, other}, {}, true);
-        awaitBlocking(deskInvoices->pushLocalInvoice(*drafted));
-        const QUuid row = *drafted->supabaseId();
-        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
-        auto laptopInvoices = invoiceSyncOf(*laptopDevice, m_user, m_workspace);
-        awaitBlocking(laptopInvoices->fetchInvoices(m_workspace));
-        ProxiedDevice &actor = onTheLaptop ? *laptopDevice : *m_desk;
-        ProxiedDevice &bystander = onTheLaptop ? *m_desk : *laptopDevice;
-        InvoiceSyncService &invoices = onTheLaptop ? *laptopInvoices : *deskInvoices;
-        Invoice *invoice = copyOf(actor, row);
+        const WrittenInvoice written = writtenInvoice({id, other}, true);
+        ProxiedDevice &actor = onTheLaptop ? *written.laptop : *m_desk;
+        ProxiedDevice &bystander = onTheLaptop ? *m_desk : *written.laptop;
+        InvoiceSyncService &invoices = onTheLaptop ? *written.laptopInvoices : *written.invoices;
+        Invoice *invoice = copyOf(actor, written.row);
         QVERIFY(invoice);
 
         actor.proxy.pause();
-        pass(60, {m_desk.get(), laptopDevice.get()});
+        pass(60, {m_desk.get(), written.laptop.get()});
         chooseBilling(actor, *actor.stored(id), BillingStatus::Paid, actor.f.clock.now());
         QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(invoices.deleteInvoice(*invoice)));
 
@@ -788,29 +809,24 @@ private Q_SLOTS:
         QFETCH(bool, invoiceAfterEntry);
         TimeEntry *entry = uploadedEntry(1);
         const QUuid id = entry->id();
-        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
-        Invoice *invoice = deskInvoiceOf({id});
-        awaitBlocking(invoices->pushLocalInvoice(*invoice));
+        const WrittenInvoice written = writtenInvoice({id});
         QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"invoiced"_s);
-        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
-        ProxiedDevice &laptop = *laptopDevice;
-        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
-        awaitBlocking(laptopInvoices->fetchInvoices(m_workspace));
+        ProxiedDevice &laptop = *written.laptop;
+        QVERIFY(written.copy);
 
         m_desk->proxy.pause();
-        Invoice *laptopCopy = copyOf(laptop, invoice->supabaseId());
-        QVERIFY(laptopCopy);
         if (deletedHere)
-            QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(invoices->deleteInvoice(*invoice)));
+            QVERIFY_THROWS_EXCEPTION(
+                InvoiceSyncError, awaitBlocking(written.invoices->deleteInvoice(*written.invoice)));
         else if (!invoiceAfterEntry)
-            awaitBlocking(laptopInvoices->deleteInvoice(*laptopCopy));
+            awaitBlocking(written.laptopInvoices->deleteInvoice(*written.copy));
         pass(60, {m_desk.get(), &laptop});
         const QPointer<BackgroundTask> deleted = TimeEntryWriter(laptop.engine()).remove(id).remote;
         QTRY_VERIFY_WITH_TIMEOUT(!deleted || deleted->isFinished(), 5000);
         QVERIFY(serverRow(id).isEmpty());
         pass(60, {m_desk.get(), &laptop});
         if (invoiceAfterEntry) {
-            awaitBlocking(laptopInvoices->deleteInvoice(*laptopCopy));
+            awaitBlocking(written.laptopInvoices->deleteInvoice(*written.copy));
             pass(60, {m_desk.get(), &laptop});
         }
         if (edited)
@@ -819,10 +835,10 @@ private Q_SLOTS:
         m_desk->proxy.resume();
         if (entryFirst)
             awaitBlocking(engine().pushUnsyncedEntries(10));
-        awaitBlocking(invoices->pushPending());
-        awaitBlocking(invoices->fetchInvoices(m_workspace));
+        awaitBlocking(written.invoices->pushPending());
+        awaitBlocking(written.invoices->fetchInvoices(m_workspace));
         awaitBlocking(engine().pushUnsyncedEntries(10));
-        QCOMPARE(invoices->pendingCount(), 0);
+        QCOMPARE(written.invoices->pendingCount(), 0);
         QCOMPARE(m_desk->f.context().fetchCount<Invoice>(), 0);
         if (invoiceAfterEntry) {
             // Back from the desk still billed; the laptop, whose delete of the invoice came later,
@@ -883,28 +899,23 @@ private Q_SLOTS:
         QFETCH(bool, markedByHand);
         TimeEntry *entry = uploadedEntry(1);
         const QUuid id = entry->id();
-        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
-        Invoice *invoice = deskInvoiceOf({id});
-        awaitBlocking(invoices->pushLocalInvoice(*invoice));
-        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
-        ProxiedDevice &laptop = *laptopDevice;
-        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
-        awaitBlocking(laptopInvoices->fetchInvoices(m_workspace));
-        Invoice *copy = copyOf(laptop, invoice->supabaseId());
-        QVERIFY(copy);
+        const WrittenInvoice written = writtenInvoice({id});
+        ProxiedDevice &laptop = *written.laptop;
+        QVERIFY(written.copy);
         const auto payElsewhere = [&] {
             pass(60, {m_desk.get(), &laptop});
-            InvoicePayment *payment = laptop.f.context().insert(InvoicePayment::make({.invoiceId = copy->id(),
-                .amount = copy->total(),
-                .paidAt = laptop.f.clock.now(),
-                .invoice = copy}));
-            awaitBlocking(laptopInvoices->recordPayment(*payment, *copy));
+            InvoicePayment *payment
+                = laptop.f.context().insert(InvoicePayment::make({.invoiceId = written.copy->id(),
+                    .amount = written.copy->total(),
+                    .paidAt = laptop.f.clock.now(),
+                    .invoice = written.copy}));
+            awaitBlocking(written.laptopInvoices->recordPayment(*payment, *written.copy));
             if (markedByHand) {
                 pass(60, {m_desk.get(), &laptop});
                 chooseBilling(laptop, *laptop.stored(id), BillingStatus::Paid, laptop.f.clock.now());
                 awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
             } else {
-                awaitBlocking(laptopInvoices->markTimeEntriesPaid(*copy));
+                awaitBlocking(written.laptopInvoices->markTimeEntriesPaid(*written.copy));
             }
             QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"paid"_s);
         };
@@ -916,10 +927,11 @@ private Q_SLOTS:
         if (paidAfter)
             chooseBilling(*m_desk, *entry, BillingStatus::Paid, m_desk->f.clock.now().addSecs(-30));
         if (removesLine)
-            QVERIFY_THROWS_EXCEPTION(
-                InvoiceSyncError, awaitBlocking(invoices->removeLineItem(*invoice->lineItems().at(0))));
+            QVERIFY_THROWS_EXCEPTION(InvoiceSyncError,
+                awaitBlocking(written.invoices->removeLineItem(*written.invoice->lineItems().at(0))));
         else
-            QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(invoices->deleteInvoice(*invoice)));
+            QVERIFY_THROWS_EXCEPTION(
+                InvoiceSyncError, awaitBlocking(written.invoices->deleteInvoice(*written.invoice)));
         if (paidAfter)
             payElsewhere();
 
@@ -928,10 +940,10 @@ private Q_SLOTS:
             awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
             QCOMPARE(entry->billingStatus(), BillingStatus::Paid);
         }
-        awaitBlocking(invoices->pushPending());
+        awaitBlocking(written.invoices->pushPending());
         awaitBlocking(engine().pushUnsyncedEntries(10));
         awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
-        QCOMPARE(invoices->pendingCount(), 0);
+        QCOMPARE(written.invoices->pendingCount(), 0);
         const BillingStatus expected
             = paidAfter && (removesLine || markedByHand) ? BillingStatus::Paid : BillingStatus::Unbilled;
         QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), rawValue(expected));
@@ -947,25 +959,18 @@ private Q_SLOTS:
     void anInvoiceDeletedOfflineFreesTimeItsLinesDoNotName()
     {
         const QList<QUuid> ids {uploadedEntry(1)->id(), uploadedEntry(3)->id()};
-        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
-        Invoice *invoice = invoiceOn(*m_desk, ids, {}, true);
-        awaitBlocking(invoices->pushLocalInvoice(*invoice));
-        const QUuid row = *invoice->supabaseId();
+        const WrittenInvoice written = writtenInvoice(ids, true);
         QCOMPARE(serverRow(ids[0]).value(u"billing_status"_s).toString(), u"invoiced"_s);
-
-        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
-        ProxiedDevice &laptop = *laptopDevice;
-        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
-        awaitBlocking(laptopInvoices->fetchInvoices(m_workspace));
-        Invoice *copy = copyOf(laptop, row);
-        QVERIFY(copy);
+        ProxiedDevice &laptop = *written.laptop;
+        QVERIFY(written.copy);
         pass(60, {m_desk.get(), &laptop});
         laptop.proxy.pause();
-        QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(laptopInvoices->deleteInvoice(*copy)));
+        QVERIFY_THROWS_EXCEPTION(
+            InvoiceSyncError, awaitBlocking(written.laptopInvoices->deleteInvoice(*written.copy)));
 
         laptop.proxy.resume();
-        awaitBlocking(laptopInvoices->pushPending());
-        QCOMPARE(laptopInvoices->pendingCount(), 0);
+        awaitBlocking(written.laptopInvoices->pushPending());
+        QCOMPARE(written.laptopInvoices->pendingCount(), 0);
         for (const QUuid &id : ids) {
             QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"unbilled"_s);
             QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Unbilled);
@@ -985,39 +990,33 @@ private Q_SLOTS:
     {
         QFETCH(bool, removeCombined);
         const QList<QUuid> ids {uploadedEntry(1)->id(), uploadedEntry(3)->id()};
-        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
-        NewInvoiceDraft draft;
-        draft.combine = true;
-        draft.workspaceId = m_workspace;
-        draft.clientSupabaseId = QUuid::createUuid();
-        draft.issuedAt = draft.dueAt = QDateTime::currentDateTimeUtc();
-        draft.currency = u"USD"_s;
-        draft.timeEntryIds = ids;
-        draft.manualLines.append({QUuid::createUuid(), u"Hosting"_s, Decimal(1), Decimal(20)});
-        Invoice *invoice
-            = NewInvoiceSave::save(m_desk->f.context(), m_desk->f.settings, draft, m_desk->f.clock.now());
-        awaitBlocking(invoices->pushLocalInvoice(*invoice));
-        const QUuid row = *invoice->supabaseId();
+        const WrittenInvoice written = writtenInvoice([&] {
+            NewInvoiceDraft draft;
+            draft.combine = true;
+            draft.workspaceId = m_workspace;
+            draft.clientSupabaseId = QUuid::createUuid();
+            draft.issuedAt = draft.dueAt = QDateTime::currentDateTimeUtc();
+            draft.currency = u"USD"_s;
+            draft.timeEntryIds = ids;
+            draft.manualLines.append({QUuid::createUuid(), u"Hosting"_s, Decimal(1), Decimal(20)});
+            return NewInvoiceSave::save(
+                m_desk->f.context(), m_desk->f.settings, draft, m_desk->f.clock.now());
+        });
         QCOMPARE(serverRow(ids[0]).value(u"billing_status"_s).toString(), u"invoiced"_s);
-
-        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
-        ProxiedDevice &laptop = *laptopDevice;
-        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
-        awaitBlocking(laptopInvoices->fetchInvoices(m_workspace));
-        Invoice *copy = copyOf(laptop, row);
-        QVERIFY(copy);
-        QCOMPARE(copy->lineItems().size(), 2);
+        ProxiedDevice &laptop = *written.laptop;
+        QVERIFY(written.copy);
+        QCOMPARE(written.copy->lineItems().size(), 2);
         InvoiceLineItem *removed = nullptr;
-        for (InvoiceLineItem *line : copy->lineItems()) {
+        for (InvoiceLineItem *line : written.copy->lineItems()) {
             if ((line->lineItemDescription() == u"Hosting"_s) != removeCombined)
                 removed = line;
         }
         QVERIFY(removed);
         pass(60, {m_desk.get(), &laptop});
-        awaitBlocking(laptopInvoices->removeLineItem(*removed));
+        awaitBlocking(written.laptopInvoices->removeLineItem(*removed));
 
-        awaitBlocking(invoices->fetchInvoices(m_workspace));
-        QCOMPARE(invoice->lineItems().size(), 1);
+        awaitBlocking(written.invoices->fetchInvoices(m_workspace));
+        QCOMPARE(written.invoice->lineItems().size(), 1);
         const QString expected = removeCombined ? u"unbilled"_s : u"invoiced"_s;
         for (const QUuid &id : ids) {
             const QJsonObject server = serverRow(id);
@@ -1155,17 +1154,10 @@ private Q_SLOTS:
     void aPaymentFollowingADeleteLeavesTimeANewerInvoiceBills()
     {
         const QUuid id = uploadedEntry(1)->id();
-        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
-        Invoice *first = deskInvoiceOf({id});
-        awaitBlocking(invoices->pushLocalInvoice(*first));
-        const QUuid firstId = first->id();
-        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
-        ProxiedDevice &laptop = *laptopDevice;
-        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
-        awaitBlocking(laptopInvoices->fetchInvoices(m_workspace));
-        Invoice *copy = copyOf(laptop, first->supabaseId());
-        QVERIFY(copy);
-        awaitBlocking(laptopInvoices->deleteInvoice(*copy));
+        const WrittenInvoice written = writtenInvoice({id});
+        const QUuid firstId = written.invoice->id();
+        QVERIFY(written.copy);
+        awaitBlocking(written.laptopInvoices->deleteInvoice(*written.copy));
         QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"unbilled"_s);
         awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
         QCOMPARE(m_desk->stored(id)->billingStatus(), BillingStatus::Unbilled);
@@ -1176,12 +1168,13 @@ private Q_SLOTS:
         InvoicePayment *payment = m_desk->f.context().insert(InvoicePayment::make({.invoiceId = firstId,
             .amount = Decimal(10),
             .paidAt = QDateTime::currentDateTimeUtc(),
-            .invoice = first}));
-        QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(invoices->recordPayment(*payment, *first)));
+            .invoice = written.invoice}));
+        QVERIFY_THROWS_EXCEPTION(
+            InvoiceSyncError, awaitBlocking(written.invoices->recordPayment(*payment, *written.invoice)));
 
         m_desk->proxy.resume();
-        awaitBlocking(invoices->pushPending());
-        QCOMPARE(invoices->pendingCount(), 0);
+        awaitBlocking(written.invoices->pushPending());
+        QCOMPARE(written.invoices->pendingCount(), 0);
         QVERIFY(!m_desk->f.context().find<Invoice>(firstId));
         QVERIFY(second->supabaseId());
         QCOMPARE(m_desk->stored(id)->billingStatus(), BillingStatus::Invoiced);
