@@ -78,6 +78,17 @@ bool TimeEntrySyncService::isTaskForeignKeyViolation(const UnderlyingError &erro
         || (text.contains(u"foreign key"_s) && text.contains(u"task_id"_s));
 }
 
+std::optional<QJsonObject> TimeEntrySyncService::withoutRefusedTask(
+    const UpsertAnswer &answer, QJsonObject parameters)
+{
+    if (!answer.failure || !parameters.contains(u"p_task_id"_s)
+        || !isTaskForeignKeyViolation(*answer.failure))
+        return std::nullopt;
+    parameters.remove(u"p_task_id"_s);
+    parameters.remove(u"p_project_id"_s);
+    return parameters;
+}
+
 bool TimeEntrySyncService::isChangedOnServer(const UnderlyingError &error)
 {
     return error.description.contains(changedOnServerCode);
@@ -256,15 +267,12 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
             answer = co_await callUpsert(withCondition(sent));
         }
         bool viaFallback = false;
-        if (answer.failure && !unmeasured && taskId && isTaskForeignKeyViolation(*answer.failure)) {
-            // The server no longer has the task: the row is written without it, and the entry
-            // keeps its task so the next push sends it again.
-            TimeEntryUpsertParameters::Map withoutTask = sent;
-            withoutTask.remove(u"p_task_id"_s);
-            withoutTask.remove(u"p_project_id"_s);
+        if (const std::optional<QJsonObject> withoutTask
+            = unmeasured ? std::nullopt : withoutRefusedTask(answer, withCondition(sent))) {
+            // The entry keeps its task, so the next push sends it again.
             if (self)
                 m_uploadsInFlight.insert(entryId, sentWithoutTaskBase);
-            answer = co_await callUpsert(withCondition(withoutTask));
+            answer = co_await callUpsert(*withoutTask);
             viaFallback = true;
         }
         const std::optional<UnderlyingError> &failure = answer.failure;
@@ -413,12 +421,9 @@ QCoro::Task<std::optional<QString>> TimeEntrySyncService::writeLastValues(
     if (!self)
         co_return std::nullopt;
     bool withTask = true;
-    if (answer.failure && parameters.contains(u"p_task_id"_s) && isTaskForeignKeyViolation(*answer.failure)) {
-        // The server does not have the task (not written yet, or deleted): the rest goes up without it.
-        parameters.remove(u"p_task_id"_s);
-        parameters.remove(u"p_project_id"_s);
+    if (const std::optional<QJsonObject> withoutTask = withoutRefusedTask(answer, parameters)) {
         withTask = false;
-        answer = co_await callUpsert(parameters);
+        answer = co_await callUpsert(*withoutTask);
         if (!self)
             co_return std::nullopt;
     }

@@ -196,6 +196,10 @@ private:
     QCoro::Task<std::optional<UnderlyingError>> serverClockMeasured();
     /// One call of "upsert_time_entry": the failure as an UnderlyingError, or the row's new stamp.
     QCoro::Task<UpsertAnswer> callUpsert(const QJsonObject &parameters);
+    /// The call's parameters without the task and the project that goes with it, when the server
+    /// refused the call for the task (it does not have it: not written yet, or deleted); the rest
+    /// then goes up without them. None for any other answer.
+    static std::optional<QJsonObject> withoutRefusedTask(const UpsertAnswer &answer, QJsonObject parameters);
     void recordPushSuccess(TimeEntry *entry, const QDateTime &now, bool changedMeanwhile);
 
     static QCoro::Task<> runRealtimeSubscription(QPointer<TimeEntrySyncService> self,
