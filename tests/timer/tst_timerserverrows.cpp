@@ -4,6 +4,7 @@
 #include "TimeEntrySyncTestBackend.h"
 #include "TimerFixture.h"
 
+#include "localbackend/ServerClock.h"
 #include "models/SyncTombstone.h"
 #include "platform/foundation/Logging.h"
 #include "timer/TimerLogging.h"
@@ -90,6 +91,17 @@ class TimerServerRowsTest : public QObject {
         awaitBlocking(engine().syncRemoteRunningEntry(localId));
     }
 
+    /// Time passes alike on the server's clock and on both devices'. A device clock that stood still
+    /// while the server's ran would date what that device did earlier later with every answer it
+    /// hears, up to the moment of the last one.
+    void pass(int seconds)
+    {
+        localbackend::ServerClock::setOffsetMs(localbackend::ServerClock::offsetMs() + seconds * 1000LL);
+        m_desk->f->clock.advance(seconds * 1000LL);
+        m_laptop->f->clock.advance(seconds * 1000LL);
+        TimerFixture::settle();
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -104,6 +116,7 @@ private Q_SLOTS:
         m_desk.reset();
         m_laptop.reset();
         m_backend.reset();
+        localbackend::ServerClock::setOffsetMs(0);
     }
 
     void reconcileWithoutUserDoesNothing()
@@ -421,9 +434,9 @@ private Q_SLOTS:
         const SyncTombstone *tombstone = m_desk->f->context().find<SyncTombstone>(id);
         QVERIFY(tombstone && tombstone->confirmedAt());
 
-        // The laptop, which never heard the delete, notes the entry later: its upload finds the row
-        // deleted, merges with what the delete removed and brings the entry back.
-        m_laptop->f->advance(60);
+        // The laptop, which never heard the delete, notes the entry a minute later: its upload finds
+        // the row deleted, merges with what the delete removed and brings the entry back.
+        pass(60);
         there = m_laptop->f->context().find<TimeEntry>(id);
         QVERIFY(there);
         there->setNote(u"Changed there"_s);
