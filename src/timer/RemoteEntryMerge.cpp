@@ -14,6 +14,7 @@
 #include "platform/store/ModelContext.h"
 #include "sync/ChangeTime.h"
 #include "sync/ServerBase.h"
+#include "sync/timeentries/EndCorrection.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
 #include "sync/timeentries/TimeEntryUpsertParameters.h"
 #include "timer/TimerLogging.h"
@@ -327,10 +328,26 @@ private:
                 const bool localGuessed = m_entry.guessedEndedAt() == m_entry.endedAt();
                 if (localGuessed != m_row.endGuessed)
                     return localGuessed ? FieldWinner::Remote : FieldWinner::Local;
+                // Not a second stop: the row's end corrects one the server held (this device's stop
+                // that never heard back, or another's), and the correction was made later.
+                if (rowCorrectedEndLater())
+                    return FieldWinner::Remote;
                 return *m_entry.endedAt() < *m_row.endedAt ? FieldWinner::Local : FieldWinner::Remote;
             }
         }
         return resolve(field(endedAtField));
+    }
+
+    /// The row's end is a correction of an end the server held, made later than this device's end.
+    bool rowCorrectedEndLater() const
+    {
+        const std::optional<QDateTime> corrected = EndCorrection::of(m_row);
+        if (!corrected)
+            return false;
+        const Field &end = field(endedAtField);
+        const std::optional<QDateTime> mine
+            = FieldChangeTimes::localTime(m_entry.fieldChangeTimes(), end.key, end.local(m_entry));
+        return *corrected > changeTimeOnServer(mine.value_or(m_entry.updatedAt()), m_serverOffsetMs);
     }
 
     /// A start moved later on either side (idle time discarded) is not moved back by the other.

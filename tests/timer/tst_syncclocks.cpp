@@ -696,6 +696,89 @@ private Q_SLOTS:
         }
     }
 
+    // A timer stopped on the desk, which went offline before it heard back; ten minutes later the
+    // laptop changed the row's end. Where the desk's stop reached the server, the laptop corrected a
+    // finished entry after seeing it: that later correction stands, whichever way it moved the end,
+    // and the desk's own offline edit joins it. Where the stop never left the desk, the laptop
+    // stopped its running copy: of two stops the earlier holds.
+    void anEndChangedElsewhereAfterAStopWhoseAnswerWasLost_data()
+    {
+        QTest::addColumn<bool>("reached");
+        QTest::addColumn<int>("movedSeconds");
+        QTest::newRow("stop reached, end corrected later elsewhere") << true << 600;
+        QTest::newRow("stop reached, end corrected earlier elsewhere") << true << -600;
+        QTest::newRow("stop never sent, stopped later elsewhere") << false << 0;
+    }
+    void anEndChangedElsewhereAfterAStopWhoseAnswerWasLost()
+    {
+        QFETCH(bool, reached);
+        QFETCH(int, movedSeconds);
+        ProxiedDevice laptop(*m_backend);
+        laptop.signIn(u"ann@example.com"_s);
+        laptop.engine().setCurrentUserId(m_user);
+        laptop.engine().setCurrentWorkspaceId(m_workspace);
+        std::optional<RunningClock> deskClock(std::in_place, m_desk->f.clock, 0);
+        std::optional<RunningClock> laptopClock(std::in_place, laptop.f.clock, 0);
+        const QUuid id = QUuid::createUuid();
+        // Read through the laptop: the desk is cut off for a while.
+        const auto onServer = [&laptop, &id] { return awaitBlocking(laptop.sync->fetchEntry(id)); };
+        const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        laptopWrites(id, start, std::nullopt);
+        for (ProxiedDevice *device : {m_desk.get(), &laptop}) {
+            awaitBlocking(device->engine().refreshRemoteRunningEntry());
+            QCOMPARE(device->engine().currentEntryId(), id);
+        }
+
+        if (reached)
+            m_desk->proxy.cutAnswers("rpc/upsert_time_entry");
+        else
+            m_desk->proxy.pause();
+        QPointer<BackgroundTask> stop = engine().stop(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!stop || stop->isFinished(), 10000);
+        const std::optional<QDateTime> deskEnd = m_desk->stored(id)->endedAt();
+        QVERIFY(deskEnd);
+        QCOMPARE(onServer()->endedAt, reached ? deskEnd : std::nullopt);
+        if (reached)
+            m_desk->proxy.pause();
+        m_desk->network.report(false);
+        QTRY_VERIFY(!m_desk->sync->isOnline());
+        m_desk->proxy.stopCutting();
+
+        // Ten minutes pass, on every clock.
+        constexpr qint64 tenMinutesMs = 10 * 60 * 1000;
+        localbackend::ServerClock::setOffsetMs(tenMinutesMs);
+        deskClock.emplace(m_desk->f.clock, tenMinutesMs);
+        laptopClock.emplace(laptop.f.clock, tenMinutesMs);
+        QDateTime laptopEnd;
+        if (reached) {
+            awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+            QCOMPARE(laptop.stored(id)->endedAt(), deskEnd);
+            laptopEnd = deskEnd->addSecs(movedSeconds);
+            QVERIFY(TimeEntryWriter(laptop.engine())
+                        .save({{.entry = laptop.stored(id), .edit = {.endedAt = laptopEnd}}}));
+            // Uploaded as the day editor's save does.
+            awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+        } else {
+            QPointer<BackgroundTask> laptopStop = laptop.engine().stop(true);
+            QTRY_VERIFY_WITH_TIMEOUT(!laptopStop || laptopStop->isFinished(), 10000);
+            laptopEnd = *laptop.stored(id)->endedAt();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!laptop.stored(id)->needsSync(), 10000);
+        QCOMPARE(onServer()->endedAt, std::optional(laptopEnd));
+        QVERIFY(TimeEntryWriter(engine()).save({{.entry = m_desk->stored(id), .edit = {.note = u"Call"_s}}}));
+
+        backOnline(*m_desk, id);
+        if (QTest::currentTestFailed())
+            return;
+        const QDateTime expected = reached ? laptopEnd : *deskEnd;
+        QCOMPARE(onServer()->endedAt, std::optional(expected));
+        QCOMPARE(onServer()->note, std::optional(u"Call"_s));
+        for (ProxiedDevice *device : {m_desk.get(), &laptop}) {
+            awaitBlocking(device->engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+            QCOMPARE(device->stored(id)->endedAt(), std::optional(expected));
+        }
+    }
+
     // An entry older than the catch-up's window, deleted while this device was signed out (or
     // closed) and offline when it came back: the server's list of deletes since this user's last
     // check shows it once the network returns.

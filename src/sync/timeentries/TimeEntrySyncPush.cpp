@@ -15,6 +15,7 @@
 #include "sync/FieldChangeTimes.h"
 #include "sync/ServerBase.h"
 #include "sync/ServerClockOffset.h"
+#include "sync/timeentries/EndCorrection.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
 #include "sync/timeentries/TimeEntrySyncLogging.h"
 #include "sync/timeentries/TimeEntryUpsertParameters.h"
@@ -247,8 +248,9 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
         // goes to the later change.
         const qint64 offsetMs = m_client ? ServerClockOffset::of(*m_client, m_clock).offsetMs() : 0;
         const QDateTime changedAt = changeTimeOnServer(sentUpdatedAt, offsetMs);
-        const QJsonObject fieldTimes = FieldChangeTimes::onServer(
+        QJsonObject fieldTimes = FieldChangeTimes::onServer(
             entry->fieldChangeTimes(), TimeEntryServerValues::localValues(*entry), offsetMs);
+        EndCorrection::date(fieldTimes, *entry);
         const auto withCondition = [&expectedUpdatedAt, ifAbsent, changedAt, fieldTimes](
                                        const TimeEntryUpsertParameters::Map &parameters) {
             QJsonObject json = TimeEntryUpsertParameters::toJson(parameters);
