@@ -114,6 +114,10 @@ QCoro::Task<bool> TimerUploader::checkRunningRowForUpload(
         entry = ref.get();
         if (!entry)
             co_return false;
+        // Stopped during the lookup (a stop made elsewhere, merged meanwhile): it goes up as it is,
+        // and no end guessed at the other timer's start goes over that stop.
+        if (!entry->isRunning())
+            co_return entry->needsSync();
         if (TimerOrder::isNewer(entry->startedAt(), entryId, serverRow.startedAt, serverRow.id)) {
             // This row is the newer timer: it goes up, and the device running the older one ends
             // that when this row reaches it.
@@ -163,6 +167,8 @@ QCoro::Task<bool> TimerUploader::checkRunningRowForUpload(
     entry = ref.get();
     if (!entry)
         co_return false;
+    if (!entry->isRunning())
+        co_return entry->needsSync();
     std::optional<QDateTime> takeoverStart;
     if (const TimeEntry *takeover = runningTimer().currentEntry(); takeover && takeover->isRunning())
         takeoverStart = takeover->startedAt();

@@ -225,6 +225,64 @@ private Q_SLOTS:
         QVERIFY(!m_desk->stored(id));
     }
 
+    // The desk's copy of the laptop's timer runs on here, its rate changed; the laptop runs a newer
+    // timer now. The desk's pass judges the copy against that timer, and while it looks for a running
+    // duplicate the laptop's stop of the copy, made earlier, reaches the desk: the person's stop
+    // stands, with no end guessed at the newer timer's start over it.
+    void aStopHeardWhileARunningCopyIsJudgedStands()
+    {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QUuid clientId = QUuid::createUuid(), projectId = QUuid::createUuid();
+        const QUuid taskId = QUuid::createUuid();
+        insert(u"clients"_s, {{u"id"_s, UuidText::upper(clientId)}, {u"name"_s, u"Acme"_s}});
+        insert(u"projects"_s,
+            {{u"id"_s, UuidText::upper(projectId)}, {u"client_id"_s, UuidText::upper(clientId)},
+                {u"name"_s, u"Site"_s}, {u"color_hex"_s, u"#336699"_s}});
+        insert(u"tasks"_s,
+            {{u"id"_s, UuidText::upper(taskId)}, {u"project_id"_s, UuidText::upper(projectId)},
+                {u"name"_s, u"Build"_s}});
+        m_desk->f.addTask(u"Build"_s)->setSupabaseId(taskId);
+        const QUuid id = QUuid::createUuid();
+        const QDateTime start = now.addSecs(-3600);
+        const auto laptopWritesOnTheTask = [&](const std::optional<QDateTime> &end) {
+            QJsonObject row = TimeEntrySyncTestBackend::rowParameters(id, m_user, start, end);
+            row.insert(u"p_workspace_id"_s, UuidText::upper(m_workspace));
+            row.insert(u"p_task_id"_s, UuidText::upper(taskId));
+            if (end)
+                row.insert(u"p_duration_seconds"_s, QString::number(start.secsTo(*end)) + u".0"_s);
+            TimeEntrySyncTestBackend::upsertRow(*m_laptop.client, row);
+        };
+        laptopWritesOnTheTask(std::nullopt);
+        awaitBlocking(engine().refreshRemoteRunningEntry());
+        TimeEntry *entry = m_desk->stored(id);
+        QVERIFY(entry && entry->isRunning() && engine().currentEntry() == entry);
+        entry->setHourlyRate(Decimal(95));
+        savedAsChangedOnDesk(*entry, u"edit"_s);
+        const QDateTime newerStart = now.addSecs(-300);
+        laptopWrites(QUuid::createUuid(), newerStart, std::nullopt, u"Review"_s);
+
+        m_desk->proxy.hold("id=neq.");
+        bool done = false;
+        QCoro::Task<> upload = [](TimerEngine &engine, bool &done) -> QCoro::Task<> {
+            co_await engine.pushUnsyncedEntries(10);
+            done = true;
+        }(engine(), done);
+        QTRY_COMPARE_WITH_TIMEOUT(m_desk->proxy.heldCount(), 1, 5000);
+        const QDateTime stop = now.addSecs(-1200);
+        laptopWritesOnTheTask(stop);
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        QCOMPARE(m_desk->stored(id)->endedAt(), std::optional(stop));
+        m_desk->proxy.release();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!m_desk->stored(id)->needsSync(), 5000);
+        const std::optional<RemoteTimeEntryRow> server = awaitBlocking(m_desk->sync->fetchEntry(id));
+        QVERIFY(server);
+        QCOMPARE(server->endedAt, std::optional(stop));
+        QCOMPARE(server->hourlyRate, std::optional(Decimal(95)));
+        QCOMPARE(m_desk->stored(id)->endedAt(), std::optional(stop));
+    }
+
     void aTaskWrittenDuringTheUploadGoesUpWithTheNextPass()
     {
         const OfflineWork work = entryOnATaskMadeOffline();
