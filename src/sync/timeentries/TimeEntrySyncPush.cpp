@@ -267,13 +267,14 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
         if (!unmeasured) {
             m_uploadsInFlight.insert(entryId, sentEntryBase);
             answer = co_await callUpsert(withCondition(sent));
+            if (!self)
+                co_return;
         }
         bool viaFallback = false;
         if (const std::optional<QJsonObject> withoutTask
             = unmeasured ? std::nullopt : withoutRefusedTask(answer, withCondition(sent))) {
             // The entry keeps its task, so the next push sends it again.
-            if (self)
-                m_uploadsInFlight.insert(entryId, sentWithoutTaskBase);
+            m_uploadsInFlight.insert(entryId, sentWithoutTaskBase);
             answer = co_await callUpsert(*withoutTask);
             viaFallback = true;
         }
