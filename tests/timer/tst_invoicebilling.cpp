@@ -494,17 +494,17 @@ private Q_SLOTS:
             QVERIFY(!line->needsSync());
     }
 
-    // The desk drafts an invoice of the time and its mark goes up; the laptop, not yet told of it,
-    // makes the same time not billable a little later, on a clock a minute ahead. Only a line's or an
-    // invoice's delete frees billed time: the draft goes up, its line is agreed and bills the time on
-    // all three, and nothing is left waiting, whenever the laptop's row is heard here again.
-    void timeMadeNonBillableUnawareOfADraftIsBilledOnIt_data()
+    // The desk drafts an invoice of the time and its mark goes up; a minute later the laptop, not yet
+    // told of it, makes the same time not billable, the later change of the two. The invoice goes up with
+    // its line and the choice stands under it: not billed again, nothing left waiting, whenever the
+    // laptop's row is heard here again.
+    void timeMadeNonBillableAfterItsMarkWentUpStandsUnderItsLine_data()
     {
         QTest::addColumn<bool>("rowHeardAgain");
         QTest::addRow("heard once") << false;
         QTest::addRow("heard again as each mark goes up") << true;
     }
-    void timeMadeNonBillableUnawareOfADraftIsBilledOnIt()
+    void timeMadeNonBillableAfterItsMarkWentUpStandsUnderItsLine()
     {
         QFETCH(bool, rowHeardAgain);
         TimeEntry *entry = uploadedEntry(1);
@@ -526,12 +526,13 @@ private Q_SLOTS:
                         RemoteTimeEntryChange::upsert(RemoteTimeEntryRow::fromJson(row.toObject())));
             };
         auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace, echo);
-        Invoice *invoice = deskInvoiceOf({id});
+        Invoice *invoice = invoiceOn(*m_desk, {id}, {}, false, m_desk->f.clock.now());
         awaitBlocking(engine().pushUnsyncedEntries(10));
         QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"invoiced"_s);
 
+        pass(60, {m_desk.get(), &laptop});
         TimeEntry *copy = laptop.stored(id);
-        chooseBilling(laptop, *copy, BillingStatus::NonBillable, laptop.f.clock.now().addSecs(60));
+        chooseBilling(laptop, *copy, BillingStatus::NonBillable, laptop.f.clock.now());
         awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
         awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
         QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"unbilled"_s);
@@ -541,17 +542,16 @@ private Q_SLOTS:
         awaitBlocking(invoices->pushPending());
         QVERIFY(invoice->supabaseId());
         const QJsonObject row = serverRow(id);
-        QCOMPARE(row.value(u"billing_status"_s).toString(), u"invoiced"_s);
-        QCOMPARE(row.value(u"is_billable"_s).toBool(), true);
-        QCOMPARE(QUuid(row.value(u"invoice_id"_s).toString()), *invoice->supabaseId());
+        QCOMPARE(row.value(u"billing_status"_s).toString(), u"unbilled"_s);
+        QCOMPARE(row.value(u"is_billable"_s).toBool(), false);
         QCOMPARE(invoice->lineItems().size(), 1);
         QVERIFY(!invoice->lineItems().at(0)->needsSync());
         QCOMPARE(invoices->pendingCount(), 0);
-        QCOMPARE(entry->billingStatus(), BillingStatus::Invoiced);
+        QCOMPARE(entry->billingStatus(), BillingStatus::NonBillable);
         QVERIFY(!entry->needsSync());
         awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
-        QCOMPARE(copy->billingStatus(), BillingStatus::Invoiced);
-        QVERIFY(copy->isBillable());
+        QCOMPARE(copy->billingStatus(), BillingStatus::NonBillable);
+        QVERIFY(!copy->isBillable());
     }
 
     // The desk records the invoice's payment; as its paid mark goes up, the laptop, never told of
@@ -591,6 +591,93 @@ private Q_SLOTS:
         awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
         QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Paid);
         QVERIFY(laptop.stored(id)->isBillable());
+    }
+
+    // The desk drafts an invoice of the time; before the draft goes up the person makes that time not
+    // billable, on the desk itself or on the laptop after it saw the time billed: the line stands and the
+    // choice with it, so deleting the invoice, here or on the laptop, leaves the time not billable on all
+    // three and no later invoice bills it. Made on the laptop before the draft, unheard of on the desk,
+    // "not billable" is the earlier change: the draft bills the time, and it is billable once freed.
+    void aNotBillableChoiceAndADraftOfTheTimeKeepTheLaterOne_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("deletedHere");
+        QTest::addColumn<bool>("billable");
+        QTest::addRow("after the draft, here; deleted here") << u"here"_s << true << false;
+        QTest::addRow("after the draft, here; deleted on the laptop") << u"here"_s << false << false;
+        QTest::addRow("after the draft, on the laptop; deleted here") << u"laptop"_s << true << false;
+        QTest::addRow("before the draft, on the laptop; deleted here") << u"before"_s << true << true;
+        QTest::addRow("before the draft, on the laptop; deleted on the laptop")
+            << u"before"_s << false << true;
+    }
+    void aNotBillableChoiceAndADraftOfTheTimeKeepTheLaterOne()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(bool, deletedHere);
+        QFETCH(bool, billable);
+        TimeEntry *entry = uploadedEntry(1);
+        const QUuid id = entry->id();
+        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        ProxiedDevice &laptop = *laptopDevice;
+        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
+        const auto makeNotBillable = [id](ProxiedDevice &device) {
+            QVERIFY(TimeEntryWriter(device.engine())
+                        .save({{.entry = device.stored(id),
+                            .edit = {.billingStatus = BillingStatus::NonBillable}}}));
+        };
+        if (chosen == u"before"_s) {
+            // Sent once the draft's mark is on the server.
+            laptop.proxy.pause();
+            makeNotBillable(laptop);
+            pass(60, {m_desk.get(), &laptop});
+        }
+        Invoice *invoice = invoiceOn(*m_desk, {id}, {}, false, m_desk->f.clock.now());
+        pass(60, {m_desk.get(), &laptop});
+        if (chosen == u"here"_s) {
+            makeNotBillable(*m_desk);
+            awaitBlocking(engine().pushUnsyncedEntries(10));
+        } else if (chosen == u"laptop"_s) {
+            awaitBlocking(engine().pushUnsyncedEntries(10));
+            awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+            QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Invoiced);
+            makeNotBillable(laptop);
+            awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+            awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+            QCOMPARE(entry->billingStatus(), BillingStatus::NonBillable);
+        }
+        awaitBlocking(invoices->pushPending());
+        QVERIFY(invoice->supabaseId());
+        QCOMPARE(serverRow(id).value(u"is_billable"_s).toBool(), billable);
+        QCOMPARE(
+            serverRow(id).value(u"billing_status"_s).toString(), billable ? u"invoiced"_s : u"unbilled"_s);
+        if (chosen == u"before"_s) {
+            laptop.proxy.resume();
+            awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+            awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+        }
+
+        awaitBlocking(laptopInvoices->fetchInvoices(m_workspace));
+        if (deletedHere) {
+            awaitBlocking(invoices->deleteInvoice(*invoice));
+        } else {
+            Invoice *copy = copyOf(laptop, invoice->supabaseId());
+            QVERIFY(copy);
+            awaitBlocking(laptopInvoices->deleteInvoice(*copy));
+            awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+            awaitBlocking(invoices->fetchInvoices(m_workspace));
+        }
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        const QJsonObject row = serverRow(id);
+        QCOMPARE(row.value(u"billing_status"_s).toString(), u"unbilled"_s);
+        QCOMPARE(row.value(u"is_billable"_s).toBool(), billable);
+        const BillingStatus freed = billable ? BillingStatus::Unbilled : BillingStatus::NonBillable;
+        QCOMPARE(entry->billingStatus(), freed);
+        QCOMPARE(laptop.stored(id)->billingStatus(), freed);
+        QCOMPARE(entry->isBillable(), billable);
+        QCOMPARE(laptop.stored(id)->isBillable(), billable);
     }
 
     // The desk deletes an invoice offline; afterwards the time is marked paid by hand, here or on the

@@ -73,6 +73,9 @@ int markEntries(
         TimeEntry *entry = context.find<TimeEntry>(id);
         if (!entry || (entry->billingStatusRaw() == raw && (!billed || entry->isBillable())))
             continue;
+        // Time not billable holds no billing to free: it stays as every device reads it.
+        if (status == BillingStatus::Unbilled && entry->billingStatus() == BillingStatus::NonBillable)
+            continue;
         entry->setBillingStatus(status);
         if (billed)
             entry->setBillable(true);
@@ -121,6 +124,28 @@ std::optional<QString> agreedBilling(const TimeEntry &entry)
     return agreed.isString() ? std::optional(agreed.toString()) : std::nullopt;
 }
 
+std::optional<QDateTime> madeNotBillableAt(
+    const TimeEntry &entry, const QJsonObject &row, qint64 serverOffsetMs)
+{
+    if (TimeEntryServerForm::isBillable(entry) || entry.billingStatus() == BillingStatus::Invoiced
+        || entry.billingStatus() == BillingStatus::Paid)
+        return std::nullopt;
+    if (const std::optional<QDateTime> here
+        = FieldChangeTimes::localTime(entry.fieldChangeTimes(), billableKey, localValue(entry, billableKey)))
+        return changeTimeOnServer(*here, serverOffsetMs);
+    if (row.isEmpty())
+        return std::nullopt;
+    try {
+        const RemoteRowReader reader(row);
+        if (reader.optionalBoolean(billableKey).value_or(true))
+            return std::nullopt;
+        const QDateTime at = reader.timestampsByKey(u"field_changed_at"_s).value(billableKey);
+        return at.isValid() ? std::optional(at) : std::nullopt;
+    } catch (const RemoteDecodingError &) {
+        return std::nullopt;
+    }
+}
+
 QHash<QUuid, ServerBilling> billingOnServer(const QList<QJsonObject> &rows)
 {
     QHash<QUuid, ServerBilling> billing;
@@ -160,7 +185,9 @@ QList<QUuid> freeEntries(ModelContext &context, const ConfirmedDelete &confirmed
     QList<QUuid> freed;
     for (const QUuid &id : confirmed.entryIds) {
         TimeEntry *entry = context.find<TimeEntry>(id);
-        if (!entry || entry->billingStatus() == BillingStatus::Unbilled)
+        // Time not billable (a choice that stood under the line) holds no billing to free.
+        if (!entry || entry->billingStatus() == BillingStatus::Unbilled
+            || entry->billingStatus() == BillingStatus::NonBillable)
             continue;
         // Its delete reaches this copy with the next catch-up; only a change of its own brings it back,
         // and that change goes up with the time freed.

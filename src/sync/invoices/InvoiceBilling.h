@@ -21,7 +21,8 @@ class TimeEntry;
 namespace InvoiceBilling {
 
 /// Sets the status of the stored entries with these ids (ids not stored are skipped); returns how
-/// many changed. Invoiced and paid also make the time billable. Does not save.
+/// many changed. Invoiced and paid also make the time billable; unbilled leaves time not billable
+/// alone. Does not save.
 int markEntries(
     ModelContext &context, const QList<QUuid> &entryIds, BillingStatus status, const QDateTime &now);
 
@@ -83,6 +84,13 @@ std::optional<QString> agreedBilling(const TimeEntry &entry);
 /// none when it sent it or never chose it.
 std::optional<QDateTime> billingChosenHere(const TimeEntry &entry);
 
+/// When a person made this entry, billed by no state here, not billable, on the server's clock: by this
+/// device's choice while its change time holds it, else by the time `row` (the entry's `time_entries`
+/// row, empty when not read) keeps for its flag, when that flag is false; none for billable time or a
+/// choice neither dates.
+std::optional<QDateTime> madeNotBillableAt(
+    const TimeEntry &entry, const QJsonObject &row, qint64 serverOffsetMs);
+
 /// The billing state of each of these `time_entries` rows, chosen when its billing status last
 /// changed (its own change time, else the row's) or, later, its billable flag.
 QHash<QUuid, ServerBilling> billingOnServer(const QList<QJsonObject> &rows);
@@ -90,14 +98,15 @@ QHash<QUuid, ServerBilling> billingOnServer(const QList<QJsonObject> &rows);
 /// The ids among `ids` that none of these rows has.
 QSet<QUuid> absentFrom(const QList<QJsonObject> &rows, const QList<QUuid> &ids);
 
-/// Frees the time of a confirmed delete: of the delete and the latest choice of an entry's billing
-/// state (made here and not yet sent, or held on the server), the later stands. An entry chosen no
-/// later than the delete (or heard of before it) becomes unbilled, dated at the delete; one chosen
-/// after it keeps its state, but for time paid on the server after the delete as the deleted invoice
-/// took a payment since: that payment goes with the invoice, and so does the paid mark, freed now.
-/// An entry neither side dates is freed while still in the state it had at the delete (every billed
-/// one where the delete kept none). An entry deleted on the server, unchanged here, is left alone:
-/// freeing it would be a change that brings it back. Returns the entries freed. Does not save.
+/// Frees the time of a confirmed delete (time not billable holds none to free): of the delete and the
+/// latest choice of an entry's billing state (made here and not yet sent, or held on the server), the
+/// later stands. An entry chosen no later than the delete (or heard of before it) becomes unbilled,
+/// dated at the delete; one chosen after it keeps its state, but for time paid on the server after the
+/// delete as the deleted invoice took a payment since: that payment goes with the invoice, and so does
+/// the paid mark, freed now. An entry neither side dates is freed while still in the state it had at
+/// the delete (every billed one where the delete kept none). An entry deleted on the server, unchanged
+/// here, is left alone: freeing it would be a change that brings it back. Returns the entries freed.
+/// Does not save.
 QList<QUuid> freeEntries(ModelContext &context, const ConfirmedDelete &confirmed, const QDateTime &now);
 
 /// Marks the time of a confirmed delete that this device had deleted before (held as its tombstone,

@@ -493,8 +493,8 @@ QCoro::Task<QSet<QUuid>> InvoiceSyncService::billTime(
         // entry this store holds as not billed is billed again, or the server would keep calling it
         // unbilled under this invoice. A store put back from a backup took the server's unbilled
         // state after another invoice that billed it went; another device, not yet told of this
-        // invoice, marked it unbilled or not billable in an editor, which keeps an invoiced entry's
-        // status.
+        // invoice, marked it unbilled in an editor, which keeps an invoiced entry's status. Time made
+        // not billable since the draft is left out by the caller (madeNotBillableSince).
         QList<QUuid> freed;
         for (const QUuid &id : entryIds) {
             const TimeEntry *entry = m_context.find<TimeEntry>(id);

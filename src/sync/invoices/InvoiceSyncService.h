@@ -172,10 +172,15 @@ private:
     };
     /// Inserts the lines without a row and writes the changed ones, each saved as it goes; then sets the
     /// invoice id of the entries the new and pending lines bill (of every line with `billAll`, for a
-    /// rerun). A line whose billing did not hold on the server stays pending, so the next pass bills it
-    /// again.
-    QCoro::Task<LinesWritten> writeLines(
-        Invoice &invoice, QList<QUuid> lineIds, QUuid invoiceRowId, SessionScope scope, bool billAll);
+    /// rerun), but for time made not billable since the lines were drafted (`draftedAt`, on this
+    /// device's clock; none for an invoice written before). A line whose billing did not hold on the
+    /// server stays pending, so the next pass bills it again.
+    QCoro::Task<LinesWritten> writeLines(Invoice &invoice, QList<QUuid> lineIds, QUuid invoiceRowId,
+        SessionScope scope, bool billAll, std::optional<QDateTime> draftedAt);
+    /// The entries among `entryIds` that a person made not billable after their lines were drafted
+    /// (`draftedAt`, on this device's clock; none: before any of it was written): that choice stands
+    /// under the line. Throws when the server could not be asked.
+    QCoro::Task<QSet<QUuid>> madeNotBillableSince(QList<QUuid> entryIds, std::optional<QDateTime> draftedAt);
     /// The write of a record's changes (of `payload`, empty for none) over the row it agreed on: a row
     /// that moved is read, merged and written over again, and one gone was deleted elsewhere (the delete
     /// stands here).

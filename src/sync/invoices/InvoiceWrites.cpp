@@ -4,6 +4,8 @@
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"
 #include "models/InvoicePayment.h"
+#include "models/TimeEntry.h"
+#include "models/TimeEntryServerForm.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/StoreError.h"
@@ -120,6 +122,8 @@ QCoro::Task<> InvoiceSyncService::createInvoice(Invoice &invoice, QUuid workspac
     qsizetype billingMissing = 0;
     std::optional<QUuid> rowId = invoice.supabaseId();
     const bool rowWritten = rowId.has_value();
+    // Written, the invoice takes its row's creation time: the draft's own is kept for its lines.
+    const std::optional<QDateTime> draftedAt = rowWritten ? std::nullopt : std::optional(invoice.createdAt());
     std::exception_ptr failure;
     try {
         // Dated on the server's clock, which this client may not have heard yet.
@@ -187,7 +191,7 @@ QCoro::Task<> InvoiceSyncService::createInvoice(Invoice &invoice, QUuid workspac
         for (const InvoiceLineItem *line : current->lineItems())
             lineIds.append(line->id());
         lineCount = lineIds.size();
-        const LinesWritten lines = co_await writeLines(*current, lineIds, *rowId, scope, true);
+        const LinesWritten lines = co_await writeLines(*current, lineIds, *rowId, scope, true, draftedAt);
         billingMissing = lines.billingMissing;
         // The row's totals were written with a line that is gone now, or the row found under the
         // invoice's id held changes of another device: what differs here goes over it.
@@ -210,8 +214,9 @@ QCoro::Task<> InvoiceSyncService::createInvoice(Invoice &invoice, QUuid workspac
                  << " line items";
 }
 
-QCoro::Task<InvoiceSyncService::LinesWritten> InvoiceSyncService::writeLines(
-    Invoice &invoice, QList<QUuid> lineIds, QUuid invoiceRowId, SessionScope scope, bool billAll)
+QCoro::Task<InvoiceSyncService::LinesWritten> InvoiceSyncService::writeLines(Invoice &invoice,
+    QList<QUuid> lineIds, QUuid invoiceRowId, SessionScope scope, bool billAll,
+    std::optional<QDateTime> draftedAt)
 {
     QPointer<InvoiceSyncService> self(this);
     const QUuid invoiceId = invoice.id();
@@ -259,6 +264,10 @@ QCoro::Task<InvoiceSyncService::LinesWritten> InvoiceSyncService::writeLines(
     LinesWritten written {.gaveWay = !givenAway.isEmpty()};
     if (!m_context.find<Invoice>(invoiceId))
         co_return written;
+    const QSet<QUuid> keptNotBillable = co_await madeNotBillableSince(billed, draftedAt);
+    if (!self || !keepsScope(scope, u"createInvoice"_s))
+        co_return written;
+    billed.removeIf([&keptNotBillable](const QUuid &id) { return keptNotBillable.contains(id); });
     QSet<QUuid> missing = co_await billTime(billed, u"invoiced"_s, invoiceRowId);
     if (!self || missing.isEmpty())
         co_return written;
@@ -290,6 +299,46 @@ QCoro::Task<InvoiceSyncService::LinesWritten> InvoiceSyncService::writeLines(
     }
     m_context.save(u"writeLines: billing kept pending"_s);
     co_return written;
+}
+
+QCoro::Task<QSet<QUuid>> InvoiceSyncService::madeNotBillableSince(
+    QList<QUuid> entryIds, std::optional<QDateTime> draftedAt)
+{
+    QPointer<InvoiceSyncService> self(this);
+    QList<QUuid> unbilled;
+    for (const QUuid &id : entryIds) {
+        const TimeEntry *entry = m_context.find<TimeEntry>(id);
+        if (entry && !TimeEntryServerForm::isBillable(*entry)
+            && entry->billingStatus() != BillingStatus::Invoiced
+            && entry->billingStatus() != BillingStatus::Paid && !unbilled.contains(id))
+            unbilled.append(id);
+    }
+    QSet<QUuid> kept;
+    if (unbilled.isEmpty())
+        co_return kept;
+    // This device's choice, once agreed, is dated by its row only.
+    QHash<QUuid, QJsonObject> rows;
+    for (const QJsonObject &row : co_await readPaged(u"time_entries"_s, u"id"_s, unbilled))
+        rows.insert(QUuid(row.value(u"id"_s).toString()), row);
+    if (!self)
+        co_return kept;
+    // The time was billable when drafted, so "not billable" on it now was chosen since: on this device
+    // over the draft, or on the other over the time it saw billed. Only a choice older than the draft,
+    // taken from the server after it (a store put back from a backup), gives way to the line.
+    const std::optional<QDateTime> draftedOnServer = draftedAt ? madeOnServer(*draftedAt) : std::nullopt;
+    for (const QUuid &id : std::as_const(unbilled)) {
+        const TimeEntry *entry = m_context.find<TimeEntry>(id);
+        if (!entry)
+            continue;
+        const std::optional<QDateTime> chosen
+            = InvoiceBilling::madeNotBillableAt(*entry, rows.value(id), serverOffsetMs());
+        if (draftedOnServer && (!chosen || *chosen <= *draftedOnServer))
+            continue;
+        kept.insert(id);
+        invoiceLog() << "⚠️  Time entry " << UuidText::upper(id)
+                     << " was made not billable after its invoice line was drafted; left not billable";
+    }
+    co_return kept;
 }
 
 template <typename T, typename Row>
@@ -424,7 +473,8 @@ QCoro::Task<> InvoiceSyncService::updateInvoice(Invoice &invoice)
             QList<QUuid> lineIds;
             for (const InvoiceLineItem *line : current->lineItems())
                 lineIds.append(line->id());
-            const LinesWritten lines = co_await writeLines(*current, lineIds, rowId, scope, false);
+            const LinesWritten lines
+                = co_await writeLines(*current, lineIds, rowId, scope, false, std::nullopt);
             if (!self || !lines.gaveWay || !m_context.find<Invoice>(invoiceId))
                 break;
         }
