@@ -286,6 +286,13 @@ void TwoDeviceRun::draftInvoice(int d, bool readFirst)
             if (after.value(id).value(field) != before.value(id).value(field))
                 fields.insert(field, after.value(id).value(field));
         }
+        // Billing time chooses it billable, also where it was already: a "not billable" made earlier on
+        // the other device, unheard here, is the earlier change.
+        SyncModel::Record *record = m_model->entry(id);
+        if (record && !fields.contains(u"is_billable"_s) && before.contains(id)) {
+            m_model->write(*record, d, u"is_billable"_s, true, before.value(id));
+            fields.insert(u"is_billable"_s, true);
+        }
         chosen.chosen.insert(id, fields);
     }
     log(d,
