@@ -974,6 +974,7 @@ struct LoadedGraph {
     QList<QList<QUuid>> entriesOfTasks;
     QList<QList<QUuid>> tasksOfProjects;
     QList<QList<QUuid>> linesOfInvoices;
+    QList<QList<QUuid>> paymentsOfInvoices;
 };
 
 template <typename... T> std::vector<std::vector<Row>> rowsOf(ModelContext &context)
@@ -1007,8 +1008,10 @@ LoadedGraph graphOf(ModelContext &context)
         graph.entriesOfTasks.append(idsOf(task->timeEntries()));
     for (const Project *project : context.fetch<Project>())
         graph.tasksOfProjects.append(idsOf(project->tasks()));
-    for (const Invoice *invoice : context.fetch<Invoice>())
+    for (const Invoice *invoice : context.fetch<Invoice>()) {
         graph.linesOfInvoices.append(idsOf(invoice->lineItems()));
+        graph.paymentsOfInvoices.append(idsOf(invoice->payments()));
+    }
     return graph;
 }
 
@@ -1024,15 +1027,17 @@ StoreConfiguration phasedFile(const QString &path, const QDateTime &now)
 
 void ModelStoreTest::aLaunchReadInTwoPhasesEndsAsOneRead_data()
 {
-    QTest::addColumn<bool>("forced");
-    // The worker's result taken in on its own turn, or at once by a read that needs every entry.
-    QTest::newRow("on its own turn") << false;
-    QTest::newRow("by a read of every entry") << true;
+    QTest::addColumn<QString>("takenIn");
+    // The worker's result taken in on its own turn, at once by a read that needs every entry, or by a
+    // change to an entry the first phase holds, made while the worker may still be reading or linking.
+    QTest::newRow("on its own turn") << u"turn"_s;
+    QTest::newRow("by a read of every entry") << u"read"_s;
+    QTest::newRow("by a change saved meanwhile") << u"change"_s;
 }
 
 void ModelStoreTest::aLaunchReadInTwoPhasesEndsAsOneRead()
 {
-    QFETCH(bool, forced);
+    QFETCH(QString, takenIn);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"years.store"_s);
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -1098,9 +1103,43 @@ void ModelStoreTest::aLaunchReadInTwoPhasesEndsAsOneRead()
         }
         context.save(u"changes"_s);
     }
+    // A recent entry moved to another task (out of a list the second phase adds to), an old one deleted,
+    // a new entry and a new payment: the same edits on a one-phase load give the graph to end with.
+    const QDateTime stamp = now.addSecs(-60);
+    const auto edit = [&](ModelContext &context) {
+        const auto named = [&context](const QString &note) {
+            const std::vector<TimeEntry *> found = context.fetchLoaded<TimeEntry>(
+                {[&note](const TimeEntry &entry) { return entry.note() == note; }, {}, {}, 0});
+            return found.empty() ? nullptr : found.front();
+        };
+        TimeEntry *recent = named(u"Entry 5"_s);
+        QVERIFY(recent && recent->task());
+        const std::vector<TaskItem *> tasks = context.fetch<TaskItem>(
+            {[](const TaskItem &task) { return task.name() == u"Task 4"_s; }, {}, {}, 0});
+        QCOMPARE(tasks.size(), size_t(1));
+        recent->setTask(tasks.front());
+        context.remove(named(u"Entry 7"_s));
+        context.insert(TimeEntry::make({.id = uid(900),
+            .startedAt = stamp,
+            .endedAt = stamp.addSecs(60),
+            .createdAt = stamp,
+            .updatedAt = stamp,
+            .task = tasks.front()}));
+        const std::vector<Invoice *> invoices = context.fetch<Invoice>();
+        QCOMPARE(invoices.size(), size_t(1));
+        context.insert(InvoicePayment::make({.id = uid(901),
+            .amount = Decimal(2),
+            .paidAt = stamp,
+            .invoice = invoices.front(),
+            .updatedAt = stamp}));
+    };
     LoadedGraph whole;
     {
         auto container = ModelContainer::open(StoreConfiguration::file(path), storeModelTypes());
+        if (takenIn == u"change"_s)
+            edit(container->mainContext());
+        if (QTest::currentTestFailed())
+            return;
         whole = graphOf(container->mainContext());
     }
 
@@ -1121,15 +1160,23 @@ void ModelStoreTest::aLaunchReadInTwoPhasesEndsAsOneRead()
     QCOMPARE(context.recentSince(TimeEntry::entity()), std::optional(launchLoadPhases(now).since));
     QSignalSpy changes(&context, &ModelContext::changed);
     QSignalSpy wholeNow(&context, &ModelContext::becameWhole);
-    if (forced) {
+    if (takenIn == u"read"_s) {
         QCOMPARE(context.fetchCount<TimeEntry>(), qsizetype(380));
         QVERIFY(context.isWhole());
         // Announced on the next turn, not inside the read that took the rows in.
         QCOMPARE(changes.count(), 0);
     }
+    if (takenIn == u"change"_s) {
+        edit(context);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(context.isWhole());
+        context.save(u"meanwhile"_s);
+        QCOMPARE(changes.count(), 1);
+    }
     QTRY_COMPARE(wholeNow.count(), 1);
-    QCOMPARE(changes.count(), 1);
-    const ModelChange change = changes.at(0).at(0).value<ModelChange>();
+    QCOMPARE(changes.count(), takenIn == u"change"_s ? 2 : 1);
+    const ModelChange change = changes.last().at(0).value<ModelChange>();
     QCOMPARE(change.origin, ModelChange::Origin::Load);
     QVERIFY(change.touches<TimeEntry>() && change.touches<ActivitySession>() && change.touches<Invoice>()
         && change.touches<InvoicePayment>() && !change.touches<TaskItem>());
@@ -1137,8 +1184,15 @@ void ModelStoreTest::aLaunchReadInTwoPhasesEndsAsOneRead()
     QCOMPARE(read.entriesOfTasks, whole.entriesOfTasks);
     QCOMPARE(read.tasksOfProjects, whole.tasksOfProjects);
     QCOMPARE(read.linesOfInvoices, whole.linesOfInvoices);
+    QCOMPARE(read.paymentsOfInvoices, whole.paymentsOfInvoices);
     QVERIFY2(read.rows == whole.rows, "every object, value, link and base in the same order");
     QVERIFY(!context.hasChanges());
+    if (takenIn != u"change"_s)
+        return;
+    // What was saved meanwhile is in the file: read again at once, the same objects and values.
+    container.reset();
+    auto again = ModelContainer::open(StoreConfiguration::file(path), storeModelTypes());
+    QVERIFY2(graphOf(again->mainContext()).rows == whole.rows, "the change saved meanwhile is kept");
 }
 
 QTEST_GUILESS_MAIN(ModelStoreTest)

@@ -42,6 +42,17 @@ struct ModelContext::LaterLoad {
     std::unordered_set<qint64> recentRead;
     std::vector<PendingLink> recentLinks;
     std::vector<LoadPiece> pieces;
+    /// What linkLater leaves for the main thread: each table's objects in store order with their whole
+    /// index, the members joining the first phase's objects' lists in load order, and the Load change.
+    struct Table {
+        size_t table = 0;
+        std::vector<std::shared_ptr<ModelObject>> objects;
+        ObjectIdIndex byId;
+    };
+    std::vector<Table> taken;
+    std::vector<std::pair<ToManySlot *, std::vector<ModelObject *>>> joining;
+    QSet<QString> entityNames;
+    QSet<QUuid> objectIds;
     std::exception_ptr failure;
     std::thread reader;
     std::atomic<bool> done {false};
@@ -232,6 +243,7 @@ void ModelContext::load(bool phased)
             SqliteConnection connection;
             connection.open(m_container->configuration().path, SqliteConnection::Mode::ReadOnly);
             readLater(connection, *phase);
+            linkLater(*phase);
         } catch (...) {
             phase->failure = std::current_exception();
         }
@@ -358,6 +370,108 @@ std::optional<qint64> ModelContext::recentSince(const Entity &entity) const
     return m_later->since;
 }
 
+void ModelContext::linkLater(LaterLoad &later) const
+{
+    const std::vector<TableLayout> &layouts = m_container->layouts();
+    // Every link of the second phase's owners, and the first phase's recent rows' again, in the order a
+    // load of every row at once resolves them: to-many lists keep that order.
+    std::vector<PendingLink> links;
+    std::vector<bool> heldOwner;
+    later.taken.reserve(later.tables.size());
+    for (size_t i : later.tables) {
+        const Entity *entity = layouts[i].entity;
+        later.entityNames.insert(entity->name());
+        std::vector<std::shared_ptr<ModelObject>> read;
+        std::vector<qint64> readRowids;
+        std::vector<PendingLink> readLinks;
+        for (LoadPiece &piece : later.pieces) {
+            if (piece.table != i)
+                continue;
+            read.insert(read.end(), std::make_move_iterator(piece.objects.begin()),
+                std::make_move_iterator(piece.objects.end()));
+            readRowids.insert(readRowids.end(), piece.objectRowids.begin(), piece.objectRowids.end());
+            readLinks.insert(readLinks.end(), piece.links.begin(), piece.links.end());
+            piece = {};
+        }
+        LaterLoad::Table &table = later.taken.emplace_back();
+        table.table = i;
+        for (const auto &object : read)
+            later.objectIds.insert(object->m_id);
+        if (i != later.recentTable) {
+            // Nothing was inserted meanwhile: every change waited for this.
+            table.byId.reserve(qsizetype(read.size()));
+            for (const auto &object : read)
+                table.byId.insert(object.get());
+            table.objects = std::move(read);
+            links.insert(links.end(), readLinks.begin(), readLinks.end());
+            heldOwner.resize(links.size(), false);
+            continue;
+        }
+        // The first phase's rows join the rest in rowid order.
+        const EntityObjects &held = m_objects.at(entity);
+        table.byId = held.byId;
+        table.byId.reserve(held.byId.size() + qsizetype(read.size()));
+        for (const auto &object : read)
+            table.byId.insert(object.get());
+        table.objects.reserve(held.objects.size() + read.size());
+        size_t a = 0, b = 0, linkA = 0, linkB = 0;
+        while (a < held.objects.size() || b < read.size()) {
+            const bool fromFirst
+                = b == read.size() || (a < held.objects.size() && later.recentRowids[a] < readRowids[b]);
+            const ModelObject *owner = fromFirst ? held.objects[a].get() : read[b].get();
+            const std::vector<PendingLink> &source = fromFirst ? later.recentLinks : readLinks;
+            size_t &at = fromFirst ? linkA : linkB;
+            while (at < source.size() && source[at].owner == owner) {
+                links.push_back(source[at++]);
+                heldOwner.push_back(fromFirst);
+            }
+            table.objects.push_back(fromFirst ? held.objects[a++] : std::move(read[b++]));
+        }
+    }
+    const auto takenIndex = [&later, &layouts](const Entity &entity) -> const ObjectIdIndex * {
+        for (const LaterLoad::Table &table : later.taken) {
+            if (layouts[table.table].entity == &entity)
+                return &table.byId;
+        }
+        return nullptr;
+    };
+    std::unordered_map<const Entity *, const ObjectIdIndex *> laterIndexes;
+    std::unordered_map<ToManySlot *, size_t> joiningAt;
+    for (size_t k = 0; k < links.size(); ++k) {
+        const PendingLink &link = links[k];
+        const Entity &ownerEntity = link.owner->entity();
+        const RelationshipDescription &relationship
+            = ownerEntity.relationships()[size_t(link.relationshipIndex)];
+        const Entity &targetEntity = relationship.target();
+        // The first phase's objects (main-thread objects) first, then the ones read now.
+        ModelObject *target = findObject(targetEntity, link.targetId);
+        const bool heldTarget = target != nullptr;
+        if (!target) {
+            auto [found, added] = laterIndexes.try_emplace(&targetEntity, nullptr);
+            if (added)
+                found->second = takenIndex(targetEntity);
+            target = found->second ? found->second->value(link.targetId) : nullptr;
+        }
+        if (!target)
+            continue;
+        const RelationshipDescription *inverse = ownerEntity.inverseOf(link.relationshipIndex);
+        if (!heldTarget || !inverse) {
+            // Both ends are this phase's own, or only the owner's end is kept; a first-phase owner's
+            // end points at its target already.
+            if (!heldOwner[k])
+                RelationshipLinker::link(*link.owner, link.relationshipIndex, target);
+            continue;
+        }
+        if (!heldOwner[k])
+            RelationshipLinker::setTargetOnly(*link.owner, link.relationshipIndex, target);
+        ToManySlot *list = &inverse->toMany(*target);
+        auto [at, added] = joiningAt.try_emplace(list, later.joining.size());
+        if (added)
+            later.joining.emplace_back(list, std::vector<ModelObject *>());
+        later.joining[at->second].second.push_back(link.owner);
+    }
+}
+
 void ModelContext::completeLoad(bool announceNow)
 {
     Q_ASSERT_X(QThread::currentThread() == thread(), "ModelContext", "the store lives on the main thread");
@@ -368,6 +482,10 @@ void ModelContext::completeLoad(bool announceNow)
     if (later->failure) {
         for (LoadPiece &piece : later->pieces)
             piece = {};
+        later->taken.clear();
+        later->joining.clear();
+        later->entityNames.clear();
+        later->objectIds.clear();
         try {
             std::rethrow_exception(later->failure);
         } catch (const StoreError &error) {
@@ -380,62 +498,24 @@ void ModelContext::completeLoad(bool announceNow)
             // Going on with part of the rows would let syncs and saves treat the rest as gone.
             qFatal("cannot read the rest of the store: %s", qPrintable(error.message()));
         }
+        linkLater(*later);
     }
+    // The first phase's recent rows leave their targets' lists, to join them again in store order with
+    // the rest. Newest first, each leaves its list's end.
+    for (auto link = later->recentLinks.rbegin(); link != later->recentLinks.rend(); ++link)
+        RelationshipLinker::leaveInverse(*link->owner, link->relationshipIndex);
     const std::vector<TableLayout> &layouts = m_container->layouts();
-    QSet<QString> entityNames;
-    QSet<QUuid> objectIds;
-    std::vector<PendingLink> links;
-    for (size_t i : later->tables) {
-        EntityObjects &store = m_objects[layouts[i].entity];
-        entityNames.insert(layouts[i].entity->name());
-        std::vector<std::shared_ptr<ModelObject>> read;
-        std::vector<qint64> readRowids;
-        std::vector<PendingLink> readLinks;
-        for (LoadPiece &piece : later->pieces) {
-            if (piece.table != i)
-                continue;
-            read.insert(read.end(), std::make_move_iterator(piece.objects.begin()),
-                std::make_move_iterator(piece.objects.end()));
-            readRowids.insert(readRowids.end(), piece.objectRowids.begin(), piece.objectRowids.end());
-            readLinks.insert(readLinks.end(), piece.links.begin(), piece.links.end());
-            piece = {};
-        }
-        store.byId.reserve(store.byId.size() + qsizetype(read.size()));
-        for (const auto &object : read) {
-            store.byId.insert(object.get());
-            objectIds.insert(object->m_id);
-        }
-        if (i != later->recentTable) {
-            // Nothing was inserted meanwhile: every change waited for this.
-            store.objects.insert(store.objects.end(), std::make_move_iterator(read.begin()),
-                std::make_move_iterator(read.end()));
-            links.insert(links.end(), readLinks.begin(), readLinks.end());
-            continue;
-        }
-        // The first phase's rows were linked at open; linked again with the rest in rowid order, so
-        // to-many lists end as one read would have left them. Newest first, each leaves its list's end.
-        for (auto link = later->recentLinks.rbegin(); link != later->recentLinks.rend(); ++link)
-            RelationshipLinker::link(*link->owner, link->relationshipIndex, nullptr);
-        std::vector<std::shared_ptr<ModelObject>> first = std::move(store.objects);
-        store.objects.clear();
-        store.objects.reserve(first.size() + read.size());
-        size_t a = 0, b = 0, linkA = 0, linkB = 0;
-        while (a < first.size() || b < read.size()) {
-            const bool fromFirst
-                = b == read.size() || (a < first.size() && later->recentRowids[a] < readRowids[b]);
-            std::shared_ptr<ModelObject> object = fromFirst ? std::move(first[a++]) : std::move(read[b++]);
-            std::vector<PendingLink> &source = fromFirst ? later->recentLinks : readLinks;
-            size_t &at = fromFirst ? linkA : linkB;
-            while (at < source.size() && source[at].owner == object.get())
-                links.push_back(source[at++]);
-            store.objects.push_back(std::move(object));
-        }
+    for (LaterLoad::Table &table : later->taken) {
+        EntityObjects &store = m_objects[layouts[table.table].entity];
+        store.objects = std::move(table.objects);
+        store.byId = std::move(table.byId);
     }
-    resolveLinks(links);
-    qCInfo(lcStore) << "read the rest of the store:" << objectIds.size() << "objects";
+    for (const auto &[list, members] : later->joining)
+        RelationshipLinker::appendMembers(*list, members);
+    qCInfo(lcStore) << "read the rest of the store:" << later->objectIds.size() << "objects";
     const auto announce = [this,
                               change = ModelChange {ModelChange::Origin::Load, u"load"_s,
-                                  std::move(entityNames), std::move(objectIds)}] {
+                                  std::move(later->entityNames), std::move(later->objectIds)}] {
         Q_EMIT changed(change);
         Q_EMIT becameWhole();
     };

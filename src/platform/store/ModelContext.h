@@ -188,7 +188,12 @@ private:
     void loadPiece(SqliteConnection &db, const TableLayout &layout, qint64 rows, LoadPiece &piece);
     /// The second phase's reading, on the worker thread (or here, when that failed).
     void readLater(SqliteConnection &db, LaterLoad &later);
-    /// Takes the second phase's objects in as a load of every row at once would have left them.
+    /// Orders, indexes and links the second phase's objects as a load of every row at once would have
+    /// left them, off the main thread: links among them are made here, links into the first phase's
+    /// objects are kept for completeLoad. Reads the first phase's objects and indexes only, which nothing
+    /// changes before the rest is taken in.
+    void linkLater(LaterLoad &later) const;
+    /// Takes the second phase's objects in and makes their links into the first phase's objects.
     void completeLoad(bool announceNow);
     /// Writes the changed columns of a stored object; false when the whole row must be written instead.
     bool writeChangedColumns(ModelObject &object, const Row &row);

@@ -44,6 +44,20 @@ void RelationshipLinker::ensureInInverse(ModelObject &owner, int relationshipInd
         members.push_back(&owner);
 }
 
+void RelationshipLinker::leaveInverse(ModelObject &owner, int relationshipIndex)
+{
+    const Entity &entity = owner.entity();
+    const RelationshipDescription *inverse = entity.inverseOf(relationshipIndex);
+    ModelObject *target = entity.relationships()[size_t(relationshipIndex)].toOne(owner).m_target;
+    if (target && inverse)
+        eraseMember(inverse->toMany(*target).m_members, &owner);
+}
+
+void RelationshipLinker::appendMembers(ToManySlot &slot, const std::vector<ModelObject *> &members)
+{
+    slot.m_members.insert(slot.m_members.end(), members.begin(), members.end());
+}
+
 void RelationshipLinker::clearToMany(ModelObject &owner, int relationshipIndex)
 {
     const Entity &entity = owner.entity();
