@@ -168,6 +168,8 @@ void TrackingLedgerModel::observe()
         connect(&engine.modelContext(), &ModelContext::changed, this, [this](const ModelChange &change) {
             if (!change.touches<TimeEntry>())
                 return;
+            if (change.origin == ModelChange::Origin::Load && m_entriesCurrent && m_entriesReadWhole)
+                return;
             m_followedSinceNotice = true;
             followEntryChanges(change.objectIds);
         }));
@@ -335,6 +337,7 @@ void TrackingLedgerModel::reloadDisplayedEntries()
     m_entries.reload(
         LedgerSnapshotBuilder::entriesInScope(m_services.engine->modelContext(), workspaceId(), userId()),
         m_services.timeZone);
+    m_entriesReadWhole = m_services.engine->modelContext().isWhole();
     m_entriesCurrent = true;
     m_entriesScope = {workspaceId(), userId()};
     refreshLedgerSnapshot();

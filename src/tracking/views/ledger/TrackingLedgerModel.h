@@ -195,6 +195,9 @@ private:
     /// The cache holds every entry of `m_entriesScope`: shown, it follows each save; hidden, a save
     /// of entries makes it stale, and showing it again reads the store only then.
     bool m_entriesCurrent = false;
+    /// The cache was read from every entry of the store: the rest of a launch's read, announced
+    /// afterwards, brings none it lacks.
+    bool m_entriesReadWhole = false;
     std::pair<std::optional<QUuid>, std::optional<QUuid>> m_entriesScope;
     /// A save's changes were followed since the last "timeEntriesChanged": that notice has nothing new.
     bool m_followedSinceNotice = false;

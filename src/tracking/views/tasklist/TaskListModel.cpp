@@ -139,6 +139,8 @@ void TaskListModel::onStoreChanged(const ModelChange &change)
 {
     if (change.touches<TaskItem>() || change.touches<Project>() || change.touches<Client>())
         m_searchKeys.clear();
+    if (change.origin == ModelChange::Origin::Load && m_readEveryEntry)
+        return;
     if (m_appeared && (change.touches<TaskItem>() || change.touches<TimeEntry>()))
         rebuildAll();
 }
@@ -150,6 +152,7 @@ void TaskListModel::rebuildRecencyAndDurations()
     const std::optional<QUuid> workspaceId = currentWorkspaceId();
     const std::optional<QUuid> userId = currentUserId();
     m_rowsUserId = userId;
+    m_readEveryEntry = false;
     // Without both no entry is in scope: a launch signs in a turn before the workspace is read.
     if (!isScopeIdGiven(workspaceId) || !isScopeIdGiven(userId)) {
         m_recencyById.clear();
@@ -162,6 +165,7 @@ void TaskListModel::rebuildRecencyAndDurations()
     FetchDescriptor<TimeEntry> own;
     own.predicate = [&userId](const TimeEntry &entry) { return userId && entry.userId() == userId; };
     const std::vector<TimeEntry *> entries = m_engine->modelContext().fetch(own);
+    m_readEveryEntry = m_engine->modelContext().isWhole();
     m_recencyById = TaskListOrdering::recencyByTask(entries, workspaceId, userId);
     m_durationsById = stoppedDurationsByTask(entries, workspaceId, userId);
     m_rows.setStoppedDurations(m_durationsById);

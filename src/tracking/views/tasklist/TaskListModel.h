@@ -136,6 +136,9 @@ private:
     /// Dropped on a save of tasks, projects or clients, and while changes wait unsaved.
     TaskListOrdering::SearchKeyCache m_searchKeys;
     QHash<QUuid, double> m_durationsById;
+    /// The recency and durations were read from every entry of the store: the rest of a launch's read,
+    /// announced afterwards, brings none they lack.
+    bool m_readEveryEntry = false;
     QTimer m_scheduledRefresh;
     /// The rows of a new user or workspace, built on the turn after the hand-over.
     QTimer m_scopeRebuild;
