@@ -22,6 +22,9 @@ PopoverModel::PopoverModel(TimerEngine *engine, PopoverStateBridge *popoverState
 {
     connect(new SettledChanges(engine->modelContext(), this), &SettledChanges::changed, this,
         [this](const ModelChange &change) {
+            // The rows list tasks only: the rest of a launch's read brings none and changes none.
+            if (change.origin == ModelChange::Origin::Load)
+                return;
             if (change.touches<TaskItem>() || change.touches<Project>() || change.touches<Client>()
                 || change.touches<TimeEntry>())
                 rebuild();

@@ -48,7 +48,13 @@ void CommandPaletteModel::connectServices()
 {
     const auto refresh = [this] { rebuild(); };
     connect(m_services.timer, &TimerEngine::currentEntryChanged, this, refresh);
-    connect(new SettledChanges(*m_services.context, this), &SettledChanges::changed, this, refresh);
+    connect(new SettledChanges(*m_services.context, this), &SettledChanges::changed, this,
+        [this](const ModelChange &change) {
+            // The rows list tasks, projects and the running entry: the rest of a launch's read
+            // brings none and changes none.
+            if (change.origin != ModelChange::Origin::Load)
+                rebuild();
+        });
     connect(m_services.calendar, &CalendarService::eventsChanged, this, refresh);
     connect(m_services.calendar, &CalendarService::authorizationStatusChanged, this, refresh);
     connect(m_services.calendar, &CalendarService::optimisticAccessGrantChanged, this, refresh);
