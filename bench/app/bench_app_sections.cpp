@@ -425,6 +425,8 @@ int stateBareLaunch()
 int stateLaunch()
 {
     MainThreadBlocks blocks;
+    // From the first frame until the rest of the store is in and its listeners have run.
+    MainThreadBlocks rest(false);
     Program program;
     program.start();
     bool shown = false;
@@ -453,11 +455,24 @@ int stateLaunch()
             result(u"launchBlockMs"_s, blocks.longestMs());
             result(u"launchBlockCpuMs"_s, blocks.longestCpuMs());
             result(u"launchWithPassword"_s, withPassword ? 1 : 0);
+            std::fflush(stdout);
+            rest.start();
             // A session just made is written to the keyring after the sign-in: the next launch
             // starts from it.
-            if (!withPassword)
-                std::_Exit(0);
-            QTimer::singleShot(3000, [] { std::_Exit(0); });
+            const int afterWhole = withPassword ? 3000 : 300;
+            const auto finish = [&rest, afterWhole] {
+                QTimer::singleShot(afterWhole, [&rest] {
+                    result(u"launchRestBlockMs"_s, rest.longestMs());
+                    result(u"launchRestBlockCpuMs"_s, rest.longestCpuMs());
+                    std::fflush(stdout);
+                    std::_Exit(0);
+                });
+            };
+            ModelContext &context = program.app->modelContainer()->mainContext();
+            if (context.isWhole())
+                finish();
+            else
+                QObject::connect(&context, &ModelContext::becameWhole, finish);
         });
         program.mainWindow()->update();
     });
@@ -846,6 +861,8 @@ int serve()
     std::vector<double> bareLaunches;
     std::vector<double> launchBlocks;
     std::vector<double> launchBlockCpus;
+    std::vector<double> restBlocks;
+    std::vector<double> restBlockCpus;
     std::vector<double> splashes;
     if (states.contains(u"launch"_s)) {
         // A first start reads the store from the disk; the rounds after it are warm.
@@ -857,8 +874,12 @@ int serve()
             splashes.push_back(launch.splashFrameMs);
             launchBlocks.push_back(valueOr(launch, u"launchBlockMs"_s));
             launchBlockCpus.push_back(valueOr(launch, u"launchBlockCpuMs"_s));
-            std::printf("launch round %d: %.0f ms (splash %.0f ms), bare %.0f ms%s\n", round + 1,
-                launches.back(), splashes.back(), bareLaunches.back(),
+            restBlocks.push_back(valueOr(launch, u"launchRestBlockMs"_s));
+            restBlockCpus.push_back(valueOr(launch, u"launchRestBlockCpuMs"_s));
+            std::printf("launch round %d: %.0f ms (splash %.0f ms), bare %.0f ms; longest block %.0f ms, "
+                        "after the first frame %.0f ms (%.0f ms of processor time)%s\n",
+                round + 1, launches.back(), splashes.back(), bareLaunches.back(), launchBlocks.back(),
+                restBlocks.back(), restBlockCpus.back(),
                 valueOr(launch, u"launchWithPassword"_s) > 0
                     ? " (no kept session: signed in with the password)"
                     : "");
@@ -925,6 +946,12 @@ int serve()
         printTableRow("longest main-thread block at launch",
             ms(launchBlock) + " (" + ms(median(launchBlockCpus)) + " of processor time)", "", "",
             std::string("under 100 ms") + (launchBlockWithin ? "" : " OVER BUDGET"));
+        const double restBlock = median(restBlocks);
+        const bool restBlockWithin = check(restBlock < 100);
+        printTableRow(
+            "longest main-thread block at launch after the first frame, until the whole store is in",
+            ms(restBlock) + " (" + ms(median(restBlockCpus)) + " of processor time)", "", "",
+            std::string("under 100 ms") + (restBlockWithin ? "" : " OVER BUDGET"));
     }
     const double bareMb = valueOr(bare, u"bareRssKb"_s) / 1024;
     if (!signIn.results.empty()) {
