@@ -3,7 +3,7 @@
 # times, a row written in the first run is there in the second, and a second start while the first
 # backend runs reuses it. A port held by another server stops it with a message.
 # Needs VELTO_BUILD_DIR (set by CTest); uses a temporary home and loopback only.
-set -euo pipefail
+set -Eeuo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 scratch=$(mktemp -d)
 started=()
@@ -12,6 +12,8 @@ cleanup() {
     rm -rf "$scratch"
 }
 trap cleanup EXIT
+# A command that stops the script under set -e says which one, so a failure is never silent.
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND exited with $?" >&2' ERR
 export HOME="$scratch/home" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
 unset VELTO_LOCALBACKEND_DATA_DIR VELTO_LOCALBACKEND_MEMORY VELTO_DEMO_PASSWORD
 unset VELTO_LOCALBACKEND_ANON_KEY VELTO_LOCALBACKEND_JWT_SECRET SUPABASE_URL SUPABASE_ANON_KEY
