@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Velto.Controls as Kit
 import Velto.App
 import Velto.Clients
 import Velto.Shell
@@ -184,46 +185,55 @@ ApplicationWindow {
         }
     }
 
-    Dialog {
-        objectName: "recoveryAlert"
-        title: qsTr("Velto opened in recovery mode")
-        anchors.centerIn: parent
-        width: Math.min(window.width - 80, 480)
-        modal: true
-        closePolicy: Popup.CloseOnEscape
-        standardButtons: Dialog.Ok
-        visible: window.app.ready && window.app.degradedPersistenceMessage.length > 0
-        onClosed: window.app.dismissRecoveryAlert()
+    // The store alerts are made when first shown.
+    Kit.PopupLoader {
+        anchors.fill: parent
+        wanted: window.app.ready && window.app.degradedPersistenceMessage.length > 0
+        sourceComponent: Dialog {
+            objectName: "recoveryAlert"
+            title: qsTr("Velto opened in recovery mode")
+            anchors.centerIn: parent
+            width: Math.min(window.width - 80, 480)
+            modal: true
+            closePolicy: Popup.CloseOnEscape
+            standardButtons: Dialog.Ok
+            visible: window.app.ready && window.app.degradedPersistenceMessage.length > 0
+            onClosed: window.app.dismissRecoveryAlert()
 
-        Label {
-            width: parent.width
-            text: window.app.degradedPersistenceMessage
-            wrapMode: Text.WordWrap
+            Label {
+                width: parent.width
+                text: window.app.degradedPersistenceMessage
+                wrapMode: Text.WordWrap
+            }
         }
     }
 
     // The store was left in place and cannot be used: nothing to do but say why and quit.
-    Dialog {
-        objectName: "storeUnavailableAlert"
-        title: qsTr("Velto cannot open its data")
-        anchors.centerIn: parent
-        width: Math.min(window.width - 80, 480)
-        modal: true
-        closePolicy: Popup.NoAutoClose
-        visible: window.app.storeUnavailableMessage.length > 0
-        onAccepted: window.app.quitForUnavailableStore()
+    Kit.PopupLoader {
+        anchors.fill: parent
+        wanted: window.app.storeUnavailableMessage.length > 0
+        sourceComponent: Dialog {
+            objectName: "storeUnavailableAlert"
+            title: qsTr("Velto cannot open its data")
+            anchors.centerIn: parent
+            width: Math.min(window.width - 80, 480)
+            modal: true
+            closePolicy: Popup.NoAutoClose
+            visible: window.app.storeUnavailableMessage.length > 0
+            onAccepted: window.app.quitForUnavailableStore()
 
-        footer: DialogButtonBox {
-            Button {
-                text: qsTr("Quit Velto")
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            footer: DialogButtonBox {
+                Button {
+                    text: qsTr("Quit Velto")
+                    DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                }
             }
-        }
 
-        Label {
-            width: parent.width
-            text: window.app.storeUnavailableMessage
-            wrapMode: Text.WordWrap
+            Label {
+                width: parent.width
+                text: window.app.storeUnavailableMessage
+                wrapMode: Text.WordWrap
+            }
         }
     }
 }

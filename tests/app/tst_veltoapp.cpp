@@ -193,7 +193,7 @@ private Q_SLOTS:
                     .match(copies.first())
                     .hasMatch());
         QCOMPARE(app.degradedPersistenceMessage(), QString());
-        QVERIFY(!recoveryAlert(app)->property("visible").toBool());
+        QVERIFY(!recoveryAlert(app));
         // The damaged file is kept whole, and where it went is known, for its entries to be rescued.
         QCOMPARE(app.recoveryCopyPath(), std::optional<QString>(path(u"data/"_s + copies.first())));
         QCOMPARE(readAppFile(*app.recoveryCopyPath()), QByteArray("not a database"));
@@ -217,8 +217,8 @@ private Q_SLOTS:
             "restart Velto after updating. New local changes made before quitting this recovery session may "
             "not be saved."_s);
 
-        QObject *alert = recoveryAlert(app);
-        QTRY_VERIFY(alert->property("visible").toBool());
+        QObject *alert = nullptr;
+        QTRY_VERIFY((alert = recoveryAlert(app)) && alert->property("visible").toBool());
         QCOMPARE(alert->property("title").toString(), u"Velto opened in recovery mode"_s);
         QMetaObject::invokeMethod(alert, "accept");
         QTRY_COMPARE(app.degradedPersistenceMessage(), QString());
@@ -238,8 +238,9 @@ private Q_SLOTS:
         QVERIFY(startAndAwaitWindows(app));
 
         QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
-        QObject *alert = main->findChild<QObject *>(u"storeUnavailableAlert"_s);
-        QTRY_VERIFY(alert->property("visible").toBool());
+        QObject *alert = nullptr;
+        QTRY_VERIFY((alert = main->findChild<QObject *>(u"storeUnavailableAlert"_s))
+            && alert->property("visible").toBool());
         QVERIFY(!app.isReady());
         QVERIFY(app.storeUnavailableMessage().startsWith(
             u"Velto cannot open its data: it is not allowed to read and write "_s

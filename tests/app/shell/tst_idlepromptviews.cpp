@@ -3,6 +3,7 @@
 #include "TimerFixture.h"
 #include "app/shell/IdlePromptModel.h"
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -140,18 +141,21 @@ private Q_SLOTS:
             import Velto.Shell
             IdlePromptAlert { width: 600; height: 400 })",
             QSize(600, 400));
-        QObject *dialog = view.rootObject()->findChild<QObject *>(u"idlePromptDialog"_s);
-        QVERIFY(dialog);
-        QVERIFY(!dialog->property("visible").toBool());
+        const auto findDialog
+            = [&view] { return view.rootObject()->findChild<QObject *>(u"idlePromptDialog"_s); };
+        // Made only for a question.
+        QVERIFY(!findDialog());
 
         askAfterIdle(f, engine);
-        QTRY_VERIFY(dialog->property("visible").toBool());
+        QPointer<QObject> dialog;
+        QTRY_VERIFY((dialog = findDialog()) && dialog->property("visible").toBool());
         QCOMPARE(dialog->property("title").toString(), u"You were idle for 1 hour 1 minute"_s);
         const QDateTime startedAt = engine.currentEntry()->startedAt();
         // Closed without a button (Escape, or the window going away): the time is kept.
         QMetaObject::invokeMethod(dialog, "close");
         QTRY_VERIFY(!engine.idlePromptState());
         QCOMPARE(engine.currentEntry()->startedAt(), startedAt);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
     }
 };
 

@@ -257,26 +257,29 @@ Item {
     }
 
     // The association sheet closes on either ending; a failed import outlives it here.
-    Dialog {
-        objectName: "externalWorkImportErrorAlert"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: 380
-        modal: true
-        title: "Import failed"
-        visible: root.model.externalWorkImportError.length > 0
-        closePolicy: Popup.CloseOnEscape
-        standardButtons: Dialog.Ok
-        onClosed: root.model.dismissExternalWorkImportError()
-        Overlay.modal: Rectangle {
-            color: Theme.scrim
-        }
+    PopupLoader {
+        wanted: root.model.externalWorkImportError.length > 0
+        sourceComponent: Dialog {
+            objectName: "externalWorkImportErrorAlert"
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            width: 380
+            modal: true
+            title: "Import failed"
+            visible: root.model.externalWorkImportError.length > 0
+            closePolicy: Popup.CloseOnEscape
+            standardButtons: Dialog.Ok
+            onClosed: root.model.dismissExternalWorkImportError()
+            Overlay.modal: Rectangle {
+                color: Theme.scrim
+            }
 
-        Label {
-            objectName: "externalWorkImportErrorText"
-            width: parent.width
-            text: root.model.externalWorkImportError
-            wrapMode: Text.Wrap
+            Label {
+                objectName: "externalWorkImportErrorText"
+                width: parent.width
+                text: root.model.externalWorkImportError
+                wrapMode: Text.Wrap
+            }
         }
     }
 

@@ -85,12 +85,17 @@ AbstractButton {
         }
     }
 
-    AccountMenu {
-        width: Math.max(240, row.width + 16)
-        x: 0
-        y: -height - 8
-        model: row.model
-        onChangeAvatarRequested: row.changeAvatarRequested()
-        onRemoveAvatarRequested: row.removeAvatarRequested()
+    // Made when first shown, then kept.
+    PopupLoader {
+        wanted: row.model.isAccountMenuPresented
+        sourceComponent: AccountMenu {
+            parent: row
+            width: Math.max(240, row.width + 16)
+            x: 0
+            y: -height - 8
+            model: row.model
+            onChangeAvatarRequested: row.changeAvatarRequested()
+            onRemoveAvatarRequested: row.removeAvatarRequested()
+        }
     }
 }

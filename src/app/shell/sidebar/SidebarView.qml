@@ -269,102 +269,120 @@ Item {
         }
     }
 
-    OpenFileDialog {
+    // Made when an image is first chosen, and kept for the next: its folder listing is read only then.
+    PopupLoader {
         id: imagePicker
 
-        property string purpose: ""
-
         function choose(forPurpose) {
-            purpose = forPurpose;
-            openIn(chooser.standardFolder());
+            wanted = true;
+            item.choose(forPurpose);
         }
 
-        objectName: "sidebarImagePicker"
-        parent: Overlay.overlay
-        title: "Choose Image"
-        nameFilters: ["Images (*.png *.jpg *.jpeg)"]
-        onFileChosen: file => {
-            if (purpose === "avatar")
-                imageChanges.persistUserAvatar(file);
-            else if (purpose === "logo")
-                imageChanges.persistWorkspaceLogo(file);
-        }
-    }
+        sourceComponent: OpenFileDialog {
+            property string purpose: ""
 
-    Dialog {
-        objectName: "deleteAccountConfirmation"
-        parent: Overlay.overlay
-        palette: frame.palette
-        anchors.centerIn: parent
-        width: 380
-        modal: true
-        title: "Delete account?"
-        visible: account.showDeleteAccountConfirmation
-        closePolicy: Popup.CloseOnEscape
-        onRejected: account.cancelAccountDeletion()
-        onAccepted: account.confirmAccountDeletion()
-
-        footer: DialogButtonBox {
-            Button {
-                objectName: "cancelDeleteAccountButton"
-                text: "Cancel"
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            function choose(forPurpose) {
+                purpose = forPurpose;
+                openIn(chooser.standardFolder());
             }
-            Button {
-                objectName: "confirmDeleteAccountButton"
-                text: "Delete Account"
-                palette.buttonText: Theme.destructive
-                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
-                onClicked: account.confirmAccountDeletion()
+
+            objectName: "sidebarImagePicker"
+            parent: Overlay.overlay
+            title: "Choose Image"
+            nameFilters: ["Images (*.png *.jpg *.jpeg)"]
+            onFileChosen: file => {
+                if (purpose === "avatar")
+                    imageChanges.persistUserAvatar(file);
+                else if (purpose === "logo")
+                    imageChanges.persistWorkspaceLogo(file);
             }
         }
+    }
 
-        Label {
-            width: parent.width
-            text: "This permanently deletes your Velto account and signs you out. This cannot be undone."
-            wrapMode: Text.Wrap
+    // The account's dialogs are made when first shown, then kept.
+    PopupLoader {
+        wanted: account.showDeleteAccountConfirmation
+        sourceComponent: Dialog {
+            objectName: "deleteAccountConfirmation"
+            parent: Overlay.overlay
+            palette: frame.palette
+            anchors.centerIn: parent
+            width: 380
+            modal: true
+            title: "Delete account?"
+            visible: account.showDeleteAccountConfirmation
+            closePolicy: Popup.CloseOnEscape
+            onRejected: account.cancelAccountDeletion()
+            onAccepted: account.confirmAccountDeletion()
+
+            footer: DialogButtonBox {
+                Button {
+                    objectName: "cancelDeleteAccountButton"
+                    text: "Cancel"
+                    DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                }
+                Button {
+                    objectName: "confirmDeleteAccountButton"
+                    text: "Delete Account"
+                    palette.buttonText: Theme.destructive
+                    DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                    onClicked: account.confirmAccountDeletion()
+                }
+            }
+
+            Label {
+                width: parent.width
+                text: "This permanently deletes your Velto account and signs you out. This cannot be undone."
+                wrapMode: Text.Wrap
+            }
         }
     }
 
-    Dialog {
-        objectName: "accountDeletionFailedAlert"
-        parent: Overlay.overlay
-        palette: frame.palette
-        anchors.centerIn: parent
-        width: 380
-        modal: true
-        title: "Account deletion failed"
-        visible: account.hasAccountDeletionError
-        closePolicy: Popup.CloseOnEscape
-        standardButtons: Dialog.Ok
-        onClosed: account.clearAccountDeletionError()
+    PopupLoader {
+        wanted: account.hasAccountDeletionError
+        sourceComponent: Dialog {
+            objectName: "accountDeletionFailedAlert"
+            parent: Overlay.overlay
+            palette: frame.palette
+            anchors.centerIn: parent
+            width: 380
+            modal: true
+            title: "Account deletion failed"
+            visible: account.hasAccountDeletionError
+            closePolicy: Popup.CloseOnEscape
+            standardButtons: Dialog.Ok
+            onClosed: account.clearAccountDeletionError()
 
-        Label {
-            objectName: "accountDeletionErrorText"
-            width: parent.width
-            text: account.accountDeletionError.length > 0 ? account.accountDeletionError : "Please try again."
-            wrapMode: Text.Wrap
+            Label {
+                objectName: "accountDeletionErrorText"
+                width: parent.width
+                text: account.accountDeletionError.length > 0 ? account.accountDeletionError : "Please try again."
+                wrapMode: Text.Wrap
+            }
         }
     }
 
-    Dialog {
-        objectName: "imageChangeFailedAlert"
-        parent: Overlay.overlay
-        palette: frame.palette
-        anchors.centerIn: parent
-        width: 380
-        modal: true
-        title: "Image change failed"
-        visible: imageChanges.errorMessage.length > 0
-        closePolicy: Popup.CloseOnEscape
-        standardButtons: Dialog.Ok
-        onClosed: imageChanges.dismissError()
+    PopupLoader {
+        wanted: imageChanges.errorMessage.length > 0
+        sourceComponent: Dialog {
+            objectName: "imageChangeFailedAlert"
+            parent: Overlay.overlay
+            palette: frame.palette
+            anchors.centerIn: parent
+            width: 380
+            modal: true
+            title: "Image change failed"
+            visible: imageChanges.errorMessage.length > 0
+            closePolicy: Popup.CloseOnEscape
+            standardButtons: Dialog.Ok
+            onClosed: imageChanges.dismissError()
 
-        Label {
-            objectName: "imageChangeErrorText"
-            width: parent.width
-            text: imageChanges.errorMessage
-            wrapMode: Text.Wrap
+            Label {
+                objectName: "imageChangeErrorText"
+                width: parent.width
+                text: imageChanges.errorMessage
+                wrapMode: Text.Wrap
+            }
         }
     }
 }

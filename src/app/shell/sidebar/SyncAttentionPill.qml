@@ -84,10 +84,15 @@ AbstractButton {
         }
     }
 
-    SyncIssuesPopover {
-        x: pill.width + 8
-        y: Math.min(0, -height / 2 + pill.height / 2)
-        model: pill.model
-        amber: pill.amber
+    // Made when first shown, then kept.
+    PopupLoader {
+        wanted: pill.model.isSyncIssuesPresented
+        sourceComponent: SyncIssuesPopover {
+            parent: pill
+            x: pill.width + 8
+            y: Math.min(0, -height / 2 + pill.height / 2)
+            model: pill.model
+            amber: pill.amber
+        }
     }
 }

@@ -93,12 +93,17 @@ AbstractButton {
         }
     }
 
-    WorkspaceSelector {
-        x: header.width + 8
-        y: 0
-        width: Math.max(240, header.width + 16)
-        model: header.model
-        onChangeLogoRequested: header.changeLogoRequested()
-        onRemoveLogoRequested: header.removeLogoRequested()
+    // Made when first shown, then kept: a closed selector cost the window its rows and entries.
+    PopupLoader {
+        wanted: header.model.isWorkspaceSelectorPresented
+        sourceComponent: WorkspaceSelector {
+            parent: header
+            x: header.width + 8
+            y: 0
+            width: Math.max(240, header.width + 16)
+            model: header.model
+            onChangeLogoRequested: header.changeLogoRequested()
+            onRemoveLogoRequested: header.removeLogoRequested()
+        }
     }
 }

@@ -375,25 +375,29 @@ FocusScope {
         target: taskSheetHost.item
         function onTaskIdChanged() { root.ledger.editingTaskId = taskSheetHost.item.taskId }
         function onClosedWithMessage(message) {
-            taskSheetMessage.text = message;
-            taskSheetMessage.open();
+            taskSheetMessage.wanted = true;
+            taskSheetMessage.item.text = message;
+            taskSheetMessage.item.open();
         }
     }
 
-    Dialog {
+    // Made for the first message, then kept.
+    PopupLoader {
         id: taskSheetMessage
-        objectName: "editTaskSheetMessage"
-        property alias text: taskSheetMessageLabel.text
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(root.width - 24, 320)
-        modal: true
-        closePolicy: Popup.CloseOnEscape
-        standardButtons: Dialog.Ok
-        Label {
-            id: taskSheetMessageLabel
-            width: parent.width
-            wrapMode: Text.WordWrap
+        sourceComponent: Dialog {
+            objectName: "editTaskSheetMessage"
+            property alias text: taskSheetMessageLabel.text
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            width: Math.min(root.width - 24, 320)
+            modal: true
+            closePolicy: Popup.CloseOnEscape
+            standardButtons: Dialog.Ok
+            Label {
+                id: taskSheetMessageLabel
+                width: parent.width
+                wrapMode: Text.WordWrap
+            }
         }
     }
 
@@ -452,33 +456,37 @@ FocusScope {
         }
     }
 
-    Dialog {
-        objectName: "deleteAlert"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        visible: root.ledger.deletionPending
-        title: "Delete Entry?"
-        closePolicy: Popup.CloseOnEscape
-        onClosed: if (root.ledger.deletionPending) root.ledger.cancelDelete()
-        contentItem: PlainText {
-            text: root.ledger.deletionMessage
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: Theme.primary
-        }
-        footer: DialogButtonBox {
-            Button {
-                objectName: "cancelDelete"
-                text: "Cancel"
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-                onClicked: root.ledger.cancelDelete()
+    // Made when first shown, then kept.
+    PopupLoader {
+        wanted: root.ledger.deletionPending
+        sourceComponent: Dialog {
+            objectName: "deleteAlert"
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            modal: true
+            visible: root.ledger.deletionPending
+            title: "Delete Entry?"
+            closePolicy: Popup.CloseOnEscape
+            onClosed: if (root.ledger.deletionPending) root.ledger.cancelDelete()
+            contentItem: PlainText {
+                text: root.ledger.deletionMessage
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Theme.primary
             }
-            Button {
-                objectName: "confirmDelete"
-                text: "Delete"
-                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
-                onClicked: root.ledger.confirmDelete()
+            footer: DialogButtonBox {
+                Button {
+                    objectName: "cancelDelete"
+                    text: "Cancel"
+                    DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                    onClicked: root.ledger.cancelDelete()
+                }
+                Button {
+                    objectName: "confirmDelete"
+                    text: "Delete"
+                    DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                    onClicked: root.ledger.confirmDelete()
+                }
             }
         }
     }

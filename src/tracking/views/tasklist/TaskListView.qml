@@ -183,41 +183,49 @@ FocusScope {
                 TapHandler {
                     acceptedButtons: Qt.RightButton
                     onTapped: {
-                        rowMenu.managesTask = root.model.canArchiveOrDeleteAt(row.index);
-                        if (rowMenu.managesTask || root.taskSheet)
-                            rowMenu.popup();
+                        const managesTask = root.model.canArchiveOrDeleteAt(row.index);
+                        if (!managesTask && !root.taskSheet)
+                            return;
+                        rowMenu.wanted = true;
+                        rowMenu.item.managesTask = managesTask;
+                        rowMenu.item.popup();
                     }
                 }
-                Menu {
+                // Made on the row's first right-click: a menu in every row cost the window a few
+                // hundred objects nobody had asked for.
+                PopupLoader {
                     id: rowMenu
-                    objectName: "taskRowMenu"
-                    // Read when the menu opens: whether archive and delete are offered for this task.
-                    property bool managesTask: false
-                    MenuItem {
-                        objectName: "editItem"
-                        text: qsTr("Edit")
-                        visible: root.taskSheet !== null
-                        height: visible ? implicitHeight : 0
-                        onTriggered: sheetHost.item.taskId = row.taskId
-                    }
-                    MenuItem {
-                        objectName: "archiveItem"
-                        text: root.model.isArchivedAt(row.index) ? qsTr("Unarchive") : qsTr("Archive")
-                        visible: rowMenu.managesTask
-                        height: visible ? implicitHeight : 0
-                        onTriggered: root.model.toggleArchivedAt(row.index)
-                    }
-                    MenuSeparator {
-                        visible: rowMenu.managesTask
-                        height: visible ? implicitHeight : 0
-                    }
-                    MenuItem {
-                        objectName: "deleteItem"
-                        text: qsTr("Delete")
-                        palette.windowText: Theme.red
-                        visible: rowMenu.managesTask
-                        height: visible ? implicitHeight : 0
-                        onTriggered: root.model.requestDeleteAt(row.index)
+                    sourceComponent: Menu {
+                        id: menu
+                        objectName: "taskRowMenu"
+                        // Read when the menu opens: whether archive and delete are offered for this task.
+                        property bool managesTask: false
+                        MenuItem {
+                            objectName: "editItem"
+                            text: qsTr("Edit")
+                            visible: root.taskSheet !== null
+                            height: visible ? implicitHeight : 0
+                            onTriggered: sheetHost.item.taskId = row.taskId
+                        }
+                        MenuItem {
+                            objectName: "archiveItem"
+                            text: root.model.isArchivedAt(row.index) ? qsTr("Unarchive") : qsTr("Archive")
+                            visible: menu.managesTask
+                            height: visible ? implicitHeight : 0
+                            onTriggered: root.model.toggleArchivedAt(row.index)
+                        }
+                        MenuSeparator {
+                            visible: menu.managesTask
+                            height: visible ? implicitHeight : 0
+                        }
+                        MenuItem {
+                            objectName: "deleteItem"
+                            text: qsTr("Delete")
+                            palette.windowText: Theme.red
+                            visible: menu.managesTask
+                            height: visible ? implicitHeight : 0
+                            onTriggered: root.model.requestDeleteAt(row.index)
+                        }
                     }
                 }
             }
@@ -297,64 +305,74 @@ FocusScope {
     Connections {
         target: sheetHost.item
         function onClosedWithMessage(message) {
-            sheetMessage.text = message;
-            sheetMessage.open();
+            sheetMessage.wanted = true;
+            sheetMessage.item.text = message;
+            sheetMessage.item.open();
         }
     }
 
-    Dialog {
+    // Made for the first message, then kept; centred in the list as before.
+    PopupLoader {
         id: sheetMessage
-        objectName: "editTaskSheetMessage"
-        property alias text: sheetMessageLabel.text
-        anchors.centerIn: parent
-        width: Math.min(root.width - 24, 320)
-        modal: true
-        closePolicy: Popup.CloseOnEscape
-        standardButtons: Dialog.Ok
-        onOpened: standardButton(Dialog.Ok).forceActiveFocus()
+        anchors.fill: parent
+        sourceComponent: Dialog {
+            objectName: "editTaskSheetMessage"
+            property alias text: sheetMessageLabel.text
+            anchors.centerIn: parent
+            width: Math.min(root.width - 24, 320)
+            modal: true
+            closePolicy: Popup.CloseOnEscape
+            standardButtons: Dialog.Ok
+            onOpened: standardButton(Dialog.Ok).forceActiveFocus()
 
-        Label {
-            id: sheetMessageLabel
-            objectName: "editTaskSheetMessageText"
-            width: parent.width
-            wrapMode: Text.WordWrap
+            Label {
+                id: sheetMessageLabel
+                objectName: "editTaskSheetMessageText"
+                width: parent.width
+                wrapMode: Text.WordWrap
+            }
         }
     }
 
-    Dialog {
-        id: deleteDialog
-        objectName: "deleteTaskDialog"
-        title: qsTr("Delete Task?")
-        anchors.centerIn: parent
-        width: Math.min(root.width - 24, 320)
-        modal: true
-        visible: root.model.showDeleteConfirm
-        closePolicy: Popup.CloseOnEscape
-        onRejected: root.model.cancelDelete()
-        onAccepted: root.model.confirmDelete()
-        onOpened: deleteButton.forceActiveFocus()
+    // Made when first shown, then kept; centred in the list as before.
+    PopupLoader {
+        anchors.fill: parent
+        wanted: root.model.showDeleteConfirm
+        sourceComponent: Dialog {
+            id: deleteDialog
+            objectName: "deleteTaskDialog"
+            title: qsTr("Delete Task?")
+            anchors.centerIn: parent
+            width: Math.min(root.width - 24, 320)
+            modal: true
+            visible: root.model.showDeleteConfirm
+            closePolicy: Popup.CloseOnEscape
+            onRejected: root.model.cancelDelete()
+            onAccepted: root.model.confirmDelete()
+            onOpened: deleteButton.forceActiveFocus()
 
-        Label {
-            objectName: "deleteMessage"
-            width: parent.width
-            text: root.model.deleteMessage
-            wrapMode: Text.WordWrap
-        }
-
-        footer: DialogButtonBox {
-            Button {
-                objectName: "cancelDeleteButton"
-                text: qsTr("Cancel")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            Label {
+                objectName: "deleteMessage"
+                width: parent.width
+                text: root.model.deleteMessage
+                wrapMode: Text.WordWrap
             }
-            Button {
-                id: deleteButton
-                objectName: "confirmDeleteButton"
-                text: qsTr("Delete")
-                palette.buttonText: Theme.red
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-                Keys.onReturnPressed: deleteDialog.accept()
-                Keys.onEnterPressed: deleteDialog.accept()
+
+            footer: DialogButtonBox {
+                Button {
+                    objectName: "cancelDeleteButton"
+                    text: qsTr("Cancel")
+                    DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                }
+                Button {
+                    id: deleteButton
+                    objectName: "confirmDeleteButton"
+                    text: qsTr("Delete")
+                    palette.buttonText: Theme.red
+                    DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                    Keys.onReturnPressed: deleteDialog.accept()
+                    Keys.onEnterPressed: deleteDialog.accept()
+                }
             }
         }
     }

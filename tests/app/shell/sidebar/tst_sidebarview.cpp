@@ -276,6 +276,33 @@ private Q_SLOTS:
         QCOMPARE(f.auth.count(u"SELECT count(*) FROM auth_users WHERE email = 'ann@example.com'"_s), 0);
     }
 
+    void imageEntriesOpenThePicker_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("workspace logo") << u"workspaceHeader"_s << u"changeWorkspaceLogoEntry"_s;
+        QTest::newRow("avatar") << u"accountRow"_s << u"changeAvatarEntry"_s;
+    }
+
+    // The workspace's entry closes its selector before it asks for the picker: the request still
+    // reaches it.
+    void imageEntriesOpenThePicker()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, entry);
+        SidebarFixture owner;
+        owner.signIn(u"ann@example.com"_s);
+        show(owner);
+        click(one(opener));
+        QTRY_VERIFY(one(entry));
+        click(one(entry));
+        QObject *picker = nullptr;
+        QTRY_VERIFY((picker = m_view->rootObject()->findChild<QObject *>(u"sidebarImagePicker"_s))
+            && picker->property("opened").toBool());
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!picker->property("visible").toBool());
+    }
+
     void failedDeletionIsShownAndDismissed()
     {
         SidebarFixture f;
