@@ -1270,6 +1270,82 @@ private Q_SLOTS:
         QCOMPARE(QUuid(row.value(u"invoice_id"_s).toString()), *second->supabaseId());
     }
 
+    // One device takes a line off an invoice both hold and bills that time on an invoice of its own;
+    // the other device pulls no invoice since (maybe it hears the time's rows), so its copy still
+    // holds the line. The first invoice is deleted: by the first device, and the other one's edit
+    // finds it gone and follows the delete; or by the other device on its copy. Either way the
+    // delete frees only the time it billed: the moved time stays billed on the newer invoice, here
+    // and on the server.
+    void aDeleteOfAStaleCopyLeavesTimeAnotherInvoiceBills_data()
+    {
+        QTest::addColumn<bool>("staleDeletes");
+        QTest::addColumn<bool>("heardTheTime");
+        QTest::addRow("followed, the time's rows unheard") << false << false;
+        QTest::addRow("followed, the time's rows heard") << false << true;
+        QTest::addRow("deleted on the stale copy, the time's rows unheard") << true << false;
+        QTest::addRow("deleted on the stale copy, the time's rows heard") << true << true;
+    }
+    void aDeleteOfAStaleCopyLeavesTimeAnotherInvoiceBills()
+    {
+        QFETCH(bool, staleDeletes);
+        QFETCH(bool, heardTheTime);
+        const QUuid moved = uploadedEntry(1)->id();
+        const QUuid left = uploadedEntry(3)->id();
+        const WrittenInvoice written = writtenInvoice({moved, left});
+        QVERIFY(written.copy);
+        struct Side {
+            ProxiedDevice &device;
+            InvoiceSyncService &invoices;
+            Invoice *invoice;
+        };
+        Side desk {*m_desk, *written.invoices, written.invoice};
+        Side laptop {*written.laptop, *written.laptopInvoices, written.copy};
+        Side &mover = staleDeletes ? desk : laptop;
+        Side &stale = staleDeletes ? laptop : desk;
+        const QUuid staleId = stale.invoice->id();
+        InvoiceLineItem *line = nullptr;
+        for (InvoiceLineItem *candidate : mover.invoice->lineItems()) {
+            if (candidate->timeEntrySupabaseId() == moved)
+                line = candidate;
+        }
+        QVERIFY(line);
+        pass(60, {m_desk.get(), written.laptop.get()});
+        awaitBlocking(mover.invoices.removeLineItem(*line));
+        QCOMPARE(serverRow(moved).value(u"billing_status"_s).toString(), u"unbilled"_s);
+        pass(60, {m_desk.get(), written.laptop.get()});
+        Invoice *again = invoiceOn(mover.device, {moved}, u"N-"_s, false, mover.device.f.clock.now());
+        awaitBlocking(mover.invoices.pushLocalInvoice(*again));
+        QVERIFY(again->supabaseId());
+        const QUuid againRow = *again->supabaseId();
+        QCOMPARE(QUuid(serverRow(moved).value(u"invoice_id"_s).toString()), againRow);
+        if (heardTheTime)
+            awaitBlocking(stale.device.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+
+        pass(60, {m_desk.get(), written.laptop.get()});
+        if (staleDeletes) {
+            awaitBlocking(stale.invoices.deleteInvoice(*stale.invoice));
+        } else {
+            awaitBlocking(mover.invoices.deleteInvoice(*mover.invoice));
+            QCOMPARE(serverRow(left).value(u"billing_status"_s).toString(), u"unbilled"_s);
+            pass(60, {m_desk.get(), written.laptop.get()});
+            stale.invoice->setNotes(u"Thank you"_s);
+            stale.invoice->setNeedsSync(true);
+            stale.invoice->setUpdatedAt(stale.device.f.clock.now());
+            stale.device.f.context().save(u"edit"_s);
+            awaitBlocking(stale.invoices.updateInvoice(*stale.invoice));
+        }
+        awaitBlocking(stale.device.engine().pushUnsyncedEntries(10));
+        QVERIFY(!stale.device.f.context().find<Invoice>(staleId));
+        QCOMPARE(stale.invoices.pendingCount(), 0);
+        const QJsonObject movedRow = serverRow(moved);
+        QCOMPARE(movedRow.value(u"billing_status"_s).toString(), u"invoiced"_s);
+        QCOMPARE(QUuid(movedRow.value(u"invoice_id"_s).toString()), againRow);
+        QCOMPARE(serverRow(left).value(u"billing_status"_s).toString(), u"unbilled"_s);
+        awaitBlocking(stale.device.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        QCOMPARE(stale.device.stored(moved)->billingStatus(), BillingStatus::Invoiced);
+        QCOMPARE(stale.device.stored(left)->billingStatus(), BillingStatus::Unbilled);
+    }
+
     // The desk's upload of an invoice stopped after its row and first line, before the line of the
     // second entry; offline, the desk then edits the invoice. Meanwhile the laptop deletes it, which
     // frees the first entry only, and maybe bills that entry again on an invoice of its own; the
