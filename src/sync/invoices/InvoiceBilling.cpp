@@ -161,7 +161,8 @@ QHash<QUuid, ServerBilling> billingOnServer(const QList<QJsonObject> &rows)
             // later change of the entry.
             at = std::max(at, fields.value(billableKey));
             billing.insert(reader.uuid(u"id"_s),
-                {reader.optionalText(billingStatusKey).value_or(QString()), at, ownTime});
+                {reader.optionalText(billingStatusKey).value_or(QString()), at, ownTime,
+                    reader.optionalUuid(u"invoice_id"_s)});
         } catch (const RemoteDecodingError &) {
             // A row not read dates nothing: the entry's own state decides.
         }
@@ -209,6 +210,12 @@ QList<QUuid> freeEntries(ModelContext &context, const ConfirmedDelete &confirmed
         const std::optional<QDateTime> here = itsOwnBilling ? std::nullopt : chosen;
         const bool laterHere = here && afterTheDelete(*here);
         const auto server = confirmed.onServer.constFind(id);
+        // Billed there by another invoice, which took it after it left this one: a copy here that
+        // still held the line it left names time the deleted record no longer bills.
+        if (server != confirmed.onServer.cend() && confirmed.invoiceRow && server->invoiceRow
+            && *server->invoiceRow != *confirmed.invoiceRow
+            && TimeEntryServerForm::isBilledStatus(QJsonValue(server->status)))
+            continue;
         // A row brought back by an edit made after the delete (or edited since in another field) still
         // holds the state heard before it, dated only by that later write: nobody chose it since.
         const auto heard = confirmed.heardStates.constFind(id);

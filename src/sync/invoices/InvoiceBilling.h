@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QUuid>
 
+#include <optional>
 #include <vector>
 
 class Invoice;
@@ -34,6 +35,8 @@ struct ServerBilling {
     /// Dated by a change time of its own (the status's or the flag's); otherwise by the row's last
     /// write, which any change of another field, or a write bringing the row back, moves later.
     bool ownTime = false;
+    /// The invoice the row names; while the row is billed, the one that bills it.
+    std::optional<QUuid> invoiceRow;
 };
 
 /// What a delete confirmed now decides about the time it billed.
@@ -59,6 +62,8 @@ struct ConfirmedDelete {
     QHash<QUuid, QString> chosenHere;
     /// When the person deleted, on this device's clock.
     QDateTime deletedAt;
+    /// The server row of the deleted invoice, or of the deleted line's invoice; none when unknown.
+    std::optional<QUuid> invoiceRow;
     /// Entries whose rows the server no longer held when read (absentFrom).
     QSet<QUuid> goneFromServer;
     /// The server's clock minus this device's.

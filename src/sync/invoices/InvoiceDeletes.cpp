@@ -183,7 +183,8 @@ QCoro::Task<bool> InvoiceSyncService::followDeleteMadeElsewhere(QUuid invoiceId,
                 billedElsewhere.insert(entryId);
         }
     }
-    InvoiceBilling::ConfirmedDelete followed {.serverOffsetMs = serverOffsetMs(),
+    InvoiceBilling::ConfirmedDelete followed {.invoiceRow = rowId,
+        .serverOffsetMs = serverOffsetMs(),
         .deletedElsewhere = true,
         .paidHereAt = InvoiceBilling::paidHere(*invoice)};
     m_context.remove(invoice);
@@ -373,7 +374,8 @@ QCoro::Task<> InvoiceSyncService::confirmDelete(QUuid tombstoneId, QString opera
     const QString entityType = tombstone->entityType();
     QList<QUuid> billed = billedOf(*tombstone);
     const std::optional<QUuid> freedInvoice = freedInvoiceOf(*tombstone);
-    InvoiceBilling::ConfirmedDelete confirmed {.deletedAt = tombstone->createdAt()};
+    InvoiceBilling::ConfirmedDelete confirmed {
+        .deletedAt = tombstone->createdAt(), .invoiceRow = freedInvoice};
     readAtDelete(*tombstone, confirmed);
     const auto recordFailure = [this, tombstoneId](const QString &text) {
         if (SyncTombstone *kept = m_context.find<SyncTombstone>(tombstoneId)) {
