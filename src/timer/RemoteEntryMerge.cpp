@@ -5,6 +5,8 @@
 #include "models/BillingStatus.h"
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"
+#include "models/InvoicePayment.h"
+#include "models/InvoiceStatus.h"
 #include "models/Project.h"
 #include "models/SyncTombstone.h"
 #include "models/TaskItem.h"
@@ -14,6 +16,7 @@
 #include "platform/store/ModelContext.h"
 #include "sync/ChangeTime.h"
 #include "sync/ServerBase.h"
+#include "sync/ServerClockOffset.h"
 #include "sync/timeentries/EndCorrection.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
 #include "sync/timeentries/TimeEntryUpsertParameters.h"
@@ -106,7 +109,8 @@ class FieldDecision {
 public:
     FieldDecision(const TimeEntry &entry, const RemoteTimeEntryRow &row, const TaskItem *task,
         qint64 serverOffsetMs, const QString &baseText, std::function<bool()> billedByLineHere,
-        std::function<bool(const QUuid &)> billedHereApartFrom, QList<QJsonValue> ownSentEnds)
+        std::function<bool(const QUuid &)> billedHereApartFrom,
+        std::function<std::optional<QDateTime>()> paidOnLinesHereAt, QList<QJsonValue> ownSentEnds)
         : m_entry(entry)
         , m_row(row)
         , m_task(task)
@@ -119,6 +123,7 @@ public:
         , m_baseIsAgreement(baseText == entry.serverBase())
         , m_billedByLineHere(std::move(billedByLineHere))
         , m_billedHereApartFrom(std::move(billedHereApartFrom))
+        , m_paidOnLinesHereAt(std::move(paidOnLinesHereAt))
         , m_ownSentEnds(std::move(ownSentEnds))
     {
     }
@@ -250,7 +255,8 @@ private:
     /// Billed time belongs to the invoice the row names: the time's invoice id goes to the first
     /// invoice to claim it, and a line here of another invoice gives way once written. The billing
     /// chosen for that line (invoiced, or paid with it) is void, whatever its date; the row's billing,
-    /// that invoice's, stands.
+    /// that invoice's, stands. A paid mark made a while after every payment of those invoices here was
+    /// chosen for the time itself, not with the line: the later change stands, as for any field.
     void followRowInvoice(RemoteFields &fields) const
     {
         const Field &status = field(billingStatusField);
@@ -259,10 +265,23 @@ private:
             && TimeEntryServerForm::isBilledStatus(status.local(m_entry));
         const bool rowBilled = billable.remote(m_row, m_task) == QJsonValue(true)
             && TimeEntryServerForm::isBilledStatus(status.remote(m_row, m_task));
-        if (!localBilled || !rowBilled || !m_row.invoiceId || !m_billedHereApartFrom(*m_row.invoiceId))
+        if (!localBilled || !rowBilled || !m_row.invoiceId || !m_billedHereApartFrom(*m_row.invoiceId)
+            || paidApartFromTheLines())
             return;
         fields.insert(billableField);
         fields.insert(billingStatusField);
+    }
+
+    bool paidApartFromTheLines() const
+    {
+        if (m_entry.billingStatus() != BillingStatus::Paid)
+            return false;
+        const std::optional<QDateTime> marked = FieldChangeTimes::localTime(
+            m_entry.fieldChangeTimes(), billingStatusKey, field(billingStatusField).local(m_entry));
+        if (!marked)
+            return false;
+        const std::optional<QDateTime> paid = m_paidOnLinesHereAt();
+        return !paid || *marked > paid->addMSecs(ServerClockOffset::precisionMs);
     }
 
     /// Whether both sides changed the billing state (either of its two fields) since the agreement.
@@ -375,6 +394,7 @@ private:
     bool m_baseIsAgreement;
     std::function<bool()> m_billedByLineHere;
     std::function<bool(const QUuid &)> m_billedHereApartFrom;
+    std::function<std::optional<QDateTime>()> m_paidOnLinesHereAt;
     /// The ends this device sent in uploads of the entry that have no answer.
     QList<QJsonValue> m_ownSentEnds;
 };
@@ -635,7 +655,7 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
         entry, row, task, m_serverOffsetMs, baseText,
         [this, id = entry.id()] { return billedByLineHere(id); },
         [this, id = entry.id()](const QUuid &invoiceId) { return billedHereApartFrom(id, invoiceId); },
-        ownSentEnds(entry));
+        [this, id = entry.id()] { return paidOnLinesHereAt(id); }, ownSentEnds(entry));
     // Against the base this device agreed on, and only for an entry with changes of its own (not the
     // echo of an upload, whose values and times are that upload's).
     const bool againstAgreement
@@ -785,6 +805,31 @@ bool RemoteEntryMerge::billedByLineHere(const QUuid &entryId)
 bool RemoteEntryMerge::billedHereApartFrom(const QUuid &entryId, const QUuid &invoiceId)
 {
     return billedByLineHere(entryId) && !m_billedByLines->value(entryId).contains(invoiceId);
+}
+
+std::optional<QDateTime> RemoteEntryMerge::paidOnLinesHereAt(const QUuid &entryId) const
+{
+    std::optional<QDateTime> at;
+    const auto later = [&at](const QDateTime &t) {
+        if (t.isValid() && (!at || t > *at))
+            at = t;
+    };
+    QSet<const Invoice *> invoices;
+    for (const InvoiceLineItem *line : m_context.fetch<InvoiceLineItem>()) {
+        if (line->invoice() && line->billedTimeEntryIds().contains(entryId))
+            invoices.insert(line->invoice());
+    }
+    for (const Invoice *invoice : std::as_const(invoices)) {
+        // Sent or not: time marked paid with a payment that went up since is still that payment's.
+        for (const InvoicePayment *payment : invoice->payments())
+            later(payment->updatedAt());
+        if (invoice->status() == rawValue(InvoiceStatus::Paid)) {
+            if (const std::optional<QDateTime> marked = FieldChangeTimes::localTime(
+                    invoice->fieldChangeTimes(), u"status"_s, QJsonValue(invoice->status())))
+                later(*marked);
+        }
+    }
+    return at;
 }
 
 bool RemoteEntryMerge::notesProjectBehindTask(const TimeEntry &entry, const RemoteTimeEntryRow &row)

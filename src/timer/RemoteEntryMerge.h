@@ -104,6 +104,9 @@ private:
     bool billedByLineHere(const QUuid &entryId);
     /// Whether lines here bill the entry, none of them on that invoice (by its id or backend id).
     bool billedHereApartFrom(const QUuid &entryId, const QUuid &invoiceId);
+    /// When an invoice whose line here bills the entry last took a payment (sent or not) or was marked
+    /// paid with that change not sent yet; none without either.
+    std::optional<QDateTime> paidOnLinesHereAt(const QUuid &entryId) const;
     /// `lacksProject`, noting a row surely behind the task this device knows.
     bool notesProjectBehindTask(const TimeEntry &entry, const RemoteTimeEntryRow &row);
 

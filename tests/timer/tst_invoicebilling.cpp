@@ -1145,6 +1145,77 @@ private Q_SLOTS:
         QCOMPARE(invoices->pendingCount(), 0);
     }
 
+    void aPaidMarkOnADraftWhoseTimeWasBilledElsewhere_data()
+    {
+        QTest::addColumn<bool>("markedFirst");
+        QTest::addColumn<bool>("withAPayment");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("marked paid by hand after the other invoice") << false << false << u"paid"_s;
+        QTest::newRow("marked paid by hand before the other invoice") << true << false << u"invoiced"_s;
+        QTest::newRow("marked paid with a payment of the draft") << false << true << u"invoiced"_s;
+    }
+
+    // The desk drafts an invoice of the time offline; the laptop bills it on an invoice of its own,
+    // which reaches the server first, and then the desk, still offline, marks the time paid. A mark
+    // chosen by hand is a change of the time itself and the later change stands; one made with a
+    // payment of the draft belongs to the draft's line, which gives way, so it is void.
+    void aPaidMarkOnADraftWhoseTimeWasBilledElsewhere()
+    {
+        QFETCH(bool, markedFirst);
+        QFETCH(bool, withAPayment);
+        QFETCH(QString, expected);
+        TimeEntry *entry = uploadedEntry(1);
+        const QUuid id = entry->id();
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        ProxiedDevice &laptop = *laptopDevice;
+        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
+        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        m_desk->proxy.pause();
+        Invoice *draft = invoiceOn(*m_desk, {id}, {}, false, m_desk->f.clock.now());
+        const auto markPaid = [&] {
+            pass(60, {m_desk.get(), &laptop});
+            if (!withAPayment) {
+                chooseBilling(*m_desk, *entry, BillingStatus::Paid, m_desk->f.clock.now());
+                return;
+            }
+            InvoicePayment *payment
+                = m_desk->f.context().insert(InvoicePayment::make({.invoiceId = draft->id(),
+                    .amount = draft->total(),
+                    .paidAt = m_desk->f.clock.now(),
+                    .invoice = draft,
+                    .updatedAt = m_desk->f.clock.now()}));
+            awaitBlocking(invoices->recordPayment(*payment, *draft));
+            awaitBlocking(invoices->markTimeEntriesPaid(*draft));
+        };
+        if (markedFirst)
+            markPaid();
+
+        pass(60, {m_desk.get(), &laptop});
+        Invoice *taken = invoiceOn(laptop, {id}, u"L-"_s, false, laptop.f.clock.now());
+        awaitBlocking(laptopInvoices->pushLocalInvoice(*taken));
+        QVERIFY(taken->supabaseId());
+        QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"invoiced"_s);
+        if (!markedFirst)
+            markPaid();
+        QCOMPARE(entry->billingStatus(), BillingStatus::Paid);
+
+        pass(60, {m_desk.get(), &laptop});
+        m_desk->proxy.resume();
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        // A payment of the draft waits for the invoice's row: the scheduler's next pass sends it.
+        awaitBlocking(invoices->pushPending());
+        awaitBlocking(invoices->pushPending());
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        QCOMPARE(invoices->pendingCount(), 0);
+        const QJsonObject row = serverRow(id);
+        QCOMPARE(row.value(u"billing_status"_s).toString(), expected);
+        QCOMPARE(QUuid(row.value(u"invoice_id"_s).toString()), *taken->supabaseId());
+        QCOMPARE(rawValue(m_desk->stored(id)->billingStatus()), expected);
+        QCOMPARE(rawValue(laptop.stored(id)->billingStatus()), expected);
+        QVERIFY(!m_desk->stored(id)->needsSync());
+    }
+
     // The laptop drafts an invoice of the time offline; meanwhile the desk bills it on one combined
     // line, whose row names no entry, and is paid. Paid time is not billed again: the laptop's line
     // gives way, on the laptop and on the server, and nothing is left waiting.
