@@ -18,6 +18,18 @@ T.ToolTip {
     delay: 500
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent | T.Popup.CloseOnReleaseOutsideParent
 
+    // A list releasing a row or a view being closed takes the item out of its window while it
+    // still counts as hovered, so nothing hides the tip: close it, or its delay would open it
+    // with no window to open in.
+    onParentChanged: if (!parent) close()
+    Connections {
+        target: control.parent
+        function onWindowChanged(window) {
+            if (!window)
+                control.close();
+        }
+    }
+
     contentItem: Text {
         text: control.text
         textFormat: Text.PlainText

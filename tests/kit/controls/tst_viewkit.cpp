@@ -6,6 +6,7 @@
 #include "kit/controls/HexColor.h"
 
 #include <QRegularExpression>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
@@ -423,6 +424,61 @@ private Q_SLOTS:
             QCOMPARE(QByteArray(viewBar->metaObject()->className()),
                 QByteArray(kitBar->metaObject()->className()));
             KitViewFixture::save(*view, u"kit-stock-controls-%1.png"_s.arg(dark ? u"dark"_s : u"light"_s));
+        }
+    }
+
+    // The shared tool tip waits out its delay for the item that asked last. A list releasing that
+    // item's row, or a view being closed, takes the item out of the window (deleting it only
+    // later), and it counts as hovered until a frame updates the hover, which a loaded machine
+    // may draw after the delay: the tip must not open then with no window to open in, nor stay
+    // open for an item that is gone. Here the item keeps asking, as a hovered one does.
+    void toolTipOfAnItemThatLeavesItsWindowDoesNotOpen_data()
+    {
+        QTest::addColumn<bool>("leaves");
+        QTest::addColumn<bool>("waitUntilOpen");
+        QTest::addRow("item stays: the tip opens") << false << false;
+        QTest::addRow("item leaves before the delay") << true << false;
+        QTest::addRow("item leaves while the tip is open") << true << true;
+    }
+
+    void toolTipOfAnItemThatLeavesItsWindowDoesNotOpen()
+    {
+        QFETCH(bool, leaves);
+        QFETCH(bool, waitUntilOpen);
+        constexpr int delay = 40;
+        KitViewFixture f;
+        auto view = f.show("Item {\n"
+                           "property QtObject tip: ToolTip.toolTip\n"
+                           "Button { objectName: \"row\"; text: \"Row\"; property bool asks: false\n"
+                           "  ToolTip.text: \"Tip\"; ToolTip.visible: asks; ToolTip.delay: "
+                + QByteArray::number(delay)
+                + " }\n"
+                  "}\n",
+            QSize(200, 120));
+        QVERIFY(view);
+        auto *tip = view->rootObject()->property("tip").value<QObject *>();
+        std::unique_ptr<QQuickItem> row(f.item(*view, u"row"_s));
+        QVERIFY(tip && row);
+        row->setProperty("asks", true);
+        if (waitUntilOpen)
+            QTRY_VERIFY(tip->property("opened").toBool());
+        else
+            QVERIFY(!tip->property("visible").toBool()); // still waiting out its delay
+
+        if (leaves) {
+            row->setParentItem(nullptr);
+            // A precise timer started after the tip's own, twice as long, fires after it.
+            QTimer delayOver;
+            delayOver.setTimerType(Qt::PreciseTimer);
+            delayOver.setSingleShot(true);
+            QSignalSpy over(&delayOver, &QTimer::timeout);
+            delayOver.start(2 * delay);
+            QVERIFY(over.wait(5000));
+            QTRY_VERIFY(!tip->property("visible").toBool());
+        } else {
+            QTRY_VERIFY(tip->property("opened").toBool());
+            QCOMPARE(tip->property("parent").value<QQuickItem *>(), row.get());
+            row.release(); // the view's
         }
     }
 
