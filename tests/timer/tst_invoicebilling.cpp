@@ -594,10 +594,11 @@ private Q_SLOTS:
     }
 
     // The desk drafts an invoice of the time; before the draft goes up the person makes that time not
-    // billable, on the desk itself or on the laptop after it saw the time billed: the line stands and the
-    // choice with it, so deleting the invoice, here or on the laptop, leaves the time not billable on all
-    // three and no later invoice bills it. Made on the laptop before the draft, unheard of on the desk,
-    // "not billable" is the earlier change: the draft bills the time, and it is billable once freed.
+    // billable, on the desk itself or on the laptop (after it saw the time billed, or heard on the desk
+    // before the desk's mark went up): the line stands and the choice with it, so deleting the invoice,
+    // here or on the laptop, leaves the time not billable on all three and no later invoice bills it.
+    // Made on the laptop before the draft, unheard of on the desk, "not billable" is the earlier change:
+    // the draft bills the time, and it is billable once freed.
     void aNotBillableChoiceAndADraftOfTheTimeKeepTheLaterOne_data()
     {
         QTest::addColumn<QString>("chosen");
@@ -606,6 +607,8 @@ private Q_SLOTS:
         QTest::addRow("after the draft, here; deleted here") << u"here"_s << true << false;
         QTest::addRow("after the draft, here; deleted on the laptop") << u"here"_s << false << false;
         QTest::addRow("after the draft, on the laptop; deleted here") << u"laptop"_s << true << false;
+        QTest::addRow("after the draft, on the laptop, pulled here before its mark went up; deleted here")
+            << u"pulled"_s << true << false;
         QTest::addRow("before the draft, on the laptop; deleted here") << u"before"_s << true << true;
         QTest::addRow("before the draft, on the laptop; deleted on the laptop")
             << u"before"_s << false << true;
@@ -645,6 +648,10 @@ private Q_SLOTS:
             awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
             awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
             QCOMPARE(entry->billingStatus(), BillingStatus::NonBillable);
+        } else if (chosen == u"pulled"_s) {
+            makeNotBillable(laptop);
+            awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+            awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
         }
         awaitBlocking(invoices->pushPending());
         QVERIFY(invoice->supabaseId());
