@@ -224,8 +224,10 @@ private:
 
     /// A line of an invoice here bills the time, and only deleting the line or the invoice frees it:
     /// of billed on one side and not billable on the other, both changed since the agreement, the
-    /// billing stands whatever the two changes' dates, as the not billable was chosen without that line.
-    /// Where no line here holds the time, the later choice stands (settleBilling).
+    /// billing stands, as the not billable was chosen without that line. Except a row's not billable
+    /// made after this device billed the time (its draft, on the server's clock): the person's later
+    /// choice stands under the line, as it does once the line is written. Where no line here holds the
+    /// time, the later choice stands (settleBilling).
     void keepLineBilling(RemoteFields &fields) const
     {
         const Field &status = field(billingStatusField);
@@ -243,6 +245,9 @@ private:
         if ((!rowWouldFree && !localWouldFree) || !changedOnBothSides(status, billable)
             || !m_billedByLineHere())
             return;
+        if (rowWouldFree && rowNotBillableSinceBilledHere(status)) {
+            return;
+        }
         if (rowWouldFree) {
             fields.remove(billableField);
             fields.remove(billingStatusField);
@@ -250,6 +255,15 @@ private:
             fields.insert(billableField);
             fields.insert(billingStatusField);
         }
+    }
+
+    /// The row made the time not billable later than this device billed it.
+    bool rowNotBillableSinceBilledHere(const Field &status) const
+    {
+        const std::optional<QDateTime> billedAt
+            = FieldChangeTimes::localTime(m_entry.fieldChangeTimes(), status.key, status.local(m_entry));
+        return remoteFieldChangeTime(m_row, billableKey)
+            > changeTimeOnServer(billedAt.value_or(m_entry.updatedAt()), m_serverOffsetMs);
     }
 
     /// Billed time belongs to the invoice the row names: the time's invoice id goes to the first

@@ -597,8 +597,8 @@ private Q_SLOTS:
     // billable, on the desk itself or on the laptop (after it saw the time billed, or heard on the desk
     // before the desk's mark went up): the line stands and the choice with it, so deleting the invoice,
     // here or on the laptop, leaves the time not billable on all three and no later invoice bills it.
-    // Made on the laptop before the draft, unheard of on the desk, "not billable" is the earlier change:
-    // the draft bills the time, and it is billable once freed.
+    // Made on the laptop before the draft, unheard of on the desk or heard only after it, "not billable"
+    // is the earlier change: the draft bills the time, and it is billable once freed.
     void aNotBillableChoiceAndADraftOfTheTimeKeepTheLaterOne_data()
     {
         QTest::addColumn<QString>("chosen");
@@ -612,6 +612,8 @@ private Q_SLOTS:
         QTest::addRow("before the draft, on the laptop; deleted here") << u"before"_s << true << true;
         QTest::addRow("before the draft, on the laptop; deleted on the laptop")
             << u"before"_s << false << true;
+        QTest::addRow("before the draft, on the laptop, pulled here before its mark went up; deleted here")
+            << u"before, pulled"_s << true << true;
     }
     void aNotBillableChoiceAndADraftOfTheTimeKeepTheLaterOne()
     {
@@ -634,6 +636,10 @@ private Q_SLOTS:
             laptop.proxy.pause();
             makeNotBillable(laptop);
             pass(60, {m_desk.get(), &laptop});
+        } else if (chosen == u"before, pulled"_s) {
+            makeNotBillable(laptop);
+            awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+            pass(60, {m_desk.get(), &laptop});
         }
         Invoice *invoice = invoiceOn(*m_desk, {id}, {}, false, m_desk->f.clock.now());
         pass(60, {m_desk.get(), &laptop});
@@ -652,6 +658,11 @@ private Q_SLOTS:
             makeNotBillable(laptop);
             awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
             awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+            QCOMPARE(entry->billingStatus(), BillingStatus::NonBillable);
+            QVERIFY(!entry->isBillable());
+        } else if (chosen == u"before, pulled"_s) {
+            awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+            QCOMPARE(entry->billingStatus(), BillingStatus::Invoiced);
         }
         awaitBlocking(invoices->pushPending());
         QVERIFY(invoice->supabaseId());
