@@ -225,7 +225,7 @@ private:
     /// A line of an invoice here bills the time, and only deleting the line or the invoice frees it:
     /// of billed on one side and not billable on the other, both changed since the agreement, the
     /// billing stands, as the not billable was chosen without that line. Except a row's not billable
-    /// made after this device billed the time (its draft, on the server's clock): the person's later
+    /// made after this device invoiced the time (its draft, on the server's clock): the person's later
     /// choice stands under the line, as it does once the line is written. Where no line here holds the
     /// time, the later choice stands (settleBilling).
     void keepLineBilling(RemoteFields &fields) const
@@ -257,9 +257,12 @@ private:
         }
     }
 
-    /// The row made the time not billable later than this device billed it.
+    /// The row made the time not billable later than this device invoiced it. A paid mark stands
+    /// whatever the dates: the payment is that line's.
     bool rowNotBillableSinceBilledHere(const Field &status) const
     {
+        if (m_entry.billingStatus() != BillingStatus::Invoiced)
+            return false;
         const std::optional<QDateTime> billedAt
             = FieldChangeTimes::localTime(m_entry.fieldChangeTimes(), status.key, status.local(m_entry));
         return remoteFieldChangeTime(m_row, billableKey)
