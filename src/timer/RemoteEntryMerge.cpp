@@ -245,9 +245,8 @@ private:
         if ((!rowWouldFree && !localWouldFree) || !changedOnBothSides(status, billable)
             || !m_billedByLineHere())
             return;
-        if (rowWouldFree && rowNotBillableSinceBilledHere(status)) {
+        if (rowWouldFree && rowNotBillableSinceBilledHere(status))
             return;
-        }
         if (rowWouldFree) {
             fields.remove(billableField);
             fields.remove(billingStatusField);
@@ -824,17 +823,20 @@ bool RemoteEntryMerge::billedHereApartFrom(const QUuid &entryId, const QUuid &in
     return billedByLineHere(entryId) && !m_billedByLines->value(entryId).contains(invoiceId);
 }
 
-std::optional<QDateTime> RemoteEntryMerge::paidOnLinesHereAt(const QUuid &entryId) const
+std::optional<QDateTime> RemoteEntryMerge::paidOnLinesHereAt(const QUuid &entryId)
 {
     std::optional<QDateTime> at;
     const auto later = [&at](const QDateTime &t) {
         if (t.isValid() && (!at || t > *at))
             at = t;
     };
+    // The lines' invoices, from the index the merge already keeps (their backend ids find none).
     QSet<const Invoice *> invoices;
-    for (const InvoiceLineItem *line : m_context.fetch<InvoiceLineItem>()) {
-        if (line->invoice() && line->billedTimeEntryIds().contains(entryId))
-            invoices.insert(line->invoice());
+    if (billedByLineHere(entryId)) {
+        for (const QUuid &id : m_billedByLines->value(entryId)) {
+            if (const Invoice *invoice = m_context.find<Invoice>(id))
+                invoices.insert(invoice);
+        }
     }
     for (const Invoice *invoice : std::as_const(invoices)) {
         // Sent or not: time marked paid with a payment that went up since is still that payment's.

@@ -106,7 +106,7 @@ private:
     bool billedHereApartFrom(const QUuid &entryId, const QUuid &invoiceId);
     /// When an invoice whose line here bills the entry last took a payment (sent or not) or was marked
     /// paid with that change not sent yet; none without either.
-    std::optional<QDateTime> paidOnLinesHereAt(const QUuid &entryId) const;
+    std::optional<QDateTime> paidOnLinesHereAt(const QUuid &entryId);
     /// `lacksProject`, noting a row surely behind the task this device knows.
     bool notesProjectBehindTask(const TimeEntry &entry, const RemoteTimeEntryRow &row);
 
