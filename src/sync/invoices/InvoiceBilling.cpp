@@ -124,11 +124,16 @@ std::optional<QString> agreedBilling(const TimeEntry &entry)
     return agreed.isString() ? std::optional(agreed.toString()) : std::nullopt;
 }
 
+bool heldNotBillable(const TimeEntry &entry)
+{
+    return !TimeEntryServerForm::isBillable(entry) && entry.billingStatus() != BillingStatus::Invoiced
+        && entry.billingStatus() != BillingStatus::Paid;
+}
+
 std::optional<QDateTime> madeNotBillableAt(
     const TimeEntry &entry, const QJsonObject &row, qint64 serverOffsetMs)
 {
-    if (TimeEntryServerForm::isBillable(entry) || entry.billingStatus() == BillingStatus::Invoiced
-        || entry.billingStatus() == BillingStatus::Paid)
+    if (!heldNotBillable(entry))
         return std::nullopt;
     if (const std::optional<QDateTime> here
         = FieldChangeTimes::localTime(entry.fieldChangeTimes(), billableKey, localValue(entry, billableKey)))

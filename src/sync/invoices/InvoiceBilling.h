@@ -89,6 +89,9 @@ std::optional<QString> agreedBilling(const TimeEntry &entry);
 /// none when it sent it or never chose it.
 std::optional<QDateTime> billingChosenHere(const TimeEntry &entry);
 
+/// Whether this entry is held not billable and billed by no state here (neither invoiced nor paid).
+bool heldNotBillable(const TimeEntry &entry);
+
 /// When a person made this entry, billed by no state here, not billable, on the server's clock: by this
 /// device's choice while its change time holds it, else by the time `row` (the entry's `time_entries`
 /// row, empty when not read) keeps for its flag, when that flag is false; none for billable time or a

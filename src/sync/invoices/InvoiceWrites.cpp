@@ -5,7 +5,6 @@
 #include "models/InvoiceLineItem.h"
 #include "models/InvoicePayment.h"
 #include "models/TimeEntry.h"
-#include "models/TimeEntryServerForm.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/StoreError.h"
@@ -308,9 +307,7 @@ QCoro::Task<QSet<QUuid>> InvoiceSyncService::madeNotBillableSince(
     QList<QUuid> unbilled;
     for (const QUuid &id : entryIds) {
         const TimeEntry *entry = m_context.find<TimeEntry>(id);
-        if (entry && !TimeEntryServerForm::isBillable(*entry)
-            && entry->billingStatus() != BillingStatus::Invoiced
-            && entry->billingStatus() != BillingStatus::Paid && !unbilled.contains(id))
+        if (entry && InvoiceBilling::heldNotBillable(*entry) && !unbilled.contains(id))
             unbilled.append(id);
     }
     QSet<QUuid> kept;
