@@ -344,8 +344,8 @@ QString TwoDeviceRun::started(int d, const Takeover &before, const QString &note
         else if (before.ran > m_staleCapSeconds)
             m_model->write(*record, d, u"ended_at"_s,
                 iso(startedAt.addMSecs(qint64(m_staleCapSeconds * 1000.0))), before.seen);
-        else
-            m_model->write(*record, d, u"ended_at"_s, stopEnd(d, before.replaced), before.seen);
+        else if (const std::optional<QJsonValue> end = stopEnd(d, before.replaced))
+            m_model->write(*record, d, u"ended_at"_s, *end, before.seen);
     }
     TimeEntry *made = engine.currentEntry();
     TaskItem *task = made->task();
@@ -371,24 +371,31 @@ void TwoDeviceRun::stop(int d)
     const bool startedHere = engine.startedHere(*current);
     const QString road = stopTimer(d);
     const bool discarded = ran < engine.settings().shortEntryDiscardThreshold() && startedHere;
+    QString outcome = discarded ? u" (too short: discarded)"_s : QString();
     if (record && discarded)
         m_model->remove(*record, d, seen);
-    else if (record)
-        m_model->write(*record, d, u"ended_at"_s, stopEnd(d, record->localId), seen);
-    log(d,
-        u"stops %1 after %2%3%4"_s.arg(
-            what, hms(ran), discarded ? u" (too short: discarded)"_s : QString(), road));
+    else if (record) {
+        if (const std::optional<QJsonValue> end = stopEnd(d, record->localId))
+            m_model->write(*record, d, u"ended_at"_s, *end, seen);
+        else
+            outcome = u" (deleted elsewhere meanwhile)"_s;
+    }
+    log(d, u"stops %1 after %2%3%4"_s.arg(what, hms(ran), outcome, road));
 }
 
-QJsonValue TwoDeviceRun::stopEnd(int d, const QUuid &id)
+std::optional<QJsonValue> TwoDeviceRun::stopEnd(int d, const QUuid &id)
 {
+    const SyncModel::Record *record = m_model->entry(id);
+    // The other device's delete, heard while stopping, removed the entry here: the stop met nothing.
+    if (record && (record->gone || record->deletedBy[SyncModel::devices - 1 - d])
+        && !device(d).context().find<TimeEntry>(id))
+        return std::nullopt;
     const QJsonObject after = entryFacts(d, id);
     const std::optional<QDateTime> end = Iso8601::parse(after.value(u"ended_at"_s).toString());
     const std::optional<QDateTime> start = Iso8601::parse(after.value(u"started_at"_s).toString());
     // The start may lie ahead on this clock when another device began it: the end is not before it.
     const QDateTime earliest = start ? std::max(deviceNow(d), *start) : deviceNow(d);
     // Stopped on the other device before this one heard of it: of two stops the earlier holds.
-    const SyncModel::Record *record = m_model->entry(id);
     const bool stoppedThereFirst = end && record
         && record->writes[SyncModel::devices - 1 - d].value(u"ended_at"_s) == after.value(u"ended_at"_s);
     if (!end || (*end < earliest && !stoppedThereFirst))

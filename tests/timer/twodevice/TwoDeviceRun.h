@@ -294,8 +294,8 @@ private:
     /// What device `d`'s clock shows now: the world's time and the device's offset.
     QDateTime deviceNow(int d) { return device(d).clock().now(); }
     /// Where a stop made just now on `d` ended the entry, checked: never before now or the start on
-    /// that clock.
-    QJsonValue stopEnd(int d, const QUuid &id);
+    /// that clock; none when the other device's delete removed the entry here meanwhile.
+    std::optional<QJsonValue> stopEnd(int d, const QUuid &id);
 
     quint32 m_seed;
     std::optional<int> m_lateRealtimeJoin;
