@@ -163,13 +163,21 @@ void TwoDeviceRun::learnMarkedPaid(int d, const QList<QUuid> &ids, const QMap<QU
     if (!device(d).isOnline() || ids.isEmpty())
         return;
     const QHash<QUuid, QString> billing = serverBilling(ids);
+    const QMap<QUuid, QJsonObject> after = entriesSeen(d);
     for (auto it = billing.cbegin(); it != billing.cend(); ++it) {
         const QUuid id = it.key();
         SyncModel::Record *record = m_model->entry(id);
         if (!record || !before.contains(id) || it.value() != u"paid"_s)
             continue;
-        m_model->write(*record, d, u"billing_status"_s, u"paid"_s, before.value(id));
-        m_model->write(*record, d, u"is_billable"_s, true, before.value(id));
+        // A field the mark changed here is the change learnBilling recorded: the person made it once,
+        // showing what `before` shows, and a second record would take the other device's unseen
+        // value that happens to equal it for one this device had seen.
+        for (const auto &[field, value] : {std::pair {u"billing_status"_s, QJsonValue(u"paid"_s)},
+                 std::pair {u"is_billable"_s, QJsonValue(true)}}) {
+            const QJsonValue now = after.value(id).value(field);
+            if (now.isUndefined() || now == before.value(id).value(field))
+                m_model->write(*record, d, field, value, before.value(id));
+        }
     }
 }
 
