@@ -268,7 +268,8 @@ void TwoDeviceRun::removeInvoiceLine(int d)
     InvoiceScreen screen(device(d), invoice->id(), m_scope.workspaceId);
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
     const InvoiceLineItem *removed = device(d).context().find<InvoiceLineItem>(lineId);
-    const QList<QUuid> billed = removed ? removed->billedTimeEntryIds() : QList<QUuid>();
+    QList<CombinedLineGone> elsewhere;
+    const QList<QUuid> billed = removed ? freedByRemoving(d, *removed, elsewhere) : QList<QUuid>();
     const std::optional<QUuid> lineRow = removed ? removed->supabaseId() : std::nullopt;
     awaitBlocking(screen.model.completeLineItemRemoval(lineId));
     learnBilling(d, before);
@@ -276,6 +277,7 @@ void TwoDeviceRun::removeInvoiceLine(int d)
         learnFreed(d, billed, before);
         if (lineRow)
             m_freedByDelete.insert(*lineRow, billed);
+        m_combinedLinesGone.append(elsewhere);
     }
     const QString error = screen.model.updateError();
     log(d,

@@ -156,6 +156,112 @@ QList<QUuid> TwoDeviceRun::freedByDeleting(int d, const Invoice &invoice)
     return ids;
 }
 
+QList<QUuid> TwoDeviceRun::freedByRemoving(
+    int d, const InvoiceLineItem &line, QList<CombinedLineGone> &elsewhere)
+{
+    QList<QUuid> ids = line.billedTimeEntryIds();
+    const std::optional<QUuid> lineRow = line.supabaseId();
+    const std::optional<QUuid> invoiceRow = line.invoice() ? line.invoice()->supabaseId() : std::nullopt;
+    for (int other = 0; lineRow && invoiceRow && other < SyncModel::devices; ++other) {
+        if (other == d || !device(other).isLaunched())
+            continue;
+        const std::vector<InvoiceLineItem *> lines = device(other).context().fetch<InvoiceLineItem>();
+        const auto copy = std::ranges::find_if(
+            lines, [&](const InvoiceLineItem *held) { return held->supabaseId() == lineRow; });
+        // Only a combined line's copy knows time its row does not name; one with a change of its own
+        // stays there.
+        if (copy == lines.end() || (*copy)->timeEntrySupabaseId() || (*copy)->needsSync())
+            continue;
+        const QList<QUuid> covered = (*copy)->billedTimeEntryIds();
+        if (covered.isEmpty())
+            continue;
+        QSet<QUuid> billedThere;
+        for (const InvoiceLineItem *held : lines) {
+            if (held != *copy) {
+                for (const QUuid &id : held->billedTimeEntryIds())
+                    billedThere.insert(id);
+            }
+        }
+        // Its pull frees only time the server still bills on that invoice that no other line there bills.
+        QList<PostgrestValue> values;
+        for (const QUuid &id : covered)
+            values.append(PostgrestValue(id));
+        const QJsonArray rows = awaitBlocking(m_observer->from(u"time_entries"_s)
+                                                  .select(u"id,billing_status,invoice_id"_s)
+                                                  .in(u"id"_s, values)
+                                                  .executeArray());
+        CombinedLineGone gone {.maker = other, .remover = d, .lineRow = *lineRow, .invoiceRow = *invoiceRow};
+        for (const QJsonValue &value : rows) {
+            const QJsonObject row = value.toObject();
+            const QUuid id = QUuid::fromString(row.value(u"id"_s).toString());
+            const QString status = row.value(u"billing_status"_s).toString();
+            if (billedThere.contains(id)
+                || QUuid::fromString(row.value(u"invoice_id"_s).toString()) != *invoiceRow
+                || (status != u"invoiced"_s && status != u"paid"_s))
+                continue;
+            gone.entryIds.append(id);
+            if (!ids.contains(id))
+                ids.append(id);
+        }
+        if (!gone.entryIds.isEmpty())
+            elsewhere.append(gone);
+    }
+    return ids;
+}
+
+QHash<QUuid, QList<QUuid>> TwoDeviceRun::combinedLinesHeld(int d)
+{
+    QHash<QUuid, QList<QUuid>> held;
+    for (const InvoiceLineItem *line : device(d).context().fetch<InvoiceLineItem>()) {
+        if (line->supabaseId() && !line->timeEntrySupabaseId() && !line->billedTimeEntryIds().isEmpty())
+            held.insert(*line->supabaseId(), line->billedTimeEntryIds());
+    }
+    return held;
+}
+
+void TwoDeviceRun::giveUpCombinedLinesGone(int d, const QHash<QUuid, QList<QUuid>> &freedLater)
+{
+    for (auto it = m_combinedLinesGone.begin(); it != m_combinedLinesGone.end();) {
+        if (it->maker != d) {
+            ++it;
+            continue;
+        }
+        QList<PostgrestValue> values;
+        for (const QUuid &id : std::as_const(it->entryIds))
+            values.append(PostgrestValue(id));
+        const QJsonArray rows = awaitBlocking(m_observer->from(u"time_entries"_s)
+                                                  .select(u"id,billing_status,invoice_id"_s)
+                                                  .in(u"id"_s, values)
+                                                  .executeArray());
+        QList<QUuid> kept;
+        for (const QJsonValue &value : rows) {
+            const QJsonObject row = value.toObject();
+            const QUuid id = QUuid::fromString(row.value(u"id"_s).toString());
+            const QJsonValue status = row.value(u"billing_status"_s);
+            const bool stillBilled
+                = QUuid::fromString(row.value(u"invoice_id"_s).toString()) == it->invoiceRow
+                && (status == QJsonValue(u"invoiced"_s) || status == QJsonValue(u"paid"_s));
+            if (!stillBilled || freedLater.value(it->lineRow).contains(id)) {
+                kept.append(id);
+                continue;
+            }
+            // Nothing frees it now: it stays as the server holds it, unless the remover chose since.
+            SyncModel::Record *record = m_model->entry(id);
+            const size_t remover = size_t(it->remover);
+            if (record && record->freedByDelete[remover]
+                && record->writes[remover].value(u"billing_status"_s) == QJsonValue(u"unbilled"_s)) {
+                record->writes[remover].insert(u"billing_status"_s, status);
+                record->freedByDelete[remover] = false;
+                log(d,
+                    u"gives up freeing %1 of a line removed on %2 with its store"_s.arg(
+                        record->label, device(it->remover).name()));
+            }
+        }
+        it->entryIds = kept;
+        it = kept.isEmpty() ? m_combinedLinesGone.erase(it) : it + 1;
+    }
+}
+
 void TwoDeviceRun::learnMarkedPaid(int d, const QList<QUuid> &ids, const QMap<QUuid, QJsonObject> &before)
 {
     // Marking an invoice's time paid writes the mark on the server even where this device showed it
@@ -565,6 +671,8 @@ void TwoDeviceRun::withdrawGivenWayBilling()
 void TwoDeviceRun::settleInvoices(QList<SyncViolation> &violations)
 {
     withdrawGivenWayBilling();
+    // Every pull is in: the makers of lines removed elsewhere have freed their time.
+    m_combinedLinesGone.clear();
     const QJsonArray invoices = awaitBlocking(m_observer->from(u"invoices"_s)
                                                   .select(u"id"_s)
                                                   .eq(u"workspace_id"_s, m_scope.workspaceId)

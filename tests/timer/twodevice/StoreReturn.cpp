@@ -10,6 +10,7 @@
 #include "models/Client.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
+#include "models/TimeEntry.h"
 #include "platform/store/ModelContext.h"
 
 #include <QFile>
@@ -76,6 +77,17 @@ void TwoDeviceRun::breakStore(int d)
     resolveClientIds();
     giveUpReportDeletes(d);
     giveUpInvoiceDeletes(d);
+    // A fresh store knows no combined line; time freed here already goes up with the rescued entries.
+    QHash<QUuid, QList<QUuid>> freedHere;
+    for (const CombinedLineGone &gone : std::as_const(m_combinedLinesGone)) {
+        for (const QUuid &id : gone.entryIds) {
+            const TimeEntry *entry = context.find<TimeEntry>(id);
+            if (gone.maker == d && entry && entry->billingStatus() != BillingStatus::Invoiced
+                && entry->billingStatus() != BillingStatus::Paid)
+                freedHere[gone.lineRow].append(id);
+        }
+    }
+    giveUpCombinedLinesGone(d, freedHere);
     device(d).quit();
     // Activity rules are not rescued: what the server does not hold went with the store.
     m_activityRules->giveUp(d, *m_observer);
@@ -98,7 +110,7 @@ void TwoDeviceRun::backUp(int d)
         = device(d).fixture().dir.filePath(u"Velto-%1.store"_s.arg(m_now.toString(u"yyyy-MM-dd-HHmmss"_s)));
     if (!StoreCopy::write(*device(d).fixture().container, device(d).storePath(), path))
         return log(d, u"has no store to back up"_s);
-    m_backup = Backup {d, path};
+    m_backup = Backup {d, path, combinedLinesHeld(d)};
     log(d, u"backs up its store"_s);
 }
 
@@ -113,6 +125,7 @@ void TwoDeviceRun::restore()
     giveUpInvoiceDeletes(d);
     device(d).quit();
     settle();
+    giveUpCombinedLinesGone(d, m_backup->combinedLines);
     // What the device changed since and the server never got is what the person gives up.
     m_model->giveUp(
         d, awaitBlocking(SyncSnapshot::ofServer(*m_observer, m_scope.userId, m_scope.workspaceId)));

@@ -20,6 +20,7 @@
 #include <random>
 
 class AIReport;
+class InvoiceLineItem;
 struct WorkManagementImportTaskResponse;
 
 /// One seeded run: a fresh backend, two devices of one user, a random sequence of what the person
@@ -177,6 +178,26 @@ private:
     QList<QUuid> freedByDeleting(int d, const Invoice &invoice);
     /// The billing status the server holds for each of these entries it has.
     QHash<QUuid, QString> serverBilling(const QList<QUuid> &ids);
+    /// A combined line made on `maker` and removed on the other device since the last quiet point:
+    /// the time only the maker knows it billed, freed as the remover's change.
+    struct CombinedLineGone {
+        int maker = 0;
+        int remover = 0;
+        QUuid lineRow;
+        QUuid invoiceRow;
+        QList<QUuid> entryIds;
+    };
+    /// The time removing `line` on `d` frees: what `d`'s copy bills, and what a combined line made on
+    /// the other device bills there (put in `elsewhere`), which that device frees when its pull finds
+    /// the line gone.
+    QList<QUuid> freedByRemoving(int d, const InvoiceLineItem &line, QList<CombinedLineGone> &elsewhere);
+    /// The time each combined line `d` holds bills, by line row: a store that brings such a line back
+    /// frees that time again once its pull finds the line gone.
+    QHash<QUuid, QList<QUuid>> combinedLinesHeld(int d);
+    /// A store about to be lost that made a combined line removed elsewhere: the time its pull was to
+    /// free stays as the server holds it, unless freed already or `freedLater` (what the store it
+    /// comes back with frees, per line).
+    void giveUpCombinedLinesGone(int d, const QHash<QUuid, QList<QUuid>> &freedLater);
     /// Time `d` freed now by deleting the invoice or line that billed it.
     void learnFreed(int d, const QList<QUuid> &ids, const QMap<QUuid, QJsonObject> &before);
     /// The marks an invoice's payment wrote on the server for `ids`, as changes of `d` made now.
@@ -340,6 +361,8 @@ private:
     QHash<QUuid, int> m_invoiceDeleters;
     /// Per invoice or line deleted and not yet confirmed: the time the model learned the delete frees.
     QHash<QUuid, QList<QUuid>> m_freedByDelete;
+    /// Combined lines removed since the last quiet point whose maker has yet to free their time.
+    QList<CombinedLineGone> m_combinedLinesGone;
     /// Per invoice drafted since the last quiet point (local id): the drafting device and the billing
     /// fields the draft chose for each entry.
     struct DraftBilling {
@@ -356,6 +379,8 @@ private:
     struct Backup {
         int device = 0;
         QString path;
+        /// The time each combined line in it bills, by line row.
+        QHash<QUuid, QList<QUuid>> combinedLines;
     };
     std::optional<Backup> m_backup;
     /// The world's time; each device's clock runs apart from it by its offset, the server keeping its own.
