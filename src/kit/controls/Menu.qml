@@ -19,10 +19,12 @@ T.Menu {
 
     contentItem: ListView {
         implicitHeight: contentHeight
+        // From the menu's own rows, which exist before the list lays them out: rows added as the
+        // menu opens count for its first layout.
         implicitWidth: {
             let widest = 0;
-            for (let i = 0; i < count; ++i) {
-                const item = itemAtIndex(i);
+            for (let i = 0; i < control.count; ++i) {
+                const item = control.itemAt(i);
                 if (item)
                     widest = Math.max(widest, item.implicitWidth);
             }
