@@ -16,102 +16,80 @@ MenuBar {
         return heldShortcut === key ? "" : key;
     }
 
-    Menu {
-        // Items that show their shortcuts.
-        delegate: AppMenuItem {
-            commands: menuBar.commands
-        }
+    // The menus' actions, held here so their keys work before a menu was ever opened.
+    readonly property Action checkForUpdatesAction: Action {
+        text: qsTr("Check for Updates…")
+        onTriggered: menuBar.commands.checkForUpdates()
+    }
+    readonly property Action settingsAction: Action {
+        text: qsTr("Settings…")
+        shortcut: "Ctrl+,"
+        onTriggered: menuBar.commands.openSettings()
+    }
+    readonly property Action quitAction: Action {
+        text: qsTr("Quit Velto")
+        shortcut: "Ctrl+Q"
+        onTriggered: menuBar.commands.quit()
+    }
+    readonly property Action newTaskAction: Action {
+        text: qsTr("New Task")
+        enabled: menuBar.commands.accountCommandsEnabled
+        shortcut: menuBar.freeShortcut("Ctrl+N")
+        onTriggered: menuBar.commands.newTask()
+    }
+    readonly property Action generateReportAction: Action {
+        text: qsTr("Generate Report…")
+        enabled: menuBar.commands.accountCommandsEnabled
+        shortcut: "Shift+Ctrl+R"
+        onTriggered: menuBar.commands.generateReport()
+    }
+    readonly property Action viewReportsAction: Action {
+        text: qsTr("View Reports")
+        enabled: menuBar.commands.accountCommandsEnabled
+        shortcut: "Alt+Ctrl+R"
+        onTriggered: menuBar.commands.viewReports()
+    }
+    readonly property Action commandPaletteAction: Action {
+        text: qsTr("Command Palette")
+        enabled: menuBar.commands.accountCommandsEnabled
+        onTriggered: menuBar.commands.showCommandPalette()
+    }
+    readonly property Action sendFeedbackAction: Action {
+        text: qsTr("Send Feedback…")
+        onTriggered: menuBar.commands.sendFeedback()
+    }
+    readonly property Action onboardingAction: Action {
+        text: qsTr("View Onboarding")
+        onTriggered: menuBar.commands.viewOnboarding()
+    }
+    readonly property Action whatsNewAction: Action {
+        text: qsTr("What's New")
+        onTriggered: menuBar.commands.whatsNew()
+    }
 
+    AppBarMenu {
+        commands: menuBar.commands
         title: qsTr("Velto")
-
-        Action {
-            text: qsTr("Check for Updates…")
-            onTriggered: menuBar.commands.checkForUpdates()
-        }
-        MenuSeparator {}
-        Action {
-            text: qsTr("Settings…")
-            shortcut: "Ctrl+,"
-            onTriggered: menuBar.commands.openSettings()
-        }
-        MenuSeparator {}
-        Action {
-            text: qsTr("Quit Velto")
-            shortcut: "Ctrl+Q"
-            onTriggered: menuBar.commands.quit()
-        }
+        entries: [menuBar.checkForUpdatesAction, null, menuBar.settingsAction, null, menuBar.quitAction]
     }
-    Menu {
-        // Items that show their shortcuts.
-        delegate: AppMenuItem {
-            commands: menuBar.commands
-        }
-
+    AppBarMenu {
+        commands: menuBar.commands
         title: qsTr("File")
-
-        Action {
-            text: qsTr("New Task")
-            enabled: menuBar.commands.accountCommandsEnabled
-            shortcut: menuBar.freeShortcut("Ctrl+N")
-            onTriggered: menuBar.commands.newTask()
-        }
+        entries: [menuBar.newTaskAction]
     }
-    Menu {
-        // Items that show their shortcuts.
-        delegate: AppMenuItem {
-            commands: menuBar.commands
-        }
-
+    AppBarMenu {
+        commands: menuBar.commands
         title: qsTr("Reports")
-
-        Action {
-            text: qsTr("Generate Report…")
-            enabled: menuBar.commands.accountCommandsEnabled
-            shortcut: "Shift+Ctrl+R"
-            onTriggered: menuBar.commands.generateReport()
-        }
-        MenuSeparator {}
-        Action {
-            text: qsTr("View Reports")
-            enabled: menuBar.commands.accountCommandsEnabled
-            shortcut: "Alt+Ctrl+R"
-            onTriggered: menuBar.commands.viewReports()
-        }
+        entries: [menuBar.generateReportAction, null, menuBar.viewReportsAction]
     }
-    Menu {
-        // Items that show their shortcuts.
-        delegate: AppMenuItem {
-            commands: menuBar.commands
-        }
-
+    AppBarMenu {
+        commands: menuBar.commands
         title: qsTr("Navigate")
-
-        Action {
-            text: qsTr("Command Palette")
-            enabled: menuBar.commands.accountCommandsEnabled
-            onTriggered: menuBar.commands.showCommandPalette()
-        }
+        entries: [menuBar.commandPaletteAction]
     }
-    Menu {
-        // Items that show their shortcuts.
-        delegate: AppMenuItem {
-            commands: menuBar.commands
-        }
-
+    AppBarMenu {
+        commands: menuBar.commands
         title: qsTr("Help")
-
-        Action {
-            text: qsTr("Send Feedback…")
-            onTriggered: menuBar.commands.sendFeedback()
-        }
-        MenuSeparator {}
-        Action {
-            text: qsTr("View Onboarding")
-            onTriggered: menuBar.commands.viewOnboarding()
-        }
-        Action {
-            text: qsTr("What's New")
-            onTriggered: menuBar.commands.whatsNew()
-        }
+        entries: [menuBar.sendFeedbackAction, null, menuBar.onboardingAction, menuBar.whatsNewAction]
     }
 }

@@ -453,16 +453,6 @@ private Q_SLOTS:
         QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
         main->setPosition(40, 30);
 
-        // The menus show the shortcuts that work.
-        auto *menuBar = main->property("menuBar").value<QObject *>();
-        QQmlExpression collect(qmlContext(menuBar), menuBar,
-            u"(function() { var texts = []; for (var m = 0; m < count; ++m) { var menu = menuAt(m);"
-            " for (var i = 0; i < menu.count; ++i) { var item = menu.itemAt(i);"
-            " if (item && item.shortcutText) texts.push(item.shortcutText); } } return texts; })()"_s);
-        const QStringList shortcuts = collect.evaluate().toStringList();
-        QVERIFY2(shortcuts.contains(u"Ctrl+Q"_s) && shortcuts.contains(u"Ctrl+,"_s),
-            qPrintable(shortcuts.join(u' ')));
-
         app.commands()->sendFeedback();
         // Guarded: a closed window is released once the event loop runs.
         QPointer<QQuickWindow> feedback = app.scenes()->window(AppScenes::feedbackIdentifier);
@@ -499,6 +489,85 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(settings));
         QTest::keyClick(settings, Qt::Key_Escape);
         QTRY_VERIFY(!settings || !settings->isVisible());
+    }
+
+    // The menu bar's menus make their rows when first opened: the keys of those rows work before,
+    // and each menu opens with every row, laid out whole, the first time as every time after.
+    void menuBarMenusOpenCompleteAndTheirKeysWorkBeforeTheyOpen()
+    {
+        QTest::failOnWarning(QRegularExpression(u"qrc:|\\.qml|QQml"_s));
+        VeltoApp app(environment(true));
+        QVERIFY(startAndAwaitWindows(app));
+        QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
+        QVERIFY(QTest::qWaitForWindowActive(main));
+
+        QTest::keyClick(main, Qt::Key_Comma, Qt::ControlModifier);
+        QPointer<QQuickWindow> settings = app.scenes()->window(AppScenes::settingsIdentifier);
+        QVERIFY(settings && settings->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        QTest::keyClick(settings, Qt::Key_Escape);
+        QTRY_VERIFY(!settings || !settings->isVisible());
+        main->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        app.commands()->setSignedIn(true);
+        int posted = 0;
+        NotificationObservation observation
+            = app.notificationCenter()->observe(AppNotificationName::requestAIReportsView, this,
+                [&posted](const AppNotification &) { ++posted; });
+        QTest::keyClick(main, Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+        QTRY_COMPARE(posted, 1);
+
+        const QList<QPair<QString, QStringList>> expected {
+            {u"Velto"_s,
+                {u"Check for Updates…"_s, u"-"_s, u"Settings… Ctrl+,"_s, u"-"_s, u"Quit Velto Ctrl+Q"_s}},
+            {u"File"_s, {u"New Task Ctrl+N"_s}},
+            {u"Reports"_s, {u"Generate Report… Ctrl+Shift+R"_s, u"-"_s, u"View Reports Ctrl+Alt+R"_s}},
+            {u"Navigate"_s, {u"Command Palette"_s}},
+            {u"Help"_s, {u"Send Feedback…"_s, u"-"_s, u"View Onboarding"_s, u"What's New"_s}},
+        };
+        auto *menuBar = main->property("menuBar").value<QQuickItem *>();
+        QCOMPARE(menuBar->property("count").toInt(), expected.size());
+        for (int m = 0; m < expected.size(); ++m) {
+            QQuickItem *title = nullptr;
+            QVERIFY(QMetaObject::invokeMethod(
+                menuBar, "itemAt", Q_RETURN_ARG(QQuickItem *, title), Q_ARG(int, m)));
+            QCOMPARE(title->property("text").toString(), expected[m].first);
+            auto *menu = title->property("menu").value<QObject *>();
+            QList<qreal> firstWidths;
+            for (int time = 0; time < 2; ++time) {
+                QTest::mouseClick(
+                    main, Qt::LeftButton, {}, title->mapToScene(title->boundingRect().center()).toPoint());
+                QTRY_VERIFY(menu->property("opened").toBool());
+                QStringList rows;
+                QList<qreal> widths;
+                for (int i = 0; i < menu->property("count").toInt(); ++i) {
+                    QQuickItem *row = nullptr;
+                    QVERIFY(QMetaObject::invokeMethod(
+                        menu, "itemAt", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, i)));
+                    widths << row->width();
+                    if (row->inherits("QQuickMenuSeparator")) {
+                        rows << u"-"_s;
+                        continue;
+                    }
+                    const QString shortcut = row->property("shortcutText").toString();
+                    rows << (shortcut.isEmpty() ? row->property("text").toString()
+                                                : row->property("text").toString() + u' ' + shortcut);
+                    // Nothing of the row is cut off.
+                    QVERIFY2(row->implicitWidth() <= row->width() + 0.5, qPrintable(rows.last()));
+                    auto *label = row->findChild<QQuickItem *>(u"shortcutLabel"_s);
+                    QVERIFY2(label->mapToItem(row, QPointF(label->width(), 0)).x() <= row->width() + 0.5,
+                        qPrintable(rows.last()));
+                }
+                QCOMPARE(rows, expected[m].second);
+                if (time == 0)
+                    firstWidths = widths;
+                QCOMPARE(widths, firstWidths);
+                // A second click on its title closes it.
+                QTest::mouseClick(
+                    main, Qt::LeftButton, {}, title->mapToScene(title->boundingRect().center()).toPoint());
+                QTRY_VERIFY(!menu->property("visible").toBool());
+            }
+        }
     }
 
     void checkForUpdatesKeepsOneUpdater()
