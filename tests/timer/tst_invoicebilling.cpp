@@ -981,20 +981,27 @@ private Q_SLOTS:
     // comes after, the desk had marked the time paid by hand before its delete, so its state then is
     // the one it hears. Time the laptop marks paid by hand a minute after the payment (which marked
     // none) is a later choice of its own: it stays paid, though that payment went with the invoice.
+    // The invoice marked paid instead of paid off is paid the same way.
     void theLaterOfADeleteAndAPaymentElsewhereStands_data()
     {
         QTest::addColumn<bool>("removesLine");
         QTest::addColumn<bool>("paidAfter");
         QTest::addColumn<bool>("hearsFirst");
         QTest::addColumn<bool>("markedByHand");
-        QTest::addRow("invoice deleted after the payment") << false << false << true << false;
-        QTest::addRow("line removed after the payment") << true << false << true << false;
-        QTest::addRow("line removed before the payment") << true << true << true << false;
-        QTest::addRow("invoice deleted before the payment") << false << true << true << false;
+        QTest::addColumn<bool>("markedPaid");
+        QTest::addRow("invoice deleted after the payment") << false << false << true << false << false;
+        QTest::addRow("line removed after the payment") << true << false << true << false << false;
+        QTest::addRow("line removed before the payment") << true << true << true << false << false;
+        QTest::addRow("invoice deleted before the payment") << false << true << true << false << false;
         QTest::addRow("invoice deleted before the payment, confirmed first")
-            << false << true << false << false;
+            << false << true << false << false << false;
         QTest::addRow("invoice deleted before the payment, time marked paid by hand later")
-            << false << true << true << true;
+            << false << true << true << true << false;
+        QTest::addRow("invoice deleted before it was marked paid") << false << true << true << false << true;
+        QTest::addRow("invoice deleted before it was marked paid, confirmed first")
+            << false << true << false << false << true;
+        QTest::addRow("invoice deleted before it was marked paid, time marked paid by hand later")
+            << false << true << true << true << true;
     }
     void theLaterOfADeleteAndAPaymentElsewhereStands()
     {
@@ -1002,6 +1009,7 @@ private Q_SLOTS:
         QFETCH(bool, paidAfter);
         QFETCH(bool, hearsFirst);
         QFETCH(bool, markedByHand);
+        QFETCH(bool, markedPaid);
         TimeEntry *entry = uploadedEntry(1);
         const QUuid id = entry->id();
         const WrittenInvoice written = writtenInvoice({id});
@@ -1009,12 +1017,18 @@ private Q_SLOTS:
         QVERIFY(written.copy);
         const auto payElsewhere = [&] {
             pass(60, {m_desk.get(), &laptop});
-            InvoicePayment *payment
-                = laptop.f.context().insert(InvoicePayment::make({.invoiceId = written.copy->id(),
-                    .amount = written.copy->total(),
-                    .paidAt = laptop.f.clock.now(),
-                    .invoice = written.copy}));
-            awaitBlocking(written.laptopInvoices->recordPayment(*payment, *written.copy));
+            if (markedPaid) {
+                written.copy->setStatus(rawValue(InvoiceStatus::Paid));
+                laptop.f.context().save(u"mark paid"_s);
+                awaitBlocking(written.laptopInvoices->updateInvoice(*written.copy));
+            } else {
+                InvoicePayment *payment
+                    = laptop.f.context().insert(InvoicePayment::make({.invoiceId = written.copy->id(),
+                        .amount = written.copy->total(),
+                        .paidAt = laptop.f.clock.now(),
+                        .invoice = written.copy}));
+                awaitBlocking(written.laptopInvoices->recordPayment(*payment, *written.copy));
+            }
             if (markedByHand) {
                 pass(60, {m_desk.get(), &laptop});
                 chooseBilling(laptop, *laptop.stored(id), BillingStatus::Paid, laptop.f.clock.now());

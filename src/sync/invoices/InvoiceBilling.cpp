@@ -235,8 +235,8 @@ QList<QUuid> freeEntries(ModelContext &context, const ConfirmedDelete &confirmed
         // there is free.
         const bool laterThere = server != confirmed.onServer.cend() && server->chosenAt > before && !carried
             && !sentFromHere && !(itsOwnBilling && server->status == rawValue(BillingStatus::Unbilled));
-        // Paid there after the delete, as the deleted invoice took a payment since; a mark dated a
-        // while after the payment was taken is a person's choice of its own, and stands.
+        // Paid there after the delete, as the deleted invoice took a payment or was marked paid since;
+        // a mark dated a while after that is a person's choice of its own, and stands.
         const bool paidWithTheInvoice = laterThere && paidSince
             && server->status == rawValue(BillingStatus::Paid)
             && (!server->ownTime || withThePayment(server->chosenAt, confirmed.paidAt));

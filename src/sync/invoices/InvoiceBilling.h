@@ -46,8 +46,8 @@ struct ConfirmedDelete {
     QHash<QUuid, QString> states;
     /// Each entry's billing state as the server holds it (billingOnServer).
     QHash<QUuid, ServerBilling> onServer;
-    /// When the server took the deleted invoice's latest payment; none for a line or an invoice never
-    /// paid.
+    /// When the deleted invoice was last paid, on the server's clock: its latest payment taken or its
+    /// status marked paid (lastPaidOn); none for a line or an invoice never paid.
     QDateTime paidAt;
     /// The stamp of each entry's server row this device had agreed on at the delete: a billing
     /// chosen no later was heard of before the delete, whatever the two clocks say.

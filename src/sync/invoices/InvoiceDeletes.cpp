@@ -5,6 +5,7 @@
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"
 #include "models/InvoicePayment.h"
+#include "models/InvoiceStatus.h"
 #include "models/SyncTombstone.h"
 #include "models/TimeEntry.h"
 #include "models/TimeEntryServerForm.h"
@@ -403,8 +404,8 @@ QCoro::Task<> InvoiceSyncService::confirmDelete(QUuid tombstoneId, QString opera
                 if (!billed.contains(id))
                     billed.append(id);
             }
-            // Its payments go with it: read while they stand.
-            confirmed.paidAt = co_await lastPaymentOn(tombstoneId);
+            // Its payments and its paid status go with it: read while they stand.
+            confirmed.paidAt = co_await lastPaidOn(tombstoneId);
         }
         // A row already gone counts as deleted. An invoice's delete names when the person made it: a
         // device that follows it orders it by that against the changes made meanwhile.
@@ -461,7 +462,7 @@ QCoro::Task<> InvoiceSyncService::confirmDelete(QUuid tombstoneId, QString opera
     co_await billTime(billed, u"unbilled"_s, std::nullopt);
 }
 
-QCoro::Task<QDateTime> InvoiceSyncService::lastPaymentOn(QUuid invoiceRowId)
+QCoro::Task<QDateTime> InvoiceSyncService::lastPaidOn(QUuid invoiceRowId)
 {
     // When the server took it: a payment made offline before the delete and taken after it marked
     // its time paid before the delete, which frees it anyway.
@@ -473,6 +474,20 @@ QCoro::Task<QDateTime> InvoiceSyncService::lastPaymentOn(QUuid invoiceRowId)
     for (const QJsonValue &value : rows) {
         try {
             last = std::max(last, RemoteRowReader(value).timestamp(u"created_at"_s));
+        } catch (const RemoteDecodingError &) {
+        }
+    }
+    // Marked paid without a payment taken since: the time marked with it goes with the invoice as
+    // well, and a mark of the person's own made a while later stands.
+    const std::optional<QJsonObject> invoice = co_await m_client.from(u"invoices"_s)
+                                                   .select(u"status,field_changed_at"_s)
+                                                   .eq(u"id"_s, invoiceRowId)
+                                                   .maybeSingle()
+                                                   .executeMaybe();
+    if (invoice && invoice->value(u"status"_s).toString() == rawValue(InvoiceStatus::Paid)) {
+        try {
+            last = std::max(
+                last, RemoteRowReader(*invoice).timestampsByKey(u"field_changed_at"_s).value(u"status"_s));
         } catch (const RemoteDecodingError &) {
         }
     }

@@ -218,8 +218,9 @@ private:
     /// The entries the backend holds as billed (invoiced or paid) on the invoice row. Throws when the
     /// server could not be asked.
     QCoro::Task<QList<QUuid>> entriesBilledOnRow(QUuid invoiceRowId);
-    /// When the server took the invoice's latest payment; none for an invoice never paid.
-    QCoro::Task<QDateTime> lastPaymentOn(QUuid invoiceRowId);
+    /// When the invoice was last paid, on the server's clock: the server's time of taking its latest
+    /// payment or, later, the change time of its status marked paid; none for an invoice never paid.
+    QCoro::Task<QDateTime> lastPaidOn(QUuid invoiceRowId);
     /// Whether the server deleted an invoice with this id (or, with `rowGone`, its row is known gone):
     /// then the invoice held here goes too, and its time is unbilled as of the delete, but for time
     /// another invoice here bills or whose billing was chosen again since. Throws when the server
