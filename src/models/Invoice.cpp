@@ -2,9 +2,13 @@
 
 #include "models/InvoiceLineItem.h"
 #include "models/InvoicePayment.h"
+#include "platform/foundation/JsonText.h"
 #include "platform/store/EntityBuilder.h"
 
 using namespace Qt::StringLiterals;
+using AgreedBaseText::idValue;
+using AgreedBaseText::textValue;
+using AgreedBaseText::timeValue;
 
 const Entity &Invoice::entity()
 {
@@ -26,7 +30,11 @@ const Entity &Invoice::entity()
               .attribute(u"clientSupabaseId"_s, &Invoice::m_clientSupabaseId)
               .attribute(u"createdAt"_s, &Invoice::m_createdAt)
               .attribute(u"updatedAt"_s, &Invoice::m_updatedAt)
-              .attribute(u"serverBase"_s, &Invoice::m_serverBase)
+              .attribute<ServerBaseText>(
+                  u"serverBase"_s, [](const Invoice &i) { return SqlValue(i.serverBase()); },
+                  [](Invoice &i, std::optional<ServerBaseText> &&base) {
+                      i.m_serverBase = AgreedServerBase<Invoice>::holding(base.value_or(ServerBaseText()));
+                  })
               .attribute(u"fieldChangeTimes"_s, &Invoice::m_sparse, &InvoiceSparseFields::fieldChangeTimes)
               .attribute(u"needsSync"_s, &Invoice::m_needsSync, {.defaultValue = false})
               .toMany(u"lineItems"_s, &Invoice::m_lineItems, u"invoice"_s, DeleteRule::Cascade)
@@ -56,8 +64,8 @@ std::shared_ptr<Invoice> Invoice::make(Values values)
     invoice->m_clientSupabaseId = values.clientSupabaseId;
     invoice->m_createdAt = values.createdAt.value_or(now);
     invoice->m_updatedAt = values.updatedAt.value_or(now);
-    invoice->m_serverBase = std::move(values.serverBase);
     invoice->m_needsSync = values.needsSync.value_or(!invoice->m_supabaseId);
+    invoice->m_serverBase = AgreedServerBase<Invoice>::of(ServerBaseText(values.serverBase), *invoice);
     return invoice;
 }
 
@@ -72,6 +80,30 @@ void Invoice::didDecode()
     // A rollback decodes the fields of its part too: one that is empty again lets the part go.
     if (m_sparse && *m_sparse == noSparseFields())
         m_sparse.reset();
+    // The base was read before the values it may be made from.
+    m_serverBase.settle(*this);
+}
+
+QString Invoice::baseOf(const Invoice &invoice, QStringView fieldTimes, const QDateTime &agreedAt)
+{
+    QString text;
+    text.reserve(512);
+    text += u'{';
+    JsonText::appendMember(text, u"workspace_id"_s, idValue(invoice.workspaceId()));
+    JsonText::appendMember(text, u"client_id"_s, idValue(invoice.clientSupabaseId()));
+    JsonText::appendMember(text, u"invoice_number"_s, invoice.invoiceNumber());
+    JsonText::appendMember(text, u"status"_s, invoice.status());
+    JsonText::appendMember(text, u"issued_at"_s, timeValue(invoice.issuedAt()));
+    JsonText::appendMember(text, u"due_at"_s, timeValue(invoice.dueAt()));
+    JsonText::appendMember(text, u"notes"_s, textValue(invoice.notes()));
+    JsonText::appendMember(text, u"subtotal"_s, invoice.subtotal().toString());
+    JsonText::appendMember(text, u"tax_rate"_s, invoice.taxRate().toString());
+    JsonText::appendMember(text, u"tax_amount"_s, invoice.taxAmount().toString());
+    JsonText::appendMember(text, u"total"_s, invoice.total().toString());
+    JsonText::appendMember(text, u"currency"_s, invoice.currency());
+    JsonText::appendMember(text, u"invoice_prefix"_s, invoice.invoicePrefix());
+    AgreedBaseText::close(text, fieldTimes, agreedAt);
+    return text;
 }
 
 InvoiceStatus Invoice::invoiceStatus() const

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "models/AgreedServerBase.h"
 #include "models/InvoiceStatus.h"
-#include "models/ServerBaseText.h"
 #include "platform/foundation/Decimal.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
@@ -78,24 +78,27 @@ public:
     }
     /// The number without its prefix; empty (or blank) while the invoice is not numbered.
     const QString &invoiceNumber() const { return m_invoiceNumber; }
-    void setInvoiceNumber(const QString &number) { assign(m_invoiceNumber, number); }
+    void setInvoiceNumber(const QString &number) { assignSynced(m_invoiceNumber, number); }
     /// Raw text; any text a row brings is kept.
     const QString &status() const { return m_shared.get().status; }
     void setStatus(const QString &status) { assignShared(&InvoiceSharedFields::status, status); }
     const QDateTime &issuedAt() const { return m_issuedAt; }
-    void setIssuedAt(const QDateTime &at) { assign(m_issuedAt, at); }
+    void setIssuedAt(const QDateTime &at) { assignSynced(m_issuedAt, at); }
     const QDateTime &dueAt() const { return m_dueAt; }
-    void setDueAt(const QDateTime &at) { assign(m_dueAt, at); }
+    void setDueAt(const QDateTime &at) { assignSynced(m_dueAt, at); }
     const std::optional<QString> &notes() const { return sparse().notes; }
-    void setNotes(const std::optional<QString> &notes) { assignSparse(&InvoiceSparseFields::notes, notes); }
+    void setNotes(const std::optional<QString> &notes)
+    {
+        assignSparse(&InvoiceSparseFields::notes, notes, true);
+    }
     const Decimal &subtotal() const { return m_subtotal; }
-    void setSubtotal(const Decimal &value) { assign(m_subtotal, value); }
+    void setSubtotal(const Decimal &value) { assignSynced(m_subtotal, value); }
     const Decimal &taxRate() const { return m_taxRate; }
-    void setTaxRate(const Decimal &value) { assign(m_taxRate, value); }
+    void setTaxRate(const Decimal &value) { assignSynced(m_taxRate, value); }
     const Decimal &taxAmount() const { return m_taxAmount; }
-    void setTaxAmount(const Decimal &value) { assign(m_taxAmount, value); }
+    void setTaxAmount(const Decimal &value) { assignSynced(m_taxAmount, value); }
     const Decimal &total() const { return m_total; }
-    void setTotal(const Decimal &value) { assign(m_total, value); }
+    void setTotal(const Decimal &value) { assignSynced(m_total, value); }
     const QString &currency() const { return m_shared.get().currency; }
     void setCurrency(const QString &currency) { assignShared(&InvoiceSharedFields::currency, currency); }
     const QString &invoicePrefix() const { return m_shared.get().invoicePrefix; }
@@ -104,17 +107,26 @@ public:
         assignShared(&InvoiceSharedFields::invoicePrefix, prefix);
     }
     const std::optional<QUuid> &clientSupabaseId() const { return m_clientSupabaseId; }
-    void setClientSupabaseId(const std::optional<QUuid> &id) { assign(m_clientSupabaseId, id); }
+    void setClientSupabaseId(const std::optional<QUuid> &id) { assignSynced(m_clientSupabaseId, id); }
     const QDateTime &createdAt() const { return m_createdAt; }
     void setCreatedAt(const QDateTime &at) { assign(m_createdAt, at); }
     const QDateTime &updatedAt() const { return m_updatedAt; }
     void setUpdatedAt(const QDateTime &at) { assign(m_updatedAt, at); }
-    QString serverBase() const { return m_serverBase.text(); }
+    /// The server values last agreed on, as ServerBase text: what per-field merges compare against.
+    QString serverBase() const { return m_serverBase.text(*this); }
     bool hasServerBase() const { return !m_serverBase.isEmpty(); }
-    void setServerBase(const QString &base) { assign(m_serverBase, base); }
-    /// The base as held, for a merge that compares and replaces it without making its text.
-    const ServerBaseText &heldServerBase() const { return m_serverBase; }
-    void setHeldServerBase(const ServerBaseText &base) { assign(m_serverBase, base); }
+    void setServerBase(const QString &base) { setHeldServerBase(ServerBaseText(base)); }
+    /// The base packed, for a merge that compares and replaces it without making its text.
+    ServerBaseText heldServerBase() const { return m_serverBase.packed(*this); }
+    void setHeldServerBase(const ServerBaseText &base)
+    {
+        assign(m_serverBase, AgreedServerBase<Invoice>::of(base, *this));
+    }
+    /// Whether the agreed values are held apart: they differ from the invoice's own.
+    bool holdsServerValues() const { return m_serverBase.holdsValues(); }
+    /// The base text the invoice's values make with that date and the row's field change times, in
+    /// the form of a pulled row's base.
+    static QString baseOf(const Invoice &invoice, QStringView fieldTimes, const QDateTime &agreedAt);
     /// When this device last changed each synced field, kept by the sync layer (FieldChangeTimes);
     /// empty when nothing waits.
     const QString &fieldChangeTimes() const { return sparse().fieldChangeTimes; }
@@ -136,17 +148,35 @@ public:
     Decimal amountPaid() const;
 
 private:
+    /// For setters of synced fields: an agreed invoice writes its base down before its first change.
+    template <typename V> void assignSynced(V &field, const std::type_identity_t<V> &value)
+    {
+        if (field == value)
+            return;
+        writeBaseDown();
+        assign(field, value);
+    }
+    void writeBaseDown()
+    {
+        if (m_serverBase.isMade())
+            assign(m_serverBase, m_serverBase.writtenDown(*this));
+    }
     /// For setters of the fields held apart: creates their part only for a value that is not empty.
     template <typename V>
-    void assignSparse(V InvoiceSparseFields::*member, const std::type_identity_t<V> &value)
+    void assignSparse(
+        V InvoiceSparseFields::*member, const std::type_identity_t<V> &value, bool synced = false)
     {
         if (sparse().*member == value)
             return;
         if (!m_sparse)
             m_sparse = std::make_unique<InvoiceSparseFields>();
-        assign((*m_sparse).*member, value);
+        if (synced)
+            assignSynced((*m_sparse).*member, value);
+        else
+            assign((*m_sparse).*member, value);
     }
-    /// For setters of the shared fields: the invoice moves to the shared value with the new field.
+    /// For setters of the shared fields, all synced: the invoice moves to the shared value with the
+    /// new field.
     template <typename V>
     void assignShared(V InvoiceSharedFields::*member, const std::type_identity_t<V> &value)
     {
@@ -154,7 +184,7 @@ private:
             return;
         InvoiceSharedFields next = m_shared.get();
         next.*member = value;
-        assign(m_shared, SharedValue<InvoiceSharedFields>(next));
+        assignSynced(m_shared, SharedValue<InvoiceSharedFields>(next));
     }
     const InvoiceSparseFields &sparse() const { return m_sparse ? *m_sparse : noSparseFields(); }
     static const InvoiceSparseFields &noSparseFields();
@@ -174,7 +204,7 @@ private:
     std::optional<QUuid> m_clientSupabaseId;
     QDateTime m_createdAt;
     QDateTime m_updatedAt;
-    ServerBaseText m_serverBase;
+    AgreedServerBase<Invoice> m_serverBase;
     std::unique_ptr<InvoiceSparseFields> m_sparse;
     ToMany<InvoiceLineItem> m_lineItems;
     ToMany<InvoicePayment> m_payments;

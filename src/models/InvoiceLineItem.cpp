@@ -1,9 +1,12 @@
 #include "models/InvoiceLineItem.h"
 
 #include "models/Invoice.h"
+#include "platform/foundation/JsonText.h"
 #include "platform/store/EntityBuilder.h"
 
 using namespace Qt::StringLiterals;
+using AgreedBaseText::idValue;
+using AgreedBaseText::textValue;
 
 const Entity &InvoiceLineItem::entity()
 {
@@ -20,7 +23,12 @@ const Entity &InvoiceLineItem::entity()
               .attribute(u"coveredTimeEntryIds"_s, &InvoiceLineItem::m_sparse,
                   &InvoiceLineItemSparseFields::coveredTimeEntryIds)
               .attribute(u"updatedAt"_s, &InvoiceLineItem::m_updatedAt)
-              .attribute(u"serverBase"_s, &InvoiceLineItem::m_serverBase)
+              .attribute<ServerBaseText>(
+                  u"serverBase"_s, [](const InvoiceLineItem &r) { return SqlValue(r.serverBase()); },
+                  [](InvoiceLineItem &r, std::optional<ServerBaseText> &&base) {
+                      r.m_serverBase
+                          = AgreedServerBase<InvoiceLineItem>::holding(base.value_or(ServerBaseText()));
+                  })
               .attribute(u"fieldChangeTimes"_s, &InvoiceLineItem::m_sparse,
                   &InvoiceLineItemSparseFields::fieldChangeTimes)
               .attribute(u"needsSync"_s, &InvoiceLineItem::m_needsSync, {.defaultValue = false})
@@ -43,8 +51,8 @@ std::shared_ptr<InvoiceLineItem> InvoiceLineItem::make(Values values)
     line->m_projectName = std::move(values.projectName);
     line->setCoveredTimeEntryIds(values.coveredTimeEntryIds);
     line->m_updatedAt = values.updatedAt.value_or(QDateTime::currentDateTimeUtc());
-    line->m_serverBase = std::move(values.serverBase);
     line->m_needsSync = values.needsSync.value_or(!line->m_supabaseId);
+    line->m_serverBase = AgreedServerBase<InvoiceLineItem>::of(ServerBaseText(values.serverBase), *line);
     line->setInvoice(values.invoice);
     return line;
 }
@@ -89,6 +97,25 @@ void InvoiceLineItem::didDecode()
     // A rollback decodes the fields of its part too: one that is empty again lets the part go.
     if (m_sparse && *m_sparse == noSparseFields())
         m_sparse.reset();
+    // The base was read before the values it may be made from.
+    m_serverBase.settle(*this);
+}
+
+QString InvoiceLineItem::baseOf(
+    const InvoiceLineItem &line, QStringView fieldTimes, const QDateTime &agreedAt)
+{
+    QString text;
+    text.reserve(384);
+    text += u'{';
+    JsonText::appendMember(text, u"invoice_id"_s, idValue(line.invoiceId()));
+    JsonText::appendMember(text, u"description"_s, line.lineItemDescription());
+    JsonText::appendMember(text, u"quantity"_s, line.quantity().toString());
+    JsonText::appendMember(text, u"rate"_s, line.rate().toString());
+    JsonText::appendMember(text, u"amount"_s, line.amount().toString());
+    JsonText::appendMember(text, u"time_entry_id"_s, idValue(line.timeEntrySupabaseId()));
+    JsonText::appendMember(text, u"project_name"_s, textValue(line.projectName()));
+    AgreedBaseText::close(text, fieldTimes, agreedAt);
+    return text;
 }
 
 QList<QUuid> InvoiceLineItem::billedTimeEntryIds() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/ServerBaseText.h"
+#include "models/AgreedServerBase.h"
 #include "platform/foundation/Decimal.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
@@ -51,31 +51,40 @@ public:
     const std::optional<QUuid> &supabaseId() const { return m_supabaseId; }
     void setSupabaseId(const std::optional<QUuid> &id) { assign(m_supabaseId, id); }
     const QUuid &invoiceId() const { return m_invoiceId; }
-    void setInvoiceId(const QUuid &id) { assign(m_invoiceId, id); }
+    void setInvoiceId(const QUuid &id) { assignSynced(m_invoiceId, id); }
     const QString &lineItemDescription() const { return m_lineItemDescription; }
-    void setLineItemDescription(const QString &text) { assign(m_lineItemDescription, text); }
+    void setLineItemDescription(const QString &text) { assignSynced(m_lineItemDescription, text); }
     const Decimal &quantity() const { return m_quantity; }
-    void setQuantity(const Decimal &value) { assign(m_quantity, value); }
+    void setQuantity(const Decimal &value) { assignSynced(m_quantity, value); }
     const Decimal &rate() const { return m_rate; }
-    void setRate(const Decimal &value) { assign(m_rate, value); }
+    void setRate(const Decimal &value) { assignSynced(m_rate, value); }
     const Decimal &amount() const { return m_amount; }
-    void setAmount(const Decimal &value) { assign(m_amount, value); }
+    void setAmount(const Decimal &value) { assignSynced(m_amount, value); }
     const std::optional<QUuid> &timeEntrySupabaseId() const { return m_timeEntrySupabaseId; }
-    void setTimeEntrySupabaseId(const std::optional<QUuid> &id) { assign(m_timeEntrySupabaseId, id); }
+    void setTimeEntrySupabaseId(const std::optional<QUuid> &id) { assignSynced(m_timeEntrySupabaseId, id); }
     const std::optional<QString> &projectName() const { return m_projectName; }
-    void setProjectName(const std::optional<QString> &name) { assign(m_projectName, name); }
+    void setProjectName(const std::optional<QString> &name) { assignSynced(m_projectName, name); }
     QList<QUuid> coveredTimeEntryIds() const;
     void setCoveredTimeEntryIds(const QList<QUuid> &ids);
     /// The entry it bills, else the entries it covers.
     QList<QUuid> billedTimeEntryIds() const;
     const QDateTime &updatedAt() const { return m_updatedAt; }
     void setUpdatedAt(const QDateTime &at) { assign(m_updatedAt, at); }
-    QString serverBase() const { return m_serverBase.text(); }
+    /// The server values last agreed on, as ServerBase text: what per-field merges compare against.
+    QString serverBase() const { return m_serverBase.text(*this); }
     bool hasServerBase() const { return !m_serverBase.isEmpty(); }
-    void setServerBase(const QString &base) { assign(m_serverBase, base); }
-    /// The base as held, for a merge that compares and replaces it without making its text.
-    const ServerBaseText &heldServerBase() const { return m_serverBase; }
-    void setHeldServerBase(const ServerBaseText &base) { assign(m_serverBase, base); }
+    void setServerBase(const QString &base) { setHeldServerBase(ServerBaseText(base)); }
+    /// The base packed, for a merge that compares and replaces it without making its text.
+    ServerBaseText heldServerBase() const { return m_serverBase.packed(*this); }
+    void setHeldServerBase(const ServerBaseText &base)
+    {
+        assign(m_serverBase, AgreedServerBase<InvoiceLineItem>::of(base, *this));
+    }
+    /// Whether the agreed values are held apart: they differ from the line's own.
+    bool holdsServerValues() const { return m_serverBase.holdsValues(); }
+    /// The base text the line's values make with that date and the row's field change times, in
+    /// the form of a pulled row's base.
+    static QString baseOf(const InvoiceLineItem &line, QStringView fieldTimes, const QDateTime &agreedAt);
     /// When this device last changed each synced field, kept by the sync layer (FieldChangeTimes);
     /// empty when nothing waits.
     const QString &fieldChangeTimes() const { return sparse().fieldChangeTimes; }
@@ -90,6 +99,19 @@ public:
     void setInvoice(Invoice *invoice);
 
 private:
+    /// For setters of synced fields: an agreed line writes its base down before its first change.
+    template <typename V> void assignSynced(V &field, const std::type_identity_t<V> &value)
+    {
+        if (field == value)
+            return;
+        writeBaseDown();
+        assign(field, value);
+    }
+    void writeBaseDown()
+    {
+        if (m_serverBase.isMade())
+            assign(m_serverBase, m_serverBase.writtenDown(*this));
+    }
     /// For setters of the fields held apart: creates their part only for a value that is not empty.
     void assignSparse(QString InvoiceLineItemSparseFields::*member, const QString &value);
     const InvoiceLineItemSparseFields &sparse() const { return m_sparse ? *m_sparse : noSparseFields(); }
@@ -107,7 +129,7 @@ private:
     Decimal m_amount;
     std::optional<QString> m_projectName;
     QDateTime m_updatedAt;
-    ServerBaseText m_serverBase;
+    AgreedServerBase<InvoiceLineItem> m_serverBase;
     std::unique_ptr<InvoiceLineItemSparseFields> m_sparse;
     ToOne<Invoice> m_invoice;
 };

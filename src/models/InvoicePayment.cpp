@@ -1,9 +1,13 @@
 #include "models/InvoicePayment.h"
 
 #include "models/Invoice.h"
+#include "platform/foundation/JsonText.h"
 #include "platform/store/EntityBuilder.h"
 
 using namespace Qt::StringLiterals;
+using AgreedBaseText::idValue;
+using AgreedBaseText::textValue;
+using AgreedBaseText::timeValue;
 
 const Entity &InvoicePayment::entity()
 {
@@ -16,7 +20,12 @@ const Entity &InvoicePayment::entity()
               .attribute(u"paymentMethod"_s, &InvoicePayment::m_paymentMethod)
               .attribute(u"notes"_s, &InvoicePayment::m_notes)
               .attribute(u"updatedAt"_s, &InvoicePayment::m_updatedAt)
-              .attribute(u"serverBase"_s, &InvoicePayment::m_serverBase)
+              .attribute<ServerBaseText>(
+                  u"serverBase"_s, [](const InvoicePayment &r) { return SqlValue(r.serverBase()); },
+                  [](InvoicePayment &r, std::optional<ServerBaseText> &&base) {
+                      r.m_serverBase
+                          = AgreedServerBase<InvoicePayment>::holding(base.value_or(ServerBaseText()));
+                  })
               .attribute(u"needsSync"_s, &InvoicePayment::m_needsSync, {.defaultValue = false})
               .toOne(u"invoice"_s, &InvoicePayment::m_invoice)
               .build();
@@ -34,10 +43,31 @@ std::shared_ptr<InvoicePayment> InvoicePayment::make(Values values)
     payment->m_paymentMethod = SharedValue<std::optional<QString>>(values.paymentMethod);
     payment->m_notes = std::move(values.notes);
     payment->m_updatedAt = values.updatedAt.value_or(QDateTime::currentDateTimeUtc());
-    payment->m_serverBase = std::move(values.serverBase);
     payment->m_needsSync = values.needsSync.value_or(!payment->m_supabaseId);
+    payment->m_serverBase = AgreedServerBase<InvoicePayment>::of(ServerBaseText(values.serverBase), *payment);
     payment->setInvoice(values.invoice);
     return payment;
+}
+
+void InvoicePayment::didDecode()
+{
+    // The base was read before the values it may be made from.
+    m_serverBase.settle(*this);
+}
+
+QString InvoicePayment::baseOf(
+    const InvoicePayment &payment, QStringView fieldTimes, const QDateTime &agreedAt)
+{
+    QString text;
+    text.reserve(320);
+    text += u'{';
+    JsonText::appendMember(text, u"invoice_id"_s, idValue(payment.invoiceId()));
+    JsonText::appendMember(text, u"amount"_s, payment.amount().toString());
+    JsonText::appendMember(text, u"paid_at"_s, timeValue(payment.paidAt()));
+    JsonText::appendMember(text, u"payment_method"_s, textValue(payment.paymentMethod()));
+    JsonText::appendMember(text, u"notes"_s, textValue(payment.notes()));
+    AgreedBaseText::close(text, fieldTimes, agreedAt);
+    return text;
 }
 
 Invoice *InvoicePayment::invoice() const

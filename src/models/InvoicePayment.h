@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/ServerBaseText.h"
+#include "models/AgreedServerBase.h"
 #include "platform/foundation/Decimal.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
@@ -35,26 +35,36 @@ public:
     const std::optional<QUuid> &supabaseId() const { return m_supabaseId; }
     void setSupabaseId(const std::optional<QUuid> &id) { assign(m_supabaseId, id); }
     const QUuid &invoiceId() const { return m_invoiceId; }
-    void setInvoiceId(const QUuid &id) { assign(m_invoiceId, id); }
+    void setInvoiceId(const QUuid &id) { assignSynced(m_invoiceId, id); }
     const Decimal &amount() const { return m_amount; }
-    void setAmount(const Decimal &value) { assign(m_amount, value); }
+    void setAmount(const Decimal &value) { assignSynced(m_amount, value); }
     const QDateTime &paidAt() const { return m_paidAt; }
-    void setPaidAt(const QDateTime &at) { assign(m_paidAt, at); }
+    void setPaidAt(const QDateTime &at) { assignSynced(m_paidAt, at); }
     const std::optional<QString> &paymentMethod() const { return m_paymentMethod.get(); }
     void setPaymentMethod(const std::optional<QString> &method)
     {
-        assign(m_paymentMethod, SharedValue<std::optional<QString>>(method));
+        if (m_paymentMethod.get() != method)
+            assignSynced(m_paymentMethod, SharedValue<std::optional<QString>>(method));
     }
     const std::optional<QString> &notes() const { return m_notes; }
-    void setNotes(const std::optional<QString> &notes) { assign(m_notes, notes); }
+    void setNotes(const std::optional<QString> &notes) { assignSynced(m_notes, notes); }
     const QDateTime &updatedAt() const { return m_updatedAt; }
     void setUpdatedAt(const QDateTime &at) { assign(m_updatedAt, at); }
-    QString serverBase() const { return m_serverBase.text(); }
+    /// The server values last agreed on, as ServerBase text: what per-field merges compare against.
+    QString serverBase() const { return m_serverBase.text(*this); }
     bool hasServerBase() const { return !m_serverBase.isEmpty(); }
-    void setServerBase(const QString &base) { assign(m_serverBase, base); }
-    /// The base as held, for a merge that compares and replaces it without making its text.
-    const ServerBaseText &heldServerBase() const { return m_serverBase; }
-    void setHeldServerBase(const ServerBaseText &base) { assign(m_serverBase, base); }
+    void setServerBase(const QString &base) { setHeldServerBase(ServerBaseText(base)); }
+    /// The base packed, for a merge that compares and replaces it without making its text.
+    ServerBaseText heldServerBase() const { return m_serverBase.packed(*this); }
+    void setHeldServerBase(const ServerBaseText &base)
+    {
+        assign(m_serverBase, AgreedServerBase<InvoicePayment>::of(base, *this));
+    }
+    /// Whether the agreed values are held apart: they differ from the payment's own.
+    bool holdsServerValues() const { return m_serverBase.holdsValues(); }
+    /// The base text the payment's values make with that date and the row's field change times, in
+    /// the form of a pulled row's base.
+    static QString baseOf(const InvoicePayment &payment, QStringView fieldTimes, const QDateTime &agreedAt);
     bool needsSync() const { return m_needsSync; }
     void setNeedsSync(bool needsSync) { assign(m_needsSync, needsSync); }
 
@@ -62,6 +72,21 @@ public:
     void setInvoice(Invoice *invoice);
 
 private:
+    /// For setters of synced fields: an agreed payment writes its base down before its first change.
+    template <typename V> void assignSynced(V &field, const std::type_identity_t<V> &value)
+    {
+        if (field == value)
+            return;
+        writeBaseDown();
+        assign(field, value);
+    }
+    void writeBaseDown()
+    {
+        if (m_serverBase.isMade())
+            assign(m_serverBase, m_serverBase.writtenDown(*this));
+    }
+    void didDecode() override;
+
     /// First, into the padding at the end of the base.
     bool m_needsSync = false;
     std::optional<QUuid> m_supabaseId;
@@ -72,6 +97,6 @@ private:
     SharedValue<std::optional<QString>> m_paymentMethod;
     std::optional<QString> m_notes;
     QDateTime m_updatedAt;
-    ServerBaseText m_serverBase;
+    AgreedServerBase<InvoicePayment> m_serverBase;
     ToOne<Invoice> m_invoice;
 };

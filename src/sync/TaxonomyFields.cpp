@@ -51,26 +51,7 @@ namespace TaxonomyFields {
 
 void appendMember(QString &text, const QString &key, const QJsonValue &value)
 {
-    JsonText::appendString(text, key);
-    text += u':';
-    switch (value.type()) {
-    case QJsonValue::Bool:
-        text += value.toBool() ? u"true"_s : u"false"_s;
-        break;
-    case QJsonValue::Double:
-        text += QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-        break;
-    case QJsonValue::String:
-        JsonText::appendString(text, value.toString());
-        break;
-    case QJsonValue::Object:
-        text += QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-        break;
-    default:
-        text += u"null"_s;
-        break;
-    }
-    text += u',';
+    JsonText::appendMember(text, key, value);
 }
 
 const TaxonomyFieldList<Client, RemoteClient> &clients()

@@ -1,5 +1,9 @@
 #include "platform/foundation/JsonText.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +30,30 @@ void appendString(QString &out, QStringView text)
         }
     }
     out += u'"';
+}
+
+void appendMember(QString &out, const QString &key, const QJsonValue &value)
+{
+    appendString(out, key);
+    out += u':';
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        out += value.toBool() ? u"true"_s : u"false"_s;
+        break;
+    case QJsonValue::Double:
+        out += QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        break;
+    case QJsonValue::String:
+        appendString(out, value.toString());
+        break;
+    case QJsonValue::Object:
+        out += QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+        break;
+    default:
+        out += u"null"_s;
+        break;
+    }
+    out += u',';
 }
 
 } // namespace JsonText

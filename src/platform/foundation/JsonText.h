@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QString>
 #include <QStringView>
 
@@ -10,5 +11,9 @@ namespace JsonText {
 /// Appends `text` as a JSON string, quotes included; a text without characters to escape is copied
 /// in one piece.
 void appendString(QString &out, QStringView text);
+
+/// Appends `"key":value,` in compact JSON: numbers in their shortest form, an object through
+/// QJsonDocument, anything else that is no text, number or flag as null.
+void appendMember(QString &out, const QString &key, const QJsonValue &value);
 
 } // namespace JsonText

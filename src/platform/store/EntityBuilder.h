@@ -111,6 +111,23 @@ public:
         return *this;
     }
 
+    /// An attribute the model holds in a form of its own: `encode` makes the column's value from the
+    /// object, `decode` hands the object what the column held (nothing for a missing value).
+    template <typename V>
+    EntityBuilder &attribute(
+        QString name, SqlValue (*encode)(const T &), void (*decode)(T &, std::optional<V> &&))
+    {
+        AttributeDescription attribute = described(std::move(name), AttributeOptions<V> {});
+        attribute.encode
+            = [encode](const ModelObject &object) { return encode(static_cast<const T &>(object)); };
+        const auto assign = [decode](ModelObject &object, std::optional<V> &&decoded) {
+            decode(static_cast<T &>(object), std::move(decoded));
+        };
+        setDecoders<V>(attribute, assign);
+        m_attributes.push_back(std::move(attribute));
+        return *this;
+    }
+
     /// A to-one reference, stored as the target's id. It mirrors a to-many on the target when that one names
     /// it as its inverse; otherwise it is one-way and becomes empty when its target is deleted.
     template <typename U>
