@@ -14,6 +14,7 @@
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
+#include "platform/store/WholeStoreReads.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -362,6 +363,7 @@ private Q_SLOTS:
     void serverBasesReadFromBytesAsFromTheirText();
     void aLaunchReadInTwoPhasesEndsAsOneRead_data();
     void aLaunchReadInTwoPhasesEndsAsOneRead();
+    void readsOfEveryRowWaitForTheRestOneATurn();
 };
 
 void ModelStoreTest::everyAttributeRoundTripsThroughAFile_data()
@@ -1193,6 +1195,65 @@ void ModelStoreTest::aLaunchReadInTwoPhasesEndsAsOneRead()
     container.reset();
     auto again = ModelContainer::open(StoreConfiguration::file(path), storeModelTypes());
     QVERIFY2(graphOf(again->mainContext()).rows == whole.rows, "the change saved meanwhile is kept");
+}
+
+// Readers of every entry wait for the rest of a launch's read instead of taking it in, which would
+// hold the main thread until the reading thread is done; then each runs on a turn of its own, with
+// the events that came meanwhile handled between them.
+void ModelStoreTest::readsOfEveryRowWaitForTheRestOneATurn()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"years.store"_s);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    {
+        auto container = ModelContainer::open(StoreConfiguration::file(path), storeModelTypes());
+        ModelContext &context = container->mainContext();
+        for (int i = 0; i < 4; ++i) {
+            const QDateTime start = now.addDays(i == 0 ? -1 : -300 - i);
+            context.insert(TimeEntry::make({.startedAt = start,
+                .endedAt = start.addSecs(60),
+                .durationSeconds = 60.0,
+                .workspaceId = uid(2)}));
+        }
+        context.save(u"seed"_s);
+    }
+    auto container = ModelContainer::open(phasedFile(path, now), storeModelTypes());
+    ModelContext &context = container->mainContext();
+    QVERIFY(!context.isWhole());
+    WholeStoreReads &reads = WholeStoreReads::of(context);
+    QStringList ran;
+    qsizetype counted = 0;
+    bool postedRan = false;
+    bool postedBeforeLast = false;
+    QObject first;
+    QObject last;
+    reads.queue(&first, [&] { ran << u"asked before"_s; });
+    // Asked again: one place, the latest read.
+    reads.queue(&first, [&] {
+        ran << u"first"_s;
+        counted = context.fetchCount<TimeEntry>();
+        QMetaObject::invokeMethod(
+            &last, [&] { postedRan = true; }, Qt::QueuedConnection);
+    });
+    {
+        QObject gone;
+        reads.queue(&gone, [&] { ran << u"gone"_s; });
+    }
+    reads.queue(&last, [&] {
+        ran << u"last"_s;
+        postedBeforeLast = postedRan;
+    });
+    QVERIFY(reads.isQueued(&first));
+    QVERIFY(!context.isWhole());
+    QTRY_COMPARE(ran, (QStringList {u"first"_s, u"last"_s}));
+    QCOMPARE(counted, qsizetype(4));
+    QVERIFY(postedBeforeLast);
+    QVERIFY(!reads.isQueued(&first));
+
+    // Whole already: on a later turn, not inside the call.
+    reads.queue(&first, [&] { ran << u"whole"_s; });
+    QCOMPARE(ran.size(), 2);
+    QTRY_COMPARE(ran.size(), 3);
 }
 
 QTEST_GUILESS_MAIN(ModelStoreTest)

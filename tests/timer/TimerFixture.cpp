@@ -18,6 +18,14 @@ void TimerFixture::openStore(bool onDisk)
             storeModelTypes());
 }
 
+void TimerFixture::openStoreAsALaunch()
+{
+    StoreConfiguration configuration = StoreConfiguration::file(dir.filePath(QStringLiteral("store.sqlite")));
+    configuration.phases = launchLoadPhases(clock.now());
+    configuration.phases->minimumRows = 0;
+    container = ModelContainer::open(configuration, storeModelTypes());
+}
+
 TimerEnvironment TimerFixture::environment()
 {
     TimerEnvironment env;

@@ -45,6 +45,9 @@ struct TimerFixture {
 
     /// Opens the store: in memory, or the file "store.sqlite" in the fixture's folder.
     void openStore(bool onDisk = false);
+    /// Opens that file as a launch does: the entries of the last weeks first, the older ones on a
+    /// reading thread, taken in on a later turn of the event loop.
+    void openStoreAsALaunch();
 
     ModelContext &context() { return container->mainContext(); }
 

@@ -14,6 +14,7 @@
 #include "platform/foundation/Waits.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/SettledChanges.h"
+#include "platform/store/WholeStoreReads.h"
 #include "timer/TimeEntryWriter.h"
 #include "timer/TimerEngine.h"
 #include "tracking/grouping/LedgerGrouping.h"
@@ -167,6 +168,9 @@ void TrackingLedgerModel::observe()
     m_connections.append(
         connect(&engine.modelContext(), &ModelContext::changed, this, [this](const ModelChange &change) {
             if (!change.touches<TimeEntry>())
+                return;
+            // Waiting for the rest of a launch's read: the reload queued for it reads every entry.
+            if (m_waitingForEntries && !m_entriesCurrent)
                 return;
             if (change.origin == ModelChange::Origin::Load && m_entriesCurrent && m_entriesReadWhole)
                 return;
@@ -334,13 +338,50 @@ void TrackingLedgerModel::reloadForNewScope()
 void TrackingLedgerModel::reloadDisplayedEntries()
 {
     m_scopeReload.stop();
+    m_waitingForEntries = false;
+    // Every entry of the scope is listed. While the rest of a launch's read is still coming the
+    // placeholder stays, rather than days missing; taking the rest in now would hold the window
+    // until the store's reading thread is done.
+    ModelContext &store = m_services.engine->modelContext();
+    if (workspaceId() && userId() && !store.holdsAll(TimeEntry::entity())) {
+        m_waitingForEntries = true;
+        m_entries.reload({}, m_services.timeZone);
+        m_entriesCurrent = false;
+        WholeStoreReads::of(store).queue(this, [this] { readEveryEntryThenSnapshot(); });
+        refreshLedgerSnapshot();
+        return;
+    }
+    readEntries();
+    refreshLedgerSnapshot();
+}
+
+void TrackingLedgerModel::readEntries()
+{
     m_entries.reload(
         LedgerSnapshotBuilder::entriesInScope(m_services.engine->modelContext(), workspaceId(), userId()),
         m_services.timeZone);
     m_entriesReadWhole = m_services.engine->modelContext().isWhole();
     m_entriesCurrent = true;
     m_entriesScope = {workspaceId(), userId()};
-    refreshLedgerSnapshot();
+}
+
+void TrackingLedgerModel::readEveryEntryThenSnapshot()
+{
+    if (!m_waitingForEntries)
+        return;
+    // Hidden meanwhile: showing it again reads them.
+    if (!m_shown) {
+        m_waitingForEntries = false;
+        return;
+    }
+    // The snapshot follows on a turn of its own: with the pass over every entry, one turn would keep
+    // a click waiting too long. The placeholder stays until then; saves meanwhile are followed.
+    readEntries();
+    WholeStoreReads::of(m_services.engine->modelContext()).queue(this, [this] {
+        if (!std::exchange(m_waitingForEntries, false))
+            return;
+        refreshLedgerSnapshot();
+    });
 }
 
 void TrackingLedgerModel::followEntryChanges(const QSet<QUuid> &ids)
@@ -397,7 +438,7 @@ void TrackingLedgerModel::setDisplayMode(TrackingDisplayMode mode)
 
 bool TrackingLedgerModel::showsContent() const
 {
-    if (m_scopeReload.isActive())
+    if (m_scopeReload.isActive() || m_waitingForEntries)
         return m_displayMode == TrackingDisplayMode::Edit;
     return m_snapshot.hasEntries || !m_snapshot.selectedDayCalendarEvents.isEmpty()
         || m_displayMode == TrackingDisplayMode::Edit;
@@ -407,7 +448,7 @@ bool TrackingLedgerModel::showsLoadingPlaceholder() const
 {
     if (showsContent())
         return false;
-    if (m_scopeReload.isActive())
+    if (m_scopeReload.isActive() || m_waitingForEntries)
         return true;
     if (m_hasShownContent)
         return false;

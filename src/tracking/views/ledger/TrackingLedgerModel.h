@@ -153,6 +153,10 @@ private:
     void dropHeldEntries();
     void reloadForNewScope();
     void followEntryChanges(const QSet<QUuid> &ids);
+    /// Reads every entry of the scope into the cache.
+    void readEntries();
+    /// Once the rest of a launch's read is in: the entries, then the snapshot.
+    void readEveryEntryThenSnapshot();
     void startHydrationGrace();
     void observe();
     void stopObserving();
@@ -198,6 +202,9 @@ private:
     /// The cache was read from every entry of the store: the rest of a launch's read, announced
     /// afterwards, brings none it lacks.
     bool m_entriesReadWhole = false;
+    /// The entries, then their snapshot, wait for the rest of a launch's read (WholeStoreReads); the
+    /// placeholder shows meanwhile, and no save is followed until the entries are read.
+    bool m_waitingForEntries = false;
     std::pair<std::optional<QUuid>, std::optional<QUuid>> m_entriesScope;
     /// A save's changes were followed since the last "timeEntriesChanged": that notice has nothing new.
     bool m_followedSinceNotice = false;

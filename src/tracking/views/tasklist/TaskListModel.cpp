@@ -8,6 +8,7 @@
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/StoreError.h"
+#include "platform/store/WholeStoreReads.h"
 #include "timer/StoppedDurations.h"
 #include "timer/TimerEngine.h"
 #include "tracking/views/tasklist/TaskListOrdering.h"
@@ -99,7 +100,7 @@ TaskListModel::Content TaskListModel::content() const
 
 bool TaskListModel::showsLoadingSkeleton() const
 {
-    if (m_scopeRebuild.isActive())
+    if (m_scopeRebuild.isActive() || m_waitingForEntries)
         return true;
     if (m_hasShownContent || !m_searchText.trimmed().isEmpty() || !m_localSearchText.trimmed().isEmpty())
         return false;
@@ -131,15 +132,44 @@ void TaskListModel::appeared()
 void TaskListModel::rebuildAll()
 {
     m_scopeRebuild.stop();
+    m_waitingForEntries = false;
+    // The recency and durations need every entry of the user. While the rest of a launch's read is
+    // still coming the skeleton stays, rather than rows ordered and summed from part of them; taking
+    // the rest in now would hold the window until the store's reading thread is done.
+    if (m_engine && isScopeIdGiven(currentWorkspaceId()) && isScopeIdGiven(currentUserId())
+        && !m_engine->modelContext().holdsAll(TimeEntry::entity())) {
+        m_waitingForEntries = true;
+        m_displayed.clear();
+        showVisibleRows();
+        WholeStoreReads::of(m_engine->modelContext()).queue(this, [this] { readEveryEntryThenRows(); });
+        Q_EMIT displayedTasksChanged();
+        Q_EMIT contentChanged();
+        return;
+    }
     rebuildRecencyAndDurations();
     rebuildDisplayedTasks();
+}
+
+void TaskListModel::readEveryEntryThenRows()
+{
+    if (!m_waitingForEntries)
+        return;
+    // The rows follow on a turn of their own: with the pass over every entry, one turn would keep a
+    // click waiting too long. The skeleton stays until then.
+    rebuildRecencyAndDurations();
+    WholeStoreReads::of(m_engine->modelContext()).queue(this, [this] {
+        if (!std::exchange(m_waitingForEntries, false))
+            return;
+        rebuildDisplayedTasks();
+    });
 }
 
 void TaskListModel::onStoreChanged(const ModelChange &change)
 {
     if (change.touches<TaskItem>() || change.touches<Project>() || change.touches<Client>())
         m_searchKeys.clear();
-    if (change.origin == ModelChange::Origin::Load && m_readEveryEntry)
+    // The rest of a launch's read: the rows read every entry already, or wait for it in the queue.
+    if (change.origin == ModelChange::Origin::Load && (m_readEveryEntry || m_waitingForEntries))
         return;
     if (m_appeared && (change.touches<TaskItem>() || change.touches<TimeEntry>()))
         rebuildAll();
@@ -173,7 +203,8 @@ void TaskListModel::rebuildRecencyAndDurations()
 
 void TaskListModel::rebuildDisplayedTasks()
 {
-    if (!m_engine)
+    // A search typed meanwhile is taken up with the rows, once every entry is in.
+    if (!m_engine || m_waitingForEntries)
         return;
     m_scheduledRefresh.stop();
     FetchDescriptor<TaskItem> byName;

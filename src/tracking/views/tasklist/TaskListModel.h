@@ -116,6 +116,8 @@ private:
     std::optional<QUuid> currentWorkspaceId() const;
     void rebuildRecencyAndDurations();
     void rebuildAll();
+    /// Once the rest of a launch's read is in: the recency and durations, then the rows.
+    void readEveryEntryThenRows();
     void scheduleDisplayedTasksRefresh();
     void startStoreHydrationGraceIfNeeded();
     void rebuildForNewScope();
@@ -139,6 +141,8 @@ private:
     /// The recency and durations were read from every entry of the store: the rest of a launch's read,
     /// announced afterwards, brings none they lack.
     bool m_readEveryEntry = false;
+    /// The rows wait for the rest of a launch's read (WholeStoreReads); the skeleton shows meanwhile.
+    bool m_waitingForEntries = false;
     QTimer m_scheduledRefresh;
     /// The rows of a new user or workspace, built on the turn after the hand-over.
     QTimer m_scopeRebuild;

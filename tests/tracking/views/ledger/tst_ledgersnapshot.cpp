@@ -282,6 +282,34 @@ private Q_SLOTS:
         QVERIFY(model.hasShownContent());
     }
 
+    // A launch reads the older entries after its first screen. The ledger does not take them in
+    // itself, which would hold the window until the store's reading thread is done: the placeholder
+    // stands in, and then the strip counts the older days too.
+    void aLaunchsLedgerWaitsForTheOlderEntries()
+    {
+        LedgerFixture f;
+        f.timer.openStore(true);
+        TaskItem *task = f.task(u"Build"_s);
+        f.entry({.start = f.at(9, 0, -200), .task = task});
+        TimeEntry *today = f.entry({.start = f.at(8), .task = task});
+        const QString todayId = today->id().toString(QUuid::WithoutBraces);
+        f.timer.quit();
+        f.timer.openStoreAsALaunch();
+        TrackingLedgerModel &model = f.make();
+        QVERIFY(!f.context().holdsAll(TimeEntry::entity()));
+
+        model.appear();
+        QVERIFY(!f.context().isWhole());
+        QVERIFY(model.showsLoadingPlaceholder());
+        QVERIFY(!model.showsContent());
+        QTRY_VERIFY(model.showsContent());
+        QVERIFY(f.context().isWhole());
+        QVERIFY(!model.showsLoadingPlaceholder());
+        QVERIFY(stripDays(model).contains(QDate(2026, 3, 4).addDays(-200)));
+        QCOMPARE(model.snapshot().selectedDayEntries.size(), size_t(1));
+        QCOMPARE(model.snapshot().selectedDayEntries.front()->id().toString(QUuid::WithoutBraces), todayId);
+    }
+
     void placeholderWaitsForAWorkspace()
     {
         LedgerFixture f;

@@ -15,11 +15,28 @@ struct TaskListFixture {
     QString studioId;
     std::unique_ptr<TaskListModel> model;
 
-    TaskListFixture()
+    /// `onDisk`: the store is a file, which reopenAsALaunch() reads again as a launch does.
+    explicit TaskListFixture(bool onDisk = false)
     {
         annId = auth.createUser(QStringLiteral("ann@example.com"));
         studioId = auth.createWorkspace(annId, QStringLiteral("Northwind Studio"));
+        if (onDisk)
+            timer.openStore(true);
         timer.makeEngine();
+        model = std::make_unique<TaskListModel>(timer.engine.get(), &auth.controller());
+    }
+
+    /// Quits and opens the store file again in a launch's two phases, with a new engine and list:
+    /// the entries of the last weeks first, the older ones on a reading thread, taken in on a later
+    /// turn of the event loop.
+    void reopenAsALaunch()
+    {
+        model.reset();
+        timer.quit();
+        timer.openStoreAsALaunch();
+        timer.makeEngine();
+        timer.engine->setCurrentUserId(auth.controller().authState().userId());
+        timer.engine->setCurrentWorkspaceId(auth.controller().workspaceId());
         model = std::make_unique<TaskListModel>(timer.engine.get(), &auth.controller());
     }
 

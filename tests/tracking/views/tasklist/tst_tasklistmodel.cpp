@@ -91,6 +91,36 @@ private Q_SLOTS:
         QCOMPARE(f.model->content(), TaskListModel::Content::Rows);
     }
 
+    // A launch reads the older entries after its first screen. The list does not take them in itself,
+    // which would hold the window until the store's reading thread is done: the skeleton stands in,
+    // and the rows come once every entry is in, ordered and summed over all of them, not over the
+    // recent ones the first phase holds.
+    void aLaunchsRowsWaitForTheOlderEntries()
+    {
+        TaskListFixture f(true);
+        f.signIn();
+        TaskItem *archive = f.addTask({u"Archive"_s});
+        TaskItem *brief = f.addTask({u"Brief"_s});
+        TaskItem *copy = f.addTask({u"Copy"_s});
+        constexpr qint64 day = 24 * 60;
+        f.addEntry(archive, 200 * day, 3600);
+        f.addEntry(brief, 100 * day, 1200);
+        f.addEntry(copy, 5, 600);
+        const QUuid archiveId = archive->id();
+        f.reopenAsALaunch();
+        ModelContext &store = f.timer.context();
+        QVERIFY(!store.holdsAll(TimeEntry::entity()));
+
+        f.model->appeared();
+        QVERIFY(!store.isWhole());
+        QCOMPARE(f.model->content(), TaskListModel::Content::Skeleton);
+        QCOMPARE(f.displayedNames(), QStringList());
+        QTRY_VERIFY(store.isWhole());
+        QTRY_COMPARE(f.displayedNames(), (QStringList {u"Copy"_s, u"Brief"_s, u"Archive"_s}));
+        QCOMPARE(f.model->content(), TaskListModel::Content::Rows);
+        QCOMPARE(f.model->durationsById().value(archiveId), 3600.0);
+    }
+
     void keystrokesCloseTogetherRebuildOnce()
     {
         TaskListFixture f;
