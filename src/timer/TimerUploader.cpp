@@ -17,6 +17,8 @@
 #include "timer/TimerLogging.h"
 #include "timer/TimerUploadPass.h"
 
+#include <QCoroSignal>
+
 #include <algorithm>
 #include <exception>
 
@@ -103,6 +105,13 @@ QCoro::Task<> TimerUploader::runUploadPass(int limit)
         co_return;
     const QPointer<TimerUploader> self(this);
     const SessionScope scope = m_core.sessionScope();
+    // A pass reads every pending entry and tombstone: while a launch still reads the rest of the
+    // store in, it waits for it here rather than holding the main thread in the first read.
+    if (ModelContext &store = m_core.modelContext(); !store.isWhole()) {
+        co_await qCoro(&store, &ModelContext::becameWhole);
+        if (!self || !scopeStillCurrent(scope, u"the upload pass"_s))
+            co_return;
+    }
     const bool deletesChanged = co_await retryRemoteDeletes();
     if (!self || !scopeStillCurrent(scope, u"the upload pass"_s))
         co_return;
