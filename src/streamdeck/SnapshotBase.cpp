@@ -80,7 +80,9 @@ std::vector<TimeEntry *> fetchSnapshotEntries(const ModelContext &context, const
     descriptor.predicate
         = [fromMs](const TimeEntry &entry) { return entry.startedAt().toMSecsSinceEpoch() >= fromMs; };
     descriptor.sortBy = {SortDescriptor<TimeEntry>::by(&TimeEntry::startedAt, SortOrder::Reverse)};
-    return context.fetch(descriptor);
+    // A launch reads entries this recent before the rest: the snapshot need not wait for those.
+    const std::optional<qint64> held = context.recentSince(TimeEntry::entity());
+    return held && fromMs >= *held ? context.fetchLoaded(descriptor) : context.fetch(descriptor);
 }
 
 } // namespace

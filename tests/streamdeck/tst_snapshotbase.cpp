@@ -174,6 +174,42 @@ private Q_SLOTS:
         QCOMPARE(base.weekStartDay, qint64(weekStartDay));
     }
 
+    // A launch reads the older entries after its first screen. The periods reach back to the start
+    // of the previous month, which the first phase holds: the snapshot sums them without taking the
+    // rest in (that would hold the main thread until the reading thread is done), to the same figures.
+    void aLaunchsSnapshotSumsWhatTheFirstPhaseHolds()
+    {
+        TimerFixture fixture;
+        fixture.openStore(true);
+        addEntry(fixture, berlinTime(3, 4, 8), 30);
+        addEntry(fixture, berlinTime(3, 2, 9), 20);
+        addEntry(fixture, berlinTime(2, 2, 9), 15);
+        // Finished long ago with its duration: read with the rest.
+        const QDateTime old = QDateTime(QDate(2025, 10, 1), QTime(9, 0), berlin).toUTC();
+        fixture.context().insert(TimeEntry::make({.startedAt = old,
+            .endedAt = old.addSecs(3600),
+            .durationSeconds = 3600.0,
+            .userId = me,
+            .workspaceId = here}));
+        fixture.context().save(u"test entries"_s);
+        fixture.quit();
+        fixture.openStoreAsALaunch();
+        SnapshotBaseRequest request;
+        request.userId = me;
+        request.workspaceId = here;
+        request.now = TimerFixture::startTime();
+        request.zone = berlin;
+        const auto figures = [](const SnapshotBase &base) {
+            return QList<double> {base.today.base, base.today.previous, base.week.base, base.week.previous,
+                base.month.base, base.month.previous};
+        };
+        const QList<double> early = figures(buildSnapshotBase(fixture.context(), {}, request));
+        QVERIFY(!fixture.context().isWhole());
+        fixture.context().ensureWhole();
+        QCOMPARE(early, figures(buildSnapshotBase(fixture.context(), {}, request)));
+        QCOMPARE(early, (QList<double> {1800, 0, 3000, 0, 3000, 900}));
+    }
+
     void runningEntryDelta_data()
     {
         QTest::addColumn<QDateTime>("startedAt");
