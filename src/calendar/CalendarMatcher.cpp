@@ -14,6 +14,7 @@
 
 #include <QCoro/QCoroFuture>
 
+#include <optional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -40,6 +41,7 @@ void addClientFields(QList<CalendarMatchRawField> &fields, const Client *client)
 struct BuiltIndexes {
     CalendarMatchIndex tasks;
     CalendarMatchIndex projects;
+    QByteArray digest;
 };
 
 } // namespace
@@ -135,46 +137,54 @@ void CalendarMatcher::refreshCalendarMatchIndex()
 {
     if (!std::exchange(m_sourcesStale, false))
         return;
-    QList<CalendarMatchSource> tasks = taskSources(tasksByLastUsed());
-    QList<CalendarMatchSource> projects = projectSources(projectsByName());
-    QByteArray digest = sourcesDigest(tasks, projects);
-    if (digest == m_sourcesDigest)
-        return;
-    cancelIndexBuild();
-    m_sourcesDigest = std::move(digest);
-    m_buildTaskSources = std::move(tasks);
-    m_buildProjectSources = std::move(projects);
+    // A build of older sources gives way to this one.
+    stopIndexBuild();
+    m_buildTaskSources = taskSources(tasksByLastUsed());
+    m_buildProjectSources = projectSources(projectsByName());
     // The body captures nothing: it takes the sources from the owner it holds, and only those
-    // cross to the pool thread; no model object leaves this one.
+    // cross to the pool thread; no model object leaves this one. The digest is made there too: it
+    // reads every text again.
     m_indexBuild = BackgroundTask::start(
         this, [](QPointer<CalendarMatcher> self, CancellationToken token) -> QCoro::Task<> {
             const QList<CalendarMatchSource> taskCopy = std::exchange(self->m_buildTaskSources, {});
             const QList<CalendarMatchSource> projectCopy = std::exchange(self->m_buildProjectSources, {});
+            const QByteArray held = self->m_sourcesDigest;
             // Named, not a temporary inside the co_await: g++ 12 destroys such temporaries twice.
-            QFuture<BuiltIndexes> future = QtConcurrent::run([taskCopy, projectCopy] {
-                QThread::currentThread()->setPriority(QThread::LowPriority);
-                return BuiltIndexes {buildCalendarMatchIndex(taskCopy), buildCalendarMatchIndex(projectCopy)};
-            });
-            BuiltIndexes built = co_await future;
-            if (!self || token.isCancelled())
+            QFuture<std::optional<BuiltIndexes>> future
+                = QtConcurrent::run([taskCopy, projectCopy, held]() -> std::optional<BuiltIndexes> {
+                      QThread::currentThread()->setPriority(QThread::LowPriority);
+                      QByteArray digest = sourcesDigest(taskCopy, projectCopy);
+                      if (digest == held)
+                          return std::nullopt;
+                      return BuiltIndexes {buildCalendarMatchIndex(taskCopy),
+                          buildCalendarMatchIndex(projectCopy), std::move(digest)};
+                  });
+            std::optional<BuiltIndexes> built = co_await future;
+            if (!self || token.isCancelled() || !built)
                 co_return;
-            self->m_taskFields = std::move(built.tasks);
-            self->m_projectFields = std::move(built.projects);
+            self->m_taskFields = std::move(built->tasks);
+            self->m_projectFields = std::move(built->projects);
+            self->m_sourcesDigest = std::move(built->digest);
             Q_EMIT self->indexChanged();
         });
 }
 
 void CalendarMatcher::cancelIndexBuild()
 {
-    if (m_indexBuild && !m_indexBuild->isFinished()) {
+    if (stopIndexBuild())
+        m_sourcesStale = true;
+}
+
+bool CalendarMatcher::stopIndexBuild()
+{
+    const bool stopped = m_indexBuild && !m_indexBuild->isFinished();
+    if (stopped) {
         m_indexBuild->cancel();
-        // The index stays on older sources: the next refresh must not find these equal.
-        m_sourcesDigest.clear();
         m_buildTaskSources.clear();
         m_buildProjectSources.clear();
-        m_sourcesStale = true;
     }
     m_indexBuild = nullptr;
+    return stopped;
 }
 
 bool CalendarMatcher::isBuildingIndex() const

@@ -60,12 +60,14 @@ private:
     std::vector<Project *> projectsByName() const;
     bool isTaskCandidate(const TaskItem &task) const;
     bool isProjectCandidate(const Project &project) const;
+    /// Stops a build in progress without marking the sources stale; answers whether one was.
+    bool stopIndexBuild();
 
     ModelContext &m_context;
     CalendarTaskCorrectionStore &m_corrections;
     std::optional<QUuid> m_workspaceId;
     std::optional<QUuid> m_userId;
-    /// What the index was last built from, as a digest: the sources themselves are every task's
+    /// What the index held was built from, as a digest: the sources themselves are every task's
     /// texts again, and they are needed only to build.
     QByteArray m_sourcesDigest;
     /// The sources of the build just started, until it takes them.
