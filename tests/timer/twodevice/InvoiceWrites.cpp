@@ -712,13 +712,30 @@ void TwoDeviceRun::settleInvoices(QList<SyncViolation> &violations)
     QSet<QUuid> billed;
     for (auto it = billedOn.cbegin(); it != billedOn.cend(); ++it)
         billed.insert(QUuid::fromString(it.key()));
-    // A combined line's row names none of its time: the device that made it knows what it bills.
+    // A combined line's row names none of its time: the device that made it knows what it bills. A
+    // fresh store of that device pulls the line again, naming none: what its copy last named stands
+    // with the line.
+    m_lineTime.removeIf([&standingLines](const auto &it) { return !standingLines.contains(it.key()); });
     for (int d = 0; d < SyncModel::devices; ++d) {
         for (const InvoiceLineItem *line : device(d).context().fetch<InvoiceLineItem>()) {
-            if (line->supabaseId() && standingLines.contains(*line->supabaseId())) {
-                for (const QUuid &id : line->billedTimeEntryIds())
-                    billed.insert(id);
-            }
+            const std::optional<QUuid> row = line->supabaseId();
+            if (!row || !standingLines.contains(*row))
+                continue;
+            for (const QUuid &id : line->billedTimeEntryIds())
+                billed.insert(id);
+            const auto known = m_lineTime.constFind(*row);
+            const bool sameCopy
+                = known != m_lineTime.cend() && known->device == d && known->localId == line->id();
+            const bool copyHeld = known != m_lineTime.cend()
+                && device(known->device).context().find<InvoiceLineItem>(known->localId);
+            if (sameCopy || (!copyHeld && !line->billedTimeEntryIds().isEmpty()))
+                m_lineTime.insert(*row, {d, line->id(), line->billedTimeEntryIds()});
+        }
+    }
+    for (const LineTime &line : std::as_const(m_lineTime)) {
+        if (!device(line.device).context().find<InvoiceLineItem>(line.localId)) {
+            for (const QUuid &id : line.entries)
+                billed.insert(id);
         }
     }
     m_model->setBilledOnStandingLines(std::move(billed));

@@ -370,6 +370,15 @@ private:
         QHash<QUuid, QJsonObject> chosen;
     };
     QHash<QUuid, DraftBilling> m_draftBilling;
+    /// Per line row that named time in its maker's copy at a quiet point: that copy (device, local id)
+    /// and the time it named. A fresh store of the maker pulls the line again, and a pulled combined
+    /// line names none of its time.
+    struct LineTime {
+        int device = 0;
+        QUuid localId;
+        QList<QUuid> entries;
+    };
+    QHash<QUuid, LineTime> m_lineTime;
     /// Entries whose billing a person set by hand: the invoice stream leaves them alone.
     QSet<QUuid> m_handBilled;
     std::vector<Meeting> m_meetings;
