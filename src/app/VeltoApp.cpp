@@ -84,6 +84,7 @@ const QString VeltoApp::degradedPersistenceText
 
 void VeltoApp::configureApplication()
 {
+    HeapRelease::configureProcess();
     QCoreApplication::setOrganizationName(u"fernlake"_s);
     QCoreApplication::setOrganizationDomain(u"fernlake.com"_s);
     QCoreApplication::setApplicationName(u"Velto"_s);

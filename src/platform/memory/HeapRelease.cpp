@@ -25,6 +25,19 @@ void HeapRelease::releaseNow()
 #endif
 }
 
+void HeapRelease::configureProcess()
+{
+#if defined(__GLIBC__)
+    // glibc raises both thresholds each time it frees a large block (up to 32 and 64 MB), and a
+    // worker thread's heap gives its free top back only past the trim threshold; a trim never
+    // touches it. The store's readers and the calendar index left megabytes free at their heaps'
+    // tops that way. Fixed, a block this large is mapped on its own and unmapped when freed.
+    constexpr int threshold = 256 * 1024;
+    mallopt(M_MMAP_THRESHOLD, threshold);
+    mallopt(M_TRIM_THRESHOLD, threshold);
+#endif
+}
+
 void HeapRelease::release()
 {
     releaseNow();

@@ -22,6 +22,10 @@ public:
     /// Hands the free pages back now. Only glibc's allocator keeps them: elsewhere nothing to do.
     static void releaseNow();
 
+    /// Sets the process's allocator so that what a worker thread freed can go back to the system.
+    /// Called once at the start. Only glibc's allocator needs it.
+    static void configureProcess();
+
 Q_SIGNALS:
     void released();
 
