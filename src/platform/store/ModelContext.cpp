@@ -86,6 +86,15 @@ constexpr qint64 rowsReadApart = 20000;
 /// Rows of one piece: small enough that the two readers end close together.
 constexpr qint64 rowsPerPiece = 8000;
 
+/// A connection of its own for a load's reader thread. It reads each page once, so a few pages of
+/// cache do: SQLite's default 2 MiB, allocated page by page among the objects the thread makes and
+/// freed at the close, stayed resident as holes the heap cannot give back (about 2 MB a reader).
+void openReader(SqliteConnection &connection, const QString &path)
+{
+    connection.open(path, SqliteConnection::Mode::ReadOnly);
+    connection.exec(u"PRAGMA cache_size = 64"_s, StoreError::Kind::CannotOpen);
+}
+
 qint64 scalar(SqliteConnection &db, const QString &sql)
 {
     SqliteStatement statement = db.prepare(sql, StoreError::Kind::CannotOpen);
@@ -241,7 +250,7 @@ void ModelContext::load(bool phased)
     phase->reader = std::thread([this, phase] {
         try {
             SqliteConnection connection;
-            connection.open(m_container->configuration().path, SqliteConnection::Mode::ReadOnly);
+            openReader(connection, m_container->configuration().path);
             readLater(connection, *phase);
             linkLater(*phase);
         } catch (...) {
@@ -312,7 +321,7 @@ void ModelContext::readPieces(
         reader = std::thread([&] {
             try {
                 SqliteConnection second;
-                second.open(m_container->configuration().path, SqliteConnection::Mode::ReadOnly);
+                openReader(second, m_container->configuration().path);
                 readAll(second);
             } catch (...) {
                 secondFailure = std::current_exception();
