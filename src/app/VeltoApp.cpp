@@ -617,6 +617,8 @@ void VeltoApp::releaseHeapAfterBursts(ModelContext &context)
     m_heapRelease->request();
     connect(this, &VeltoApp::initialSessionRestoreCompletedChanged, m_heapRelease, &HeapRelease::request);
     connect(&StoreBulks::of(context), &StoreBulks::settled, m_heapRelease, &HeapRelease::request);
+    // The rest of a launch's store came in after the first screen: its readers' buffers are freed.
+    connect(&context, &ModelContext::becameWhole, m_heapRelease, &HeapRelease::request);
     // The screen left goes with its rows and caches.
     MainWindowNavigation *navigation
         = static_cast<MainWindowModel *>(m_composition->mainWindowModel())->navigation();
