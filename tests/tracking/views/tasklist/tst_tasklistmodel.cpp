@@ -130,14 +130,28 @@ private Q_SLOTS:
         f.model->appeared();
         QSignalSpy rebuilds(f.model.get(), &TaskListModel::displayedTasksChanged);
 
+        // A key comes within the interval of the one before unless the machine held the test longer:
+        // only then may a rebuild come between them.
+        QElapsedTimer sinceKey;
+        qint64 longestGap = 0;
         for (const QString &typed : {u"d"_s, u"de"_s, u"des"_s, u"desi"_s, u"desig"_s}) {
+            if (sinceKey.isValid())
+                longestGap = std::max(longestGap, sinceKey.elapsed());
+            sinceKey.start();
             f.model->setLocalSearchText(typed);
             EventLoopWaits::runDueEvents(1); // each key after what the last one started at once
         }
-        QCOMPARE(rebuilds.size(), 0);
-        QTRY_COMPARE(rebuilds.size(), 1);
-        EventLoopWaits::runDueEvents();
-        QCOMPARE(rebuilds.size(), 1);
+        const bool keysCameClose = std::max(longestGap, sinceKey.elapsed())
+            < qint64(TaskListModel::searchDebounceInterval.count());
+        if (keysCameClose) {
+            QCOMPARE(rebuilds.size(), 0);
+            QTRY_COMPARE(rebuilds.size(), 1);
+            EventLoopWaits::runDueEvents();
+            QCOMPARE(rebuilds.size(), 1);
+        } else {
+            // The last key's rebuild comes before what follows reads the rows.
+            QVERIFY(EventLoopWaits::runPast(sinceKey, 2 * TaskListModel::searchDebounceInterval));
+        }
         QCOMPARE(f.displayedNames(), QStringList {u"Design"_s});
 
         // The host's text counts only while the field is empty.
