@@ -222,7 +222,6 @@ bool TwoDeviceRun::payOnScreen(int d)
     // Paid off: the sheet marked the invoice's time paid.
     if (const Invoice *after = device(d).context().find<Invoice>(invoiceId);
         after && after->status() == u"paid"_s) {
-        learnMarkedPaid(d, billed, before);
         learnPaidOnADeletedInvoice(d, after->supabaseId(), billed);
     }
     log(d,
@@ -244,7 +243,6 @@ void TwoDeviceRun::markPaidOnScreen(int d)
     awaitBlocking(screen.model.changeStatus(InvoiceStatus::Paid));
     learnBilling(d, before);
     if (screen.model.updateError().isEmpty()) {
-        learnMarkedPaid(d, billed, before);
         learnPaidOnADeletedInvoice(d, row, billed);
     }
     log(d,

@@ -262,31 +262,6 @@ void TwoDeviceRun::giveUpCombinedLinesGone(int d, const QHash<QUuid, QList<QUuid
     }
 }
 
-void TwoDeviceRun::learnMarkedPaid(int d, const QList<QUuid> &ids, const QMap<QUuid, QJsonObject> &before)
-{
-    // Marking an invoice's time paid writes the mark on the server even where this device showed it
-    // paid already: a change made now, later than one another device made offline before.
-    if (!device(d).isOnline() || ids.isEmpty())
-        return;
-    const QHash<QUuid, QString> billing = serverBilling(ids);
-    const QMap<QUuid, QJsonObject> after = entriesSeen(d);
-    for (auto it = billing.cbegin(); it != billing.cend(); ++it) {
-        const QUuid id = it.key();
-        SyncModel::Record *record = m_model->entry(id);
-        if (!record || !before.contains(id) || it.value() != u"paid"_s)
-            continue;
-        // A field the mark changed here is the change learnBilling recorded: the person made it once,
-        // showing what `before` shows, and a second record would take the other device's unseen
-        // value that happens to equal it for one this device had seen.
-        for (const auto &[field, value] : {std::pair {u"billing_status"_s, QJsonValue(u"paid"_s)},
-                 std::pair {u"is_billable"_s, QJsonValue(true)}}) {
-            const QJsonValue now = after.value(id).value(field);
-            if (now.isUndefined() || now == before.value(id).value(field))
-                m_model->write(*record, d, field, value, before.value(id));
-        }
-    }
-}
-
 void TwoDeviceRun::learnFreed(int d, const QList<QUuid> &ids, const QMap<QUuid, QJsonObject> &before)
 {
     // The person freed the time as they deleted the invoice or its line, whenever the server hears;
@@ -464,7 +439,6 @@ void TwoDeviceRun::payInvoice(int d)
         return log(d, u"records a payment of %1, kept here: %2"_s.arg(name, QString::fromUtf8(error.what())));
     }
     learnBilling(d, before);
-    learnMarkedPaid(d, billed, before);
     learnPaidOnADeletedInvoice(d, row, billed);
     log(d, u"records a payment of %1 and marks its time paid"_s.arg(name));
 }

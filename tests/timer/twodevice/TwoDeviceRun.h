@@ -200,8 +200,6 @@ private:
     void giveUpCombinedLinesGone(int d, const QHash<QUuid, QList<QUuid>> &freedLater);
     /// Time `d` freed now by deleting the invoice or line that billed it.
     void learnFreed(int d, const QList<QUuid> &ids, const QMap<QUuid, QJsonObject> &before);
-    /// The marks an invoice's payment wrote on the server for `ids`, as changes of `d` made now.
-    void learnMarkedPaid(int d, const QList<QUuid> &ids, const QMap<QUuid, QJsonObject> &before);
     /// A payment of an invoice the other device deleted and the server has not heard of yet: the delete
     /// stands once it arrives, and frees the invoice's time, the payment's marks with it.
     void learnPaidOnADeletedInvoice(int d, const std::optional<QUuid> &row, const QList<QUuid> &ids);
