@@ -454,6 +454,53 @@ private Q_SLOTS:
         QCOMPARE(invoices->pendingCount(), 0);
     }
 
+    void aDraftDeletedOfflineLeavesTimeAnotherInvoiceBills_data()
+    {
+        QTest::addColumn<bool>("combine");
+        QTest::newRow("billed on a line of its own") << false;
+        QTest::newRow("billed on a combined line") << true;
+    }
+
+    // The desk bills the time on an invoice that goes up; a minute later the laptop, offline and
+    // unaware, drafts the same time and deletes that draft before it was ever written. Back online,
+    // the time is still billed by the desk's invoice, whose line stands: deleting a draft frees only
+    // what that draft billed, never time another invoice bills.
+    void aDraftDeletedOfflineLeavesTimeAnotherInvoiceBills()
+    {
+        QFETCH(bool, combine);
+        const QUuid id = uploadedEntry(1)->id();
+        const QUuid other = uploadedEntry(3)->id();
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        ProxiedDevice &laptop = *laptopDevice;
+        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
+        laptop.proxy.pause();
+
+        auto deskInvoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        Invoice *billing = invoiceOn(*m_desk, {id, other}, {}, combine);
+        awaitBlocking(deskInvoices->pushLocalInvoice(*billing));
+        QVERIFY(billing->supabaseId());
+        const QUuid row = *billing->supabaseId();
+        QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"invoiced"_s);
+
+        pass(60, {m_desk.get(), &laptop});
+        Invoice *draft = invoiceOn(laptop, {id}, u"L-"_s, false, laptop.f.clock.now());
+        QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Invoiced);
+        pass(60, {m_desk.get(), &laptop});
+        awaitBlocking(laptopInvoices->deleteInvoice(*draft));
+        QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Unbilled);
+
+        pass(60, {m_desk.get(), &laptop});
+        laptop.proxy.resume();
+        awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+        awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        const QJsonObject held = serverRow(id);
+        QCOMPARE(held.value(u"billing_status"_s).toString(), u"invoiced"_s);
+        QCOMPARE(QUuid(held.value(u"invoice_id"_s).toString()), row);
+        QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Invoiced);
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        QCOMPARE(m_desk->stored(id)->billingStatus(), BillingStatus::Invoiced);
+    }
+
     // The desk's invoice went up billing the time; its store was then put back from a backup taken
     // before that upload, and meanwhile the laptop unbilled the time on the server. The restored
     // invoice goes up again with its line: the time is billed on it again, never left unbilled under it.
