@@ -86,6 +86,30 @@ int markEntries(
     return changed;
 }
 
+void freeUnwritten(ModelContext &context, const QList<QUuid> &entryIds, const QDateTime &now)
+{
+    const QString invoiced = rawValue(BillingStatus::Invoiced);
+    const QString unbilled = rawValue(BillingStatus::Unbilled);
+    QList<QUuid> dated;
+    for (const QUuid &id : entryIds) {
+        TimeEntry *entry = context.find<TimeEntry>(id);
+        if (!entry)
+            continue;
+        // An upload without an answer may have taken the draft's billing to the server.
+        const bool sentUnanswered = !entry->lostUpload().isEmpty()
+            && ServerBase::fromText(entry->lostUpload()).value(billingStatusKey) == QJsonValue(invoiced);
+        const bool unsent = entry->needsSync() && !sentUnanswered && entry->billingStatusRaw() == invoiced
+            && FieldChangeTimes::localTime(entry->fieldChangeTimes(), billingStatusKey, QJsonValue(invoiced));
+        if (!unsent || agreedBilling(*entry) != unbilled) {
+            dated.append(id);
+            continue;
+        }
+        entry->setBillingStatus(BillingStatus::Unbilled);
+        entry->setFieldChangeTimes(FieldChangeTimes::without(entry->fieldChangeTimes(), {billingStatusKey}));
+    }
+    markEntries(context, dated, BillingStatus::Unbilled, now);
+}
+
 QDateTime paidHere(const Invoice &invoice)
 {
     QDateTime at;

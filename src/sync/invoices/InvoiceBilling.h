@@ -27,6 +27,13 @@ namespace InvoiceBilling {
 int markEntries(
     ModelContext &context, const QList<QUuid> &entryIds, BillingStatus status, const QDateTime &now);
 
+/// Frees the time of an invoice or line deleted before it was ever written. Time whose invoiced state
+/// went no further than this device (chosen here, not sent, no upload of it without an answer) and
+/// that this device agreed on as unbilled goes back to that agreement, undated: the deleted draft
+/// billed nothing anyone heard of, so what the server holds of the time since (another invoice's
+/// billing) stands. Other time becomes unbilled as markEntries does. Does not save.
+void freeUnwritten(ModelContext &context, const QList<QUuid> &entryIds, const QDateTime &now);
+
 /// An entry's billing state as its server row holds it, and when it was last chosen there.
 struct ServerBilling {
     QString status;

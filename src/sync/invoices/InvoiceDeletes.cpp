@@ -133,7 +133,7 @@ QCoro::Task<> InvoiceSyncService::deleteInvoice(Invoice &invoice)
         co_return;
     if (!rowId) {
         m_context.remove(current);
-        InvoiceBilling::markEntries(m_context, billed, BillingStatus::Unbilled, now());
+        InvoiceBilling::freeUnwritten(m_context, billed, now());
         m_context.save(u"deleteInvoice"_s);
         invoiceLog() << "✅ deleteInvoice — invoice deleted locally";
         co_await uploadEntries();
@@ -345,7 +345,7 @@ QCoro::Task<> InvoiceSyncService::removeLineItem(InvoiceLineItem &line)
         = line.invoice() ? line.invoice()->workspaceId() : m_scope.workspaceId();
     if (!rowId) {
         m_context.remove(&line);
-        InvoiceBilling::markEntries(m_context, billed, BillingStatus::Unbilled, now());
+        InvoiceBilling::freeUnwritten(m_context, billed, now());
         m_context.save(u"removeLineItem"_s);
         invoiceLog() << "✅ removeLineItem — line item deleted locally";
         co_await uploadEntries();

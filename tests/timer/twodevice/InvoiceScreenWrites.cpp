@@ -292,11 +292,14 @@ void TwoDeviceRun::deleteOnScreen(int d)
     InvoiceScreen screen(device(d), invoice->id(), m_scope.workspaceId);
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
     const QList<QUuid> billed = freedByDeleting(d, *invoice);
+    const QUuid localId = invoice->id();
     awaitBlocking(screen.model.performDelete());
     learnBilling(d, before);
     if (!screen.model.deleted())
         return log(d, u"cannot delete invoice %1 on its screen: %2"_s.arg(name, screen.model.updateError()));
     learnFreed(d, billed, before);
+    if (!row)
+        withdrawUnsentDraft(d, localId, before);
     if (row)
         learnInvoiceDeleted(d, *row, billed);
     log(d, u"deletes invoice %1 on its screen"_s.arg(name));

@@ -81,6 +81,54 @@ void TwoDeviceRun::learnBilling(int d, const QMap<QUuid, QJsonObject> &before)
     }
 }
 
+void TwoDeviceRun::withdrawUnsentDraft(int d, const QUuid &invoiceId, const QMap<QUuid, QJsonObject> &before)
+{
+    const auto draft = m_draftBilling.constFind(invoiceId);
+    if (draft == m_draftBilling.cend() || draft->device != d
+        || draft->offlineSince != device(d).timesOnline())
+        return;
+    const size_t here = size_t(d);
+    const size_t other = size_t(1 - d);
+    QStringList withdrawn;
+    for (auto it = draft->records.cbegin(); it != draft->records.cend(); ++it) {
+        SyncModel::Record *record = m_model->entry(it.key());
+        const SyncModel::Record &was = it.value();
+        // Billed by the draft alone, on a billing agreed on before: anything else is freed as before.
+        if (!record || before.value(it.key()).value(u"billing_status"_s) != QJsonValue(u"invoiced"_s)
+            || was.writes[here].contains(u"billing_status"_s))
+            continue;
+        for (const QString &field : {u"billing_status"_s, u"is_billable"_s}) {
+            if (was.writes[here].contains(field))
+                record->writes[here].insert(field, was.writes[here].value(field));
+            else
+                record->writes[here].remove(field);
+            if (was.written[here].contains(field))
+                record->written[here].insert(field, was.written[here].value(field));
+            else
+                record->written[here].remove(field);
+            if (was.writtenAt[here].contains(field))
+                record->writtenAt[here].insert(field, was.writtenAt[here].value(field));
+            else
+                record->writtenAt[here].remove(field);
+            if (was.heldBefore[here].contains(field))
+                record->heldBefore[here].insert(field, was.heldBefore[here].value(field));
+            else
+                record->heldBefore[here].remove(field);
+            // A change of the other device the draft's took for seen stands again.
+            if (record->superseded[other].contains(field) && !was.superseded[other].contains(field)) {
+                const QJsonValue taken = record->superseded[other].take(field);
+                if (!record->writes[other].contains(field))
+                    record->writes[other].insert(field, taken);
+            }
+        }
+        record->freedByDelete[here] = was.freedByDelete[here];
+        withdrawn.append(record->label);
+    }
+    if (!withdrawn.isEmpty())
+        log(d,
+            u"gives up the billing of %1, drafted offline and deleted unsent"_s.arg(withdrawn.join(u", "_s)));
+}
+
 QList<QUuid> TwoDeviceRun::billedBy(const Invoice &invoice)
 {
     QList<QUuid> ids;
@@ -359,6 +407,11 @@ void TwoDeviceRun::draftInvoice(int d, bool readFirst)
         }
     }
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
+    QHash<QUuid, SyncModel::Record> records;
+    for (const QUuid &id : std::as_const(draft.timeEntryIds)) {
+        if (const SyncModel::Record *record = m_model->entry(id))
+            records.insert(id, *record);
+    }
     Invoice *invoice = nullptr;
     try {
         invoice = NewInvoiceSave::save(context, device(d).fixture().settings, draft, deviceNow(d));
@@ -369,6 +422,9 @@ void TwoDeviceRun::draftInvoice(int d, bool readFirst)
     const QMap<QUuid, QJsonObject> after = entriesSeen(d);
     DraftBilling &chosen = m_draftBilling[invoice->id()];
     chosen.device = d;
+    chosen.records = std::move(records);
+    if (!device(d).isOnline())
+        chosen.offlineSince = device(d).timesOnline();
     for (const QUuid &id : std::as_const(draft.timeEntryIds)) {
         QJsonObject fields;
         for (const QString &field : {u"billing_status"_s, u"is_billable"_s}) {
@@ -488,6 +544,7 @@ void TwoDeviceRun::deleteInvoice(int d)
     const QString name = invoiceLabel(row.value_or(invoice->id()));
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
     const QList<QUuid> billed = freedByDeleting(d, *invoice);
+    const QUuid localId = invoice->id();
     try {
         awaitBlocking(device(d).invoices().deleteInvoice(*invoice));
     } catch (const std::exception &error) {
@@ -495,6 +552,8 @@ void TwoDeviceRun::deleteInvoice(int d)
     }
     learnBilling(d, before);
     learnFreed(d, billed, before);
+    if (!row)
+        withdrawUnsentDraft(d, localId, before);
     if (row)
         learnInvoiceDeleted(d, *row, billed);
     log(d, u"deletes invoice %1"_s.arg(name));

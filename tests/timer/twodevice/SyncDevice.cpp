@@ -245,6 +245,8 @@ void SyncDevice::setOnline(bool online)
     if (m_proxy.isOnline() == online)
         return;
     m_proxy.setOnline(online);
+    if (online)
+        ++m_timesOnline;
     if (m_network)
         m_network->report(online);
 }

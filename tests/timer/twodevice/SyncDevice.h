@@ -54,6 +54,8 @@ public:
     /// Offline refuses and cuts every connection and tells the services the path is gone.
     void setOnline(bool online);
     bool isOnline() const { return m_proxy.isOnline(); }
+    /// How many times the device came online: a change made offline went nowhere while it stays.
+    int timesOnline() const { return m_timesOnline; }
     /// Cuts the realtime websocket only; the network stays up.
     void dropRealtime() { m_proxy.dropWebSockets(); }
     /// The answer to the next write to `fragment` is lost after the server acted on it; with
@@ -142,5 +144,6 @@ private:
     std::unique_ptr<AuthController> m_auth;
     ErrorReporting m_reporting;
     std::unique_ptr<TimeEntryRescue> m_rescue;
+    int m_timesOnline = 0;
     TimerEngine *m_engine = nullptr;
 };

@@ -200,6 +200,10 @@ private:
     void giveUpCombinedLinesGone(int d, const QHash<QUuid, QList<QUuid>> &freedLater);
     /// Time `d` freed now by deleting the invoice or line that billed it.
     void learnFreed(int d, const QList<QUuid> &ids, const QMap<QUuid, QJsonObject> &before);
+    /// A draft made offline and deleted before the device came online again billed nothing anyone
+    /// heard of: the billing it chose and the freeing of its delete go, and the entries keep what the
+    /// model held of them before the draft. `before` is the device's view just before the delete.
+    void withdrawUnsentDraft(int d, const QUuid &invoiceId, const QMap<QUuid, QJsonObject> &before);
     /// A payment of an invoice the other device deleted and the server has not heard of yet: the delete
     /// stands once it arrives, and frees the invoice's time, the payment's marks with it.
     void learnPaidOnADeletedInvoice(int d, const std::optional<QUuid> &row, const QList<QUuid> &ids);
@@ -366,6 +370,11 @@ private:
     struct DraftBilling {
         int device = 0;
         QHash<QUuid, QJsonObject> chosen;
+        /// Drafted offline: the device's count of coming online then (its billing went nowhere while
+        /// that holds); none when drafted online.
+        std::optional<int> offlineSince;
+        /// The model's record of each entry before the draft.
+        QHash<QUuid, SyncModel::Record> records;
     };
     QHash<QUuid, DraftBilling> m_draftBilling;
     /// Per line row that named time in its maker's copy at a quiet point: that copy (device, local id)
