@@ -98,22 +98,16 @@ void TwoDeviceRun::withdrawUnsentDraft(int d, const QUuid &invoiceId, const QMap
             || was.writes[here].contains(u"billing_status"_s))
             continue;
         for (const QString &field : {u"billing_status"_s, u"is_billable"_s}) {
-            if (was.writes[here].contains(field))
-                record->writes[here].insert(field, was.writes[here].value(field));
-            else
-                record->writes[here].remove(field);
-            if (was.written[here].contains(field))
-                record->written[here].insert(field, was.written[here].value(field));
-            else
-                record->written[here].remove(field);
-            if (was.writtenAt[here].contains(field))
-                record->writtenAt[here].insert(field, was.writtenAt[here].value(field));
-            else
-                record->writtenAt[here].remove(field);
-            if (was.heldBefore[here].contains(field))
-                record->heldBefore[here].insert(field, was.heldBefore[here].value(field));
-            else
-                record->heldBefore[here].remove(field);
+            const auto restore = [&field](auto &to, const auto &from) {
+                if (from.contains(field))
+                    to.insert(field, from.value(field));
+                else
+                    to.remove(field);
+            };
+            restore(record->writes[here], was.writes[here]);
+            restore(record->written[here], was.written[here]);
+            restore(record->writtenAt[here], was.writtenAt[here]);
+            restore(record->heldBefore[here], was.heldBefore[here]);
             // A change of the other device the draft's took for seen stands again.
             if (record->superseded[other].contains(field) && !was.superseded[other].contains(field)) {
                 const QJsonValue taken = record->superseded[other].take(field);
