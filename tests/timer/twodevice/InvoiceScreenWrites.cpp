@@ -291,13 +291,15 @@ void TwoDeviceRun::deleteOnScreen(int d)
     const QString name = invoiceLabel(row.value_or(invoice->id()));
     InvoiceScreen screen(device(d), invoice->id(), m_scope.workspaceId);
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
-    const QList<QUuid> billed = freedByDeleting(d, *invoice);
+    QList<CombinedLineGone> elsewhere;
+    const QList<QUuid> billed = freedByDeleting(d, *invoice, elsewhere);
     const QUuid localId = invoice->id();
     awaitBlocking(screen.model.performDelete());
     learnBilling(d, before);
     if (!screen.model.deleted())
         return log(d, u"cannot delete invoice %1 on its screen: %2"_s.arg(name, screen.model.updateError()));
     learnFreed(d, billed, before);
+    m_combinedLinesGone.append(elsewhere);
     if (!row)
         withdrawUnsentDraft(d, localId, before);
     if (row)

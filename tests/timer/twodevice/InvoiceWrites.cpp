@@ -16,6 +16,7 @@
 #include "models/InvoiceLineItem.h"
 #include "models/InvoicePayment.h"
 #include "models/SyncTombstone.h"
+#include "models/TimeEntry.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/UuidText.h"
 #include "sync/invoices/InvoiceMerge.h"
@@ -168,30 +169,69 @@ QList<QUuid> TwoDeviceRun::billedWithServer(const Invoice &invoice)
     return ids;
 }
 
-QList<QUuid> TwoDeviceRun::freedByDeleting(int d, const Invoice &invoice)
+QList<QUuid> TwoDeviceRun::freedByDeleting(int d, const Invoice &invoice, QList<CombinedLineGone> &elsewhere)
 {
     QList<QUuid> ids = billedWithServer(invoice);
     const std::optional<QUuid> row = invoice.supabaseId();
     for (int other = 0; row && other < SyncModel::devices; ++other) {
         if (other == d || !device(other).isLaunched())
             continue;
-        for (const Invoice *copy : heldInvoices(device(other).context())) {
+        ModelContext &context = device(other).context();
+        for (const Invoice *copy : heldInvoices(context)) {
+            if (copy->supabaseId() != row)
+                continue;
             bool unwritten = false;
             for (const InvoiceLineItem *line : copy->lineItems())
                 unwritten = unwritten || line->needsSync();
-            if (copy->supabaseId() != row || !unwritten)
-                continue;
             // Time a line of another invoice there bills stays billed.
-            QSet<QUuid> elsewhere;
-            for (const InvoiceLineItem *line : device(other).context().fetch<InvoiceLineItem>()) {
+            QSet<QUuid> billedThere;
+            for (const InvoiceLineItem *line : context.fetch<InvoiceLineItem>()) {
                 if (line->invoice() && line->invoice() != copy) {
                     for (const QUuid &id : line->billedTimeEntryIds())
-                        elsewhere.insert(id);
+                        billedThere.insert(id);
                 }
             }
-            for (const QUuid &id : billedBy(*copy)) {
-                if (!ids.contains(id) && !elsewhere.contains(id))
+            if (unwritten) {
+                for (const QUuid &id : billedBy(*copy)) {
+                    if (!ids.contains(id) && !billedThere.contains(id))
+                        ids.append(id);
+                }
+                continue;
+            }
+            // A written combined line names its time only there and through the entries' rows; a row
+            // that names no invoice is freed by its maker all the same as it follows the delete.
+            for (const InvoiceLineItem *line : copy->lineItems()) {
+                QList<PostgrestValue> values;
+                for (const QUuid &id : line->billedTimeEntryIds()) {
+                    const TimeEntry *entry = context.find<TimeEntry>(id);
+                    if (!ids.contains(id) && !billedThere.contains(id) && entry
+                        && (entry->billingStatus() == BillingStatus::Invoiced
+                            || entry->billingStatus() == BillingStatus::Paid))
+                        values.append(PostgrestValue(id));
+                }
+                if (!line->supabaseId() || line->timeEntrySupabaseId() || values.isEmpty())
+                    continue;
+                const QJsonArray rows = awaitBlocking(m_observer->from(u"time_entries"_s)
+                                                          .select(u"id,billing_status,invoice_id"_s)
+                                                          .in(u"id"_s, values)
+                                                          .executeArray());
+                CombinedLineGone gone {.maker = other,
+                    .remover = d,
+                    .lineRow = *line->supabaseId(),
+                    .invoiceRow = *row,
+                    .rowsUnnamed = true};
+                for (const QJsonValue &value : rows) {
+                    const QJsonObject entryRow = value.toObject();
+                    const QString status = entryRow.value(u"billing_status"_s).toString();
+                    if (!entryRow.value(u"invoice_id"_s).isNull()
+                        || (status != u"invoiced"_s && status != u"paid"_s))
+                        continue;
+                    const QUuid id = QUuid::fromString(entryRow.value(u"id"_s).toString());
+                    gone.entryIds.append(id);
                     ids.append(id);
+                }
+                if (!gone.entryIds.isEmpty())
+                    elsewhere.append(gone);
             }
         }
     }
@@ -280,9 +320,11 @@ void TwoDeviceRun::giveUpCombinedLinesGone(int d, const QHash<QUuid, QList<QUuid
             const QJsonObject row = value.toObject();
             const QUuid id = QUuid::fromString(row.value(u"id"_s).toString());
             const QJsonValue status = row.value(u"billing_status"_s);
+            const bool named = it->rowsUnnamed
+                ? row.value(u"invoice_id"_s).isNull()
+                : QUuid::fromString(row.value(u"invoice_id"_s).toString()) == it->invoiceRow;
             const bool stillBilled
-                = QUuid::fromString(row.value(u"invoice_id"_s).toString()) == it->invoiceRow
-                && (status == QJsonValue(u"invoiced"_s) || status == QJsonValue(u"paid"_s));
+                = named && (status == QJsonValue(u"invoiced"_s) || status == QJsonValue(u"paid"_s));
             if (!stillBilled || freedLater.value(it->lineRow).contains(id)) {
                 kept.append(id);
                 continue;
@@ -537,7 +579,8 @@ void TwoDeviceRun::deleteInvoice(int d)
     const std::optional<QUuid> row = invoice->supabaseId();
     const QString name = invoiceLabel(row.value_or(invoice->id()));
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
-    const QList<QUuid> billed = freedByDeleting(d, *invoice);
+    QList<CombinedLineGone> elsewhere;
+    const QList<QUuid> billed = freedByDeleting(d, *invoice, elsewhere);
     const QUuid localId = invoice->id();
     try {
         awaitBlocking(device(d).invoices().deleteInvoice(*invoice));
@@ -546,6 +589,7 @@ void TwoDeviceRun::deleteInvoice(int d)
     }
     learnBilling(d, before);
     learnFreed(d, billed, before);
+    m_combinedLinesGone.append(elsewhere);
     if (!row)
         withdrawUnsentDraft(d, localId, before);
     if (row)

@@ -172,10 +172,6 @@ private:
     /// Those and the time the server holds as billed on the invoice's row, which a line pulled from
     /// another device may bill without naming it (a combined line).
     QList<QUuid> billedWithServer(const Invoice &invoice);
-    /// Those and the time another device's copy bills whose first upload stopped before its lines:
-    /// the server has no billing of that time on the row, and that device frees it as it follows
-    /// the delete.
-    QList<QUuid> freedByDeleting(int d, const Invoice &invoice);
     /// The billing status the server holds for each of these entries it has.
     QHash<QUuid, QString> serverBilling(const QList<QUuid> &ids);
     /// A combined line made on `maker` and removed on the other device since the last quiet point:
@@ -186,7 +182,15 @@ private:
         QUuid lineRow;
         QUuid invoiceRow;
         QList<QUuid> entryIds;
+        /// Its invoice deleted, and the time's rows name no invoice: brought back by a change made
+        /// after a delete of the entry, they lost the invoice's id.
+        bool rowsUnnamed = false;
     };
+    /// Those and the time another device's copy bills whose first upload stopped before its lines:
+    /// the server has no billing of that time on the row, and that device frees it as it follows
+    /// the delete. So does the maker of a combined line for time whose row names no invoice (put
+    /// in `elsewhere`).
+    QList<QUuid> freedByDeleting(int d, const Invoice &invoice, QList<CombinedLineGone> &elsewhere);
     /// The time removing `line` on `d` frees: what `d`'s copy bills, and what a combined line made on
     /// the other device bills there (put in `elsewhere`), which that device frees when its pull finds
     /// the line gone.
