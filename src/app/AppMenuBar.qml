@@ -1,8 +1,9 @@
 import QtQuick
 import QtQuick.Controls
+import Velto.Controls as Kit
 import Velto.App
 
-MenuBar {
+Kit.WindowMenuBar {
     id: menuBar
 
     required property AppCommands commands

@@ -62,6 +62,26 @@ QObject *recoveryAlert(VeltoApp &app)
     return app.scenes()->window(AppScenes::mainIdentifier)->findChild<QObject *>(u"recoveryAlert"_s);
 }
 
+// The menu bar's titles, left to right: the items of the bar that present a menu.
+QList<QQuickItem *> menuBarTitles(QQuickWindow *window)
+{
+    QList<QQuickItem *> titles;
+    QList<QQuickItem *> items {window->property("menuBar").value<QQuickItem *>()};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeLast();
+        if (item->property("menu").value<QObject *>())
+            titles << item;
+        items << item->childItems();
+    }
+    std::ranges::sort(titles, {}, [](QQuickItem *title) { return title->mapToScene({}).x(); });
+    return titles;
+}
+
+QPoint centreOf(QQuickItem *item)
+{
+    return item->mapToScene(item->boundingRect().center()).toPoint();
+}
+
 } // namespace
 
 class VeltoAppTest : public QObject {
@@ -525,18 +545,15 @@ private Q_SLOTS:
             {u"Navigate"_s, {u"Command Palette"_s}},
             {u"Help"_s, {u"Send Feedback…"_s, u"-"_s, u"View Onboarding"_s, u"What's New"_s}},
         };
-        auto *menuBar = main->property("menuBar").value<QQuickItem *>();
-        QCOMPARE(menuBar->property("count").toInt(), expected.size());
+        const QList<QQuickItem *> titles = menuBarTitles(main);
+        QCOMPARE(titles.size(), expected.size());
         for (int m = 0; m < expected.size(); ++m) {
-            QQuickItem *title = nullptr;
-            QVERIFY(QMetaObject::invokeMethod(
-                menuBar, "itemAt", Q_RETURN_ARG(QQuickItem *, title), Q_ARG(int, m)));
+            QQuickItem *title = titles[m];
             QCOMPARE(title->property("text").toString(), expected[m].first);
             auto *menu = title->property("menu").value<QObject *>();
             QList<qreal> firstWidths;
             for (int time = 0; time < 2; ++time) {
-                QTest::mouseClick(
-                    main, Qt::LeftButton, {}, title->mapToScene(title->boundingRect().center()).toPoint());
+                QTest::mouseClick(main, Qt::LeftButton, {}, centreOf(title));
                 QTRY_VERIFY(menu->property("opened").toBool());
                 QStringList rows;
                 QList<qreal> widths;
@@ -563,11 +580,88 @@ private Q_SLOTS:
                     firstWidths = widths;
                 QCOMPARE(widths, firstWidths);
                 // A second click on its title closes it.
-                QTest::mouseClick(
-                    main, Qt::LeftButton, {}, title->mapToScene(title->boundingRect().center()).toPoint());
+                QTest::mouseClick(main, Qt::LeftButton, {}, centreOf(title));
                 QTRY_VERIFY(!menu->property("visible").toBool());
             }
         }
+    }
+
+    // Steps: "click T" and "point T" at a title, "click outside" on the window's content, "key K"
+    // (Escape, Left, Right) to the window. Then the title whose menu is open ("" for none) and the
+    // one washed: the open one, else the one under the pointer, never one left from before.
+    void menuBarTitlesOpenTheirMenuAtTheFirstClick_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("washed");
+        QTest::addRow("Escape, then another title")
+            << u"click Velto, key Escape, click File"_s << u"File"_s << u"File"_s;
+        QTest::addRow("Escape, then the same title")
+            << u"click Reports, key Escape, click Reports"_s << u"Reports"_s << u"Reports"_s;
+        QTest::addRow("Escape, then pointing at another title")
+            << u"click Velto, key Escape, point File"_s << u""_s << u"File"_s;
+        QTest::addRow("another title while one is open")
+            << u"click Velto, click Reports"_s << u"Reports"_s << u"Reports"_s;
+        QTest::addRow("pointing at another title while one is open")
+            << u"click File, point Navigate"_s << u"Navigate"_s << u"Navigate"_s;
+        QTest::addRow("pointing at another title while one is open, then clicking it")
+            << u"click Velto, point Help, click Help"_s << u"Help"_s << u"Help"_s;
+        QTest::addRow("a click outside, then another title")
+            << u"click Velto, click outside, click File"_s << u"File"_s << u"File"_s;
+        QTest::addRow("a click outside, then pointing at a title")
+            << u"click Velto, click outside, point Reports"_s << u""_s << u"Reports"_s;
+        QTest::addRow("the same title closes its menu") << u"click File, click File"_s << u""_s << u"File"_s;
+        QTest::addRow("the same title after switching by pointing")
+            << u"click Velto, point File, click File, click File"_s << u""_s << u"File"_s;
+        QTest::addRow("arrow keys in a menu go round the titles")
+            << u"click Help, key Right, key Right, key Left"_s << u"Velto"_s << u"Velto"_s;
+    }
+
+    void menuBarTitlesOpenTheirMenuAtTheFirstClick()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QString, open);
+        QFETCH(QString, washed);
+        QTest::failOnWarning(QRegularExpression(u"qrc:|\\.qml|QQml"_s));
+        VeltoApp app(environment(true));
+        QVERIFY(startAndAwaitWindows(app));
+        QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QHash<QString, QQuickItem *> titles;
+        for (QQuickItem *title : menuBarTitles(main))
+            titles.insert(title->property("text").toString(), title);
+        QCOMPARE(titles.size(), 5);
+
+        for (const QString &step : steps.split(u", "_s)) {
+            const QString target = step.section(u' ', 1);
+            if (step.startsWith(u"click outside"_s))
+                QTest::mouseClick(main, Qt::LeftButton, {}, QPoint(main->width() / 2, main->height() - 40));
+            else if (step.startsWith(u"click "_s))
+                QTest::mouseClick(main, Qt::LeftButton, {}, centreOf(titles.value(target)));
+            else if (step.startsWith(u"point "_s))
+                QTest::mouseMove(main, centreOf(titles.value(target)));
+            else if (step.startsWith(u"key "_s))
+                QTest::keyClick(main,
+                    target == u"Escape"_s     ? Qt::Key_Escape
+                        : target == u"Left"_s ? Qt::Key_Left
+                                              : Qt::Key_Right);
+        }
+
+        const auto openTitles = [&titles] {
+            QStringList shown;
+            for (auto it = titles.cbegin(); it != titles.cend(); ++it) {
+                if (it.value()->property("menu").value<QObject *>()->property("visible").toBool())
+                    shown << it.key();
+            }
+            return shown.join(u',');
+        };
+        QTRY_COMPARE(openTitles(), open);
+        QStringList washedTitles;
+        for (auto it = titles.cbegin(); it != titles.cend(); ++it) {
+            if (it.value()->property("highlighted").toBool())
+                washedTitles << it.key();
+        }
+        QCOMPARE(washedTitles.join(u','), washed);
     }
 
     void checkForUpdatesKeepsOneUpdater()
