@@ -9,7 +9,6 @@
 #include "platform/store/ModelContext.h"
 #include "platform/store/StoreError.h"
 #include "platform/store/WholeStoreReads.h"
-#include "timer/StoppedDurations.h"
 #include "timer/TimerEngine.h"
 #include "tracking/views/tasklist/TaskListOrdering.h"
 
@@ -196,8 +195,10 @@ void TaskListModel::rebuildRecencyAndDurations()
     own.predicate = [&userId](const TimeEntry &entry) { return userId && entry.userId() == userId; };
     const std::vector<TimeEntry *> entries = m_engine->modelContext().fetch(own);
     m_readEveryEntry = m_engine->modelContext().isWhole();
-    m_recencyById = TaskListOrdering::recencyByTask(entries, workspaceId, userId);
-    m_durationsById = stoppedDurationsByTask(entries, workspaceId, userId);
+    TaskListOrdering::EntryFigures figures
+        = TaskListOrdering::entryFiguresByTask(entries, workspaceId, userId);
+    m_recencyById = std::move(figures.recency);
+    m_durationsById = std::move(figures.stoppedDurations);
     m_rows.setStoppedDurations(m_durationsById);
 }
 

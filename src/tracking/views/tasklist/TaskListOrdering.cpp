@@ -12,6 +12,7 @@
 #include <QCollator>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace TaskListOrdering {
 
@@ -40,25 +41,47 @@ bool namesInOrder(const TaskItem &a, const TaskItem &b)
 
 } // namespace
 
-QHash<QUuid, QDateTime> recencyByTask(const std::vector<TimeEntry *> &entries,
+EntryFigures entryFiguresByTask(const std::vector<TimeEntry *> &entries,
     const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &userId)
 {
-    QHash<QUuid, QDateTime> recency;
+    EntryFigures figures;
     if (!isScopeIdGiven(userId))
-        return recency;
+        return figures;
+    // Keyed by the task itself while reading: one cheap lookup per entry instead of two by id.
+    struct Figures {
+        const TaskItem *task;
+        QDateTime latestStart;
+        double stopped = 0;
+        bool anyStopped = false;
+    };
+    std::vector<Figures> byTask;
+    std::unordered_map<const TaskItem *, size_t> slotOf;
+    // A stopped entry's duration does not read the clock.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const TimeEntry *entry : entries) {
-        if (!scopeIdsMatch(entry->userId(), userId) || !entry->belongsToWorkspace(workspaceId))
+        if (!entry->isInScope(workspaceId, userId))
             continue;
         const TaskItem *task = entry->task();
         if (!task)
             continue;
-        auto it = recency.find(task->id());
-        if (it == recency.end())
-            recency.insert(task->id(), entry->startedAt());
-        else if (entry->startedAt() > *it)
-            *it = entry->startedAt();
+        const auto [slot, isNew] = slotOf.try_emplace(task, byTask.size());
+        if (isNew)
+            byTask.push_back({task, entry->startedAt()});
+        Figures &held = byTask[slot->second];
+        if (!isNew && entry->startedAt() > held.latestStart)
+            held.latestStart = entry->startedAt();
+        if (entry->endedAt()) {
+            held.stopped += entry->effectiveDuration(now);
+            held.anyStopped = true;
+        }
     }
-    return recency;
+    figures.recency.reserve(qsizetype(byTask.size()));
+    for (const Figures &held : byTask) {
+        figures.recency.insert(held.task->id(), held.latestStart);
+        if (held.anyStopped)
+            figures.stoppedDurations.insert(held.task->id(), held.stopped);
+    }
+    return figures;
 }
 
 QDateTime recencyDate(const TaskItem &task, const QHash<QUuid, QDateTime> &recency)

@@ -17,8 +17,13 @@ class TimeEntry;
 /// search rank with recency breaking ties.
 namespace TaskListOrdering {
 
-/// The latest start per task id of the user's entries in the workspace; no user: empty.
-QHash<QUuid, QDateTime> recencyByTask(const std::vector<TimeEntry *> &entries,
+/// Per task id of the user's entries in the workspace, read in one pass: the latest start, and the
+/// stopped time as stoppedDurationsByTask sums it. No user: both empty.
+struct EntryFigures {
+    QHash<QUuid, QDateTime> recency;
+    QHash<QUuid, double> stoppedDurations;
+};
+EntryFigures entryFiguresByTask(const std::vector<TimeEntry *> &entries,
     const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &userId);
 
 /// The task's latest start in `recency`, else its lastUsedAt when later than its creation, else the

@@ -1,4 +1,5 @@
 #include "TaskListFixture.h"
+#include "timer/StoppedDurations.h"
 #include "tracking/views/tasklist/TaskListOrdering.h"
 
 using namespace Qt::StringLiterals;
@@ -24,26 +25,52 @@ class TestTaskListOrdering : public QObject {
 
     static QHash<QUuid, QDateTime> recency(TaskListFixture &f)
     {
-        return TaskListOrdering::recencyByTask(f.timer.entries(), f.workspaceId(), f.userId());
+        return TaskListOrdering::entryFiguresByTask(f.timer.entries(), f.workspaceId(), f.userId()).recency;
+    }
+
+    static TimeEntry *addRunningEntry(TaskListFixture &f, TaskItem *task, qint64 startedMinutesAgo)
+    {
+        TimeEntry::Values values;
+        values.task = task;
+        values.startedAt = f.timer.clock.now().addSecs(-60 * startedMinutesAgo);
+        values.userId = f.userId();
+        values.workspaceId = f.workspaceId();
+        return f.timer.context().insert(TimeEntry::make(values));
     }
 
 private Q_SLOTS:
-    void recencyIsTheUsersLatestStartInTheWorkspace()
+    // Recency and stopped time come from one pass over the entries: each keeps its own rule for
+    // which entries count, and the stopped time is the popover's sum.
+    void figuresAreTheUsersLatestStartAndStoppedTimeInTheWorkspace()
     {
         TaskListFixture f;
         TaskItem *design = f.addTask({u"Design"_s});
         f.addEntry(design, 300);
-        f.addEntry(design, 120);
+        f.addEntry(design, 120, 900);
         f.addEntry(design, 30, 600, QUuid::createUuid()); // someone else's, later
         TaskItem *other = f.addTask({u"Other workspace"_s, 0, true, std::nullopt, QUuid::createUuid()});
         TimeEntry *elsewhere = f.addEntry(other, 10);
         elsewhere->setWorkspaceId(QUuid::createUuid());
+        TaskItem *started = f.addTask({u"Started"_s});
+        addRunningEntry(f, started, 5);
+        f.addEntry(nullptr, 1);
         f.timer.context().save(u"test entry"_s);
 
-        const QHash<QUuid, QDateTime> byTask = recency(f);
-        QCOMPARE(byTask.size(), 1);
-        QCOMPARE(byTask.value(design->id()), f.timer.clock.now().addSecs(-120 * 60));
-        QVERIFY(TaskListOrdering::recencyByTask(f.timer.entries(), f.workspaceId(), std::nullopt).isEmpty());
+        const TaskListOrdering::EntryFigures figures
+            = TaskListOrdering::entryFiguresByTask(f.timer.entries(), f.workspaceId(), f.userId());
+        QCOMPARE(figures.recency.size(), 2);
+        QCOMPARE(figures.recency.value(design->id()), f.timer.clock.now().addSecs(-120 * 60));
+        // A running entry is the latest use, but no stopped time.
+        QCOMPARE(figures.recency.value(started->id()), f.timer.clock.now().addSecs(-5 * 60));
+        QCOMPARE(
+            figures.stoppedDurations, stoppedDurationsByTask(f.timer.entries(), f.workspaceId(), f.userId()));
+        QCOMPARE(figures.stoppedDurations.size(), 1);
+        QCOMPARE(figures.stoppedDurations.value(design->id()), 1500.0);
+
+        const TaskListOrdering::EntryFigures signedOut
+            = TaskListOrdering::entryFiguresByTask(f.timer.entries(), f.workspaceId(), std::nullopt);
+        QVERIFY(signedOut.recency.isEmpty());
+        QVERIFY(signedOut.stoppedDurations.isEmpty());
     }
 
     void onlyTheUsersActiveTasksOfTheWorkspaceAreListed()
