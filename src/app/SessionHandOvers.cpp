@@ -6,6 +6,7 @@
 #include "models/TimeEntry.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/store/ModelContext.h"
+#include "platform/store/WholeStoreReads.h"
 #include "sync/activity/ActivityRuleSyncService.h"
 #include "sync/activity/ActivitySessionSyncService.h"
 #include "sync/preferences/UserPreferencesSyncService.h"
@@ -63,11 +64,11 @@ void SessionHandOvers::handOver(const std::optional<QUuid> &userId, const std::o
 void SessionHandOvers::startSync()
 {
     // Pulls, merges, reconciliation and uploads need every base, tombstone and pending entry: with the
-    // rest of the store's rows still being read, the sync waits for them.
+    // rest of the store's rows still being read, the sync waits for them, and then starts on a turn of
+    // its own rather than in the one that takes the rest in.
     ModelContext &store = m_timer->modelContext();
     if (!store.isWhole()) {
-        connect(
-            &store, &ModelContext::becameWhole, this, &SessionHandOvers::startSync, Qt::SingleShotConnection);
+        WholeStoreReads::of(store).queue(this, [this] { startSync(); });
         return;
     }
     m_syncStartQueued = false;

@@ -10,9 +10,10 @@
 class ModelContext;
 
 /// Reads over every row of a type that a phased load has not brought in yet wait here for the rest
-/// instead of taking it in at once, which holds the main thread until the reading thread is done.
-/// Once the store is whole they run one a turn of the event loop, in the order they were asked for,
-/// so readers that each walk a whole table do not add up to one long turn.
+/// instead of taking it in at once, which holds the main thread until the reading thread is done;
+/// so does other work that needs every row, such as the sync's start. Once the store is whole they
+/// run one a turn of the event loop, in the order they were asked for, so readers that each walk a
+/// whole table do not add up to one long turn.
 class WholeStoreReads : public QObject {
     Q_OBJECT
 
