@@ -102,9 +102,11 @@ std::vector<DayGroup<T>> groupByDay(const std::vector<T> &entries, const QTimeZo
     for (const T &entry : entries)
         keyed.push_back(Keyed {ledgerGroupingStartedAt(entry).toMSecsSinceEpoch(), &entry});
     // Days are runs of instants, so entries in start order are in day order too: one sort, and each
-    // entry is compared with its day's start instead of being looked up.
-    std::stable_sort(
-        keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) { return a.started > b.started; });
+    // entry is compared with its day's start instead of being looked up. The ledger's come in that
+    // order already.
+    const auto later = [](const Keyed &a, const Keyed &b) { return a.started > b.started; };
+    if (!std::is_sorted(keyed.begin(), keyed.end(), later))
+        std::stable_sort(keyed.begin(), keyed.end(), later);
 
     DayFinder days(zone);
     std::vector<DayGroup<T>> groups;

@@ -75,6 +75,8 @@ TrackingLedgerModel::TrackingLedgerModel(Services services, QObject *parent)
     // pointer in the snapshot. It lets go of them all; showing it again rebuilds it.
     connect(
         &m_services.engine->modelContext(), &ModelContext::changed, this, [this](const ModelChange &change) {
+            if (change.touches<TimeEntry>())
+                m_entriesReadAhead.reset();
             if (!m_shown && change.touches<TimeEntry>()) {
                 m_entriesCurrent = false;
                 dropHeldEntries();
@@ -339,6 +341,7 @@ void TrackingLedgerModel::reloadDisplayedEntries()
 {
     m_scopeReload.stop();
     m_waitingForEntries = false;
+    m_entriesReadAhead.reset();
     // Every entry of the scope is listed. While the rest of a launch's read is still coming the
     // placeholder stays, rather than days missing; taking the rest in now would hold the window
     // until the store's reading thread is done.
@@ -357,30 +360,50 @@ void TrackingLedgerModel::reloadDisplayedEntries()
 
 void TrackingLedgerModel::readEntries()
 {
-    m_entries.reload(
-        LedgerSnapshotBuilder::entriesInScope(m_services.engine->modelContext(), workspaceId(), userId()),
+    const std::pair scope(workspaceId(), userId());
+    std::optional<ReadAhead> readAhead = std::exchange(m_entriesReadAhead, std::nullopt);
+    m_entries.reload(readAhead && readAhead->scope == scope
+            ? std::move(readAhead->entries)
+            : LedgerSnapshotBuilder::entriesInScope(
+                m_services.engine->modelContext(), scope.first, scope.second),
         m_services.timeZone);
     m_entriesReadWhole = m_services.engine->modelContext().isWhole();
     m_entriesCurrent = true;
     m_entriesScope = {workspaceId(), userId()};
 }
 
-void TrackingLedgerModel::readEveryEntryThenSnapshot()
+bool TrackingLedgerModel::waitsToReadEveryEntry()
 {
     if (!m_waitingForEntries)
-        return;
+        return false;
     // Hidden meanwhile: showing it again reads them.
     if (!m_shown) {
         m_waitingForEntries = false;
-        return;
+        m_entriesReadAhead.reset();
+        return false;
     }
-    // The snapshot follows on a turn of its own: with the pass over every entry, one turn would keep
-    // a click waiting too long. The placeholder stays until then; saves meanwhile are followed.
-    readEntries();
-    WholeStoreReads::of(m_services.engine->modelContext()).queue(this, [this] {
-        if (!std::exchange(m_waitingForEntries, false))
+    return true;
+}
+
+void TrackingLedgerModel::readEveryEntryThenSnapshot()
+{
+    if (!waitsToReadEveryEntry())
+        return;
+    // The entries, their days and the snapshot each take a turn of their own: with the passes over
+    // every entry, one turn would keep a click waiting too long. The placeholder stays until the
+    // snapshot; saves are followed once the days are read, and a save before drops the entries read.
+    ModelContext &store = m_services.engine->modelContext();
+    m_entriesReadAhead = ReadAhead {
+        {workspaceId(), userId()}, LedgerSnapshotBuilder::entriesInScope(store, workspaceId(), userId())};
+    WholeStoreReads::of(store).queue(this, [this, &store] {
+        if (!waitsToReadEveryEntry())
             return;
-        refreshLedgerSnapshot();
+        readEntries();
+        WholeStoreReads::of(store).queue(this, [this] {
+            if (!std::exchange(m_waitingForEntries, false))
+                return;
+            refreshLedgerSnapshot();
+        });
     });
 }
 

@@ -153,10 +153,13 @@ private:
     void dropHeldEntries();
     void reloadForNewScope();
     void followEntryChanges(const QSet<QUuid> &ids);
-    /// Reads every entry of the scope into the cache.
+    /// Reads every entry of the scope into the cache (those read on the turn before, when no save came
+    /// between).
     void readEntries();
-    /// Once the rest of a launch's read is in: the entries, then the snapshot.
+    /// Once the rest of a launch's read is in: the entries, their days, then the snapshot.
     void readEveryEntryThenSnapshot();
+    /// Whether a launch's read of every entry is still wanted: not once hidden.
+    bool waitsToReadEveryEntry();
     void startHydrationGrace();
     void observe();
     void stopObserving();
@@ -206,6 +209,13 @@ private:
     /// placeholder shows meanwhile, and no save is followed until the entries are read.
     bool m_waitingForEntries = false;
     std::pair<std::optional<QUuid>, std::optional<QUuid>> m_entriesScope;
+    /// A launch's entries of a scope, read on the turn before their days; any save of entries
+    /// meanwhile drops them, and the days are then read from the store.
+    struct ReadAhead {
+        std::pair<std::optional<QUuid>, std::optional<QUuid>> scope;
+        std::vector<TimeEntry *> entries;
+    };
+    std::optional<ReadAhead> m_entriesReadAhead;
     /// A save's changes were followed since the last "timeEntriesChanged": that notice has nothing new.
     bool m_followedSinceNotice = false;
     /// The entries of a new user or workspace, read on the turn after the hand-over.

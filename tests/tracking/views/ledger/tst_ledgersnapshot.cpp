@@ -4,6 +4,7 @@
 #include "LedgerFixture.h"
 
 #include "platform/foundation/AppNotificationName.h"
+#include "platform/store/WholeStoreReads.h"
 #include "tracking/views/ledger/LedgerSnapshotBuilder.h"
 
 class LedgerSnapshotTest : public QObject {
@@ -308,6 +309,39 @@ private Q_SLOTS:
         QVERIFY(stripDays(model).contains(QDate(2026, 3, 4).addDays(-200)));
         QCOMPARE(model.snapshot().selectedDayEntries.size(), size_t(1));
         QCOMPARE(model.snapshot().selectedDayEntries.front()->id().toString(QUuid::WithoutBraces), todayId);
+    }
+
+    // The launch's entries are read a turn before their days: an entry saved or deleted between the
+    // two is shown as the store holds it, not as the first turn read it.
+    void aLaunchsLedgerShowsWhatIsSavedBetweenItsTurns()
+    {
+        LedgerFixture f;
+        f.timer.openStore(true);
+        TaskItem *task = f.task(u"Build"_s);
+        f.entry({.start = f.at(9, 0, -200), .task = task});
+        f.entry({.start = f.at(8), .task = task});
+        f.timer.quit();
+        f.timer.openStoreAsALaunch();
+        TrackingLedgerModel &model = f.make();
+        model.appear();
+        QVERIFY(!f.context().isWhole());
+        // Queued behind the ledger's first read, so it runs between that and the days.
+        QString addedId;
+        QObject between;
+        WholeStoreReads::of(f.context()).queue(&between, [&] {
+            for (TimeEntry *entry : f.timer.entries()) {
+                if (entry->startedAt() == f.at(8))
+                    f.context().remove(entry);
+            }
+            f.context().save(u"test delete"_s);
+            TaskItem *reread = f.context().fetch<TaskItem>().front();
+            addedId = f.entry({.start = f.at(10), .task = reread})->id().toString(QUuid::WithoutBraces);
+        });
+        QTRY_VERIFY(model.showsContent());
+        QVERIFY(!addedId.isEmpty());
+        QVERIFY(stripDays(model).contains(QDate(2026, 3, 4).addDays(-200)));
+        QCOMPARE(model.snapshot().selectedDayEntries.size(), size_t(1));
+        QCOMPARE(model.snapshot().selectedDayEntries.front()->id().toString(QUuid::WithoutBraces), addedId);
     }
 
     void placeholderWaitsForAWorkspace()
