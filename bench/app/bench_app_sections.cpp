@@ -48,6 +48,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
+#include "platform/store/WholeStoreReads.h"
 #include "support/AccountSeeder.h"
 #include "support/BenchProgram.h"
 #include "support/MainThreadBlocks.h"
@@ -460,15 +461,25 @@ int stateLaunch()
             // A session just made is written to the keyring after the sign-in: the next launch
             // starts from it.
             const int afterWhole = withPassword ? 3000 : 300;
-            const auto finish = [&rest, afterWhole] {
-                QTimer::singleShot(afterWhole, [&rest] {
-                    result(u"launchRestBlockMs"_s, rest.longestMs());
-                    result(u"launchRestBlockCpuMs"_s, rest.longestCpuMs());
-                    std::fflush(stdout);
-                    std::_Exit(0);
-                });
-            };
             ModelContext &context = program.app->modelContainer()->mainContext();
+            // Followed until the reads that waited for the whole store have run too, each a turn of
+            // its own, however long the machine makes them take.
+            const auto finish = [&rest, &context, afterWhole] {
+                auto *drained = new QTimer(&context);
+                drained->setInterval(4);
+                QObject::connect(drained, &QTimer::timeout, [&rest, &context, afterWhole, drained] {
+                    if (!WholeStoreReads::of(context).isEmpty())
+                        return;
+                    drained->stop();
+                    QTimer::singleShot(afterWhole, [&rest] {
+                        result(u"launchRestBlockMs"_s, rest.longestMs());
+                        result(u"launchRestBlockCpuMs"_s, rest.longestCpuMs());
+                        std::fflush(stdout);
+                        std::_Exit(0);
+                    });
+                });
+                drained->start();
+            };
             if (context.isWhole())
                 finish();
             else

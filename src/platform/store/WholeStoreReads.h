@@ -26,6 +26,8 @@ public:
     void queue(QObject *receiver, std::function<void()> read);
     /// Whether a read of this receiver waits.
     bool isQueued(const QObject *receiver) const;
+    /// Whether no read waits.
+    bool isEmpty() const { return m_queued.isEmpty(); }
 
 private:
     explicit WholeStoreReads(ModelContext &context);
