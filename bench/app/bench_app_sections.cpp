@@ -589,6 +589,7 @@ int stateVisit()
     if (QQuickItem *focused = program.mainWindow()->activeFocusItem())
         std::printf("at rest the focus is on %s \"%s\"\n", focused->metaObject()->className(),
             qPrintable(focused->objectName()));
+    std::fflush(stdout);
     const Rest idle = measureRest(restSeconds);
     result(u"idleFrames"_s, idle.frames);
     result(u"idleCore"_s, idle.corePercent);
@@ -637,6 +638,9 @@ int runState(const QString &state)
     QGuiApplication::setQuitOnLastWindowClosed(false);
     if (!qEnvironmentVariableIsSet("VELTO_BENCH_LOG"))
         QLoggingCategory::setFilterRules(u"com.fernlake.Velto.*=false"_s);
+    // The states measure at rest for as long as the first process says.
+    if (const int seconds = qEnvironmentVariableIntValue("VELTO_BENCH_SECONDS"); seconds > 0)
+        restSeconds = seconds;
     if (state == u"signIn")
         return stateSignIn();
     if (state == u"fill")
