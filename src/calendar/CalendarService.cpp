@@ -6,6 +6,7 @@
 #include "platform/foundation/Settings.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -236,19 +237,50 @@ void CalendarService::reloadTodayEvents()
     if (m_calendars.isEmpty())
         reloadCalendars();
     adoptStoredSelection();
-    const qint64 generation = ++m_eventsGeneration;
     // A calendar day: 23 or 25 hours on the days the clocks change.
     const QDate today = m_clock->now().toTimeZone(m_timeZone).date();
     const QDateTime start(today, QTime(0, 0), m_timeZone);
-    const QDateTime end = start.addDays(1);
-    BackgroundTask::start(this,
-        [generation, selection = m_selectedCalendarIds, start, end](
-            QPointer<CalendarService> self, CancellationToken token) -> QCoro::Task<> {
-            const QList<CalendarEventSnapshot> events = co_await self->m_store.events(selection, start, end);
-            if (!self || token.isCancelled() || self->m_eventsGeneration != generation)
+    const EventsRead read {m_selectedCalendarIds, start, start.addDays(1)};
+    ++m_eventsGeneration;
+    if (m_eventsReading) {
+        m_nextEventsRead = read;
+        return;
+    }
+    readEvents(read);
+}
+
+void CalendarService::readEvents(const EventsRead &read)
+{
+    m_eventsReading = true;
+    const qint64 generation = m_eventsGeneration;
+    BackgroundTask::start(
+        this, [generation, read](QPointer<CalendarService> self, CancellationToken token) -> QCoro::Task<> {
+            QList<CalendarEventSnapshot> events;
+            try {
+                events = co_await self->m_store.events(read.selection, read.start, read.end);
+            } catch (...) {
+                // A read that failed still ends, so the next one runs.
+                if (self && !token.isCancelled())
+                    self->finishEventsRead(generation, read, std::nullopt);
+                throw;
+            }
+            if (!self || token.isCancelled())
                 co_return;
-            self->setEvents(events);
+            self->finishEventsRead(generation, read, events);
         });
+}
+
+void CalendarService::finishEventsRead(
+    qint64 generation, const EventsRead &read, const std::optional<QList<CalendarEventSnapshot>> &events)
+{
+    m_eventsReading = false;
+    const std::optional<EventsRead> next = std::exchange(m_nextEventsRead, std::nullopt);
+    // Asked for again meanwhile: the answer still stands for the same calendars and day, and the
+    // newest request is read once more after it.
+    if (events && (m_eventsGeneration == generation || (next && *next == read)))
+        setEvents(*events);
+    if (next)
+        readEvents(*next);
 }
 
 void CalendarService::setSelectedCalendarIds(const QSet<QString> &ids)

@@ -4,6 +4,7 @@
 #include "calendar/CalendarSourceOption.h"
 #include "calendar/CalendarStore.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -115,6 +116,16 @@ private:
     void adoptStoredSelection();
     void finishAccessRequest(const CalendarAccessOutcome &outcome);
     void applyCalendars(const QList<CalendarSourceOption> &calendars);
+    /// What one read of the events asks the store for.
+    struct EventsRead {
+        QSet<QString> selection;
+        QDateTime start;
+        QDateTime end;
+        bool operator==(const EventsRead &) const = default;
+    };
+    void readEvents(const EventsRead &read);
+    void finishEventsRead(
+        qint64 generation, const EventsRead &read, const std::optional<QList<CalendarEventSnapshot>> &events);
     /// Emits the derived values' signals when they changed across `change`.
     template <typename Change> void changingDerived(Change change);
 
@@ -123,6 +134,10 @@ private:
     Clock *m_clock;
     QTimeZone m_timeZone;
     qint64 m_eventsGeneration = 0;
+    // One read at a time: a store may take its whole connect timeout for each (15 s for a calendar
+    // that never comes online), and reads queued behind it would each wait it out in turn.
+    bool m_eventsReading = false;
+    std::optional<EventsRead> m_nextEventsRead;
     qint64 m_calendarsGeneration = 0;
     bool m_optimisticAccessGrant = false;
     QList<CalendarEventSnapshot> m_events;

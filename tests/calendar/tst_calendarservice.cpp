@@ -60,11 +60,14 @@ private:
         auto *store = new InMemoryEventStore(m_stores.get());
         store->setAuthorizationStatus(status);
         store->setCalendars({storeCalendar(u"a"_s), storeCalendar(u"b"_s), storeCalendar(u"c"_s)});
-        const QDateTime nine(QDate(2026, 12, 16), QTime(9, 0), berlin);
-        store->setEvents(
-            {storeEvent(u"in-a"_s, u"a"_s, nine), storeEvent(u"in-b"_s, u"b"_s, nine.addSecs(3600)),
-                storeEvent(u"in-c"_s, u"c"_s, nine.addSecs(7200))});
+        store->setEvents(eventInEachCalendar());
         return store;
+    }
+    static QList<EventStoreEvent> eventInEachCalendar()
+    {
+        const QDateTime nine(QDate(2026, 12, 16), QTime(9, 0), berlin);
+        return {storeEvent(u"in-a"_s, u"a"_s, nine), storeEvent(u"in-b"_s, u"b"_s, nine.addSecs(3600)),
+            storeEvent(u"in-c"_s, u"c"_s, nine.addSecs(7200))};
     }
     std::unique_ptr<CalendarService> newService(InMemoryEventStore *store)
     {
@@ -248,27 +251,45 @@ private Q_SLOTS:
         QCOMPARE(service->events().size(), keepsAccess ? 3 : 0);
     }
 
-    void latestLoadWins()
+    void oneReadAtATime()
     {
         InMemoryEventStore *store = newStore();
         const auto service = newService(store);
         store->completeAllLoads();
         QSignalSpy eventsChanged(service.get(), &CalendarService::eventsChanged);
         QSignalSpy calendarsChanged(service.get(), &CalendarService::calendarsChanged);
+        const QStringList all {u"in-a"_s, u"in-b"_s, u"in-c"_s};
 
+        // Asked for while a read runs: read once, after it; the answer before stands meanwhile.
         service->reloadTodayEvents(); // answers with all three
         store->setEvents({});
-        service->reloadTodayEvents(); // answers with none
-        store->completeEventLoad(1);
+        service->reloadTodayEvents();
+        service->reloadTodayEvents();
+        QCOMPARE(store->pendingEventLoads(), 1);
+        store->completeEventLoad();
+        QCOMPARE(ids(service->events()), all);
+        QCOMPARE(store->pendingEventLoads(), 1);
+        store->completeEventLoad(); // answers with none
         QVERIFY(service->events().isEmpty());
-        store->completeEventLoad(0);
-        QVERIFY(service->events().isEmpty());
+        QCOMPARE(store->pendingEventLoads(), 0);
         QCOMPARE(eventsChanged.count(), 1);
+
+        // Other calendars chosen meanwhile: the older answer is dropped.
+        store->setEvents(eventInEachCalendar());
+        service->reloadTodayEvents();
+        service->setSelectedCalendarIds({u"a"_s});
+        QCOMPARE(store->pendingEventLoads(), 1);
+        store->completeEventLoad();
+        QVERIFY(service->events().isEmpty());
+        QCOMPARE(store->eventRequests().last().calendarIds, QSet<QString> {u"a"_s});
+        store->completeEventLoad();
+        QCOMPARE(ids(service->events()), QStringList {u"in-a"_s});
+        QCOMPARE(eventsChanged.count(), 2);
 
         // The same answer again changes nothing.
         service->reloadAll();
         store->completeAllLoads();
-        QCOMPARE(eventsChanged.count(), 1);
+        QCOMPARE(eventsChanged.count(), 2);
         QCOMPARE(calendarsChanged.count(), 0);
     }
 
