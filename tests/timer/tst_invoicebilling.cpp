@@ -1028,7 +1028,9 @@ private Q_SLOTS:
     // comes after, the desk had marked the time paid by hand before its delete, so its state then is
     // the one it hears. Time the laptop marks paid by hand a minute after the payment (which marked
     // none) is a later choice of its own: it stays paid, though that payment went with the invoice.
-    // The invoice marked paid instead of paid off is paid the same way.
+    // The invoice marked paid instead of paid off is paid the same way. Time the desk had set unbilled
+    // by hand under the line before the payment marked it paid is freed by the later delete all the
+    // same: the server bills it on that invoice, though the desk's copy still reads its own unbilled.
     void theLaterOfADeleteAndAPaymentElsewhereStands_data()
     {
         QTest::addColumn<bool>("removesLine");
@@ -1036,19 +1038,29 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hearsFirst");
         QTest::addColumn<bool>("markedByHand");
         QTest::addColumn<bool>("markedPaid");
-        QTest::addRow("invoice deleted after the payment") << false << false << true << false << false;
-        QTest::addRow("line removed after the payment") << true << false << true << false << false;
-        QTest::addRow("line removed before the payment") << true << true << true << false << false;
-        QTest::addRow("invoice deleted before the payment") << false << true << true << false << false;
+        QTest::addColumn<bool>("unbilledHere");
+        QTest::addRow("invoice deleted after the payment")
+            << false << false << true << false << false << false;
+        QTest::addRow("line removed after the payment") << true << false << true << false << false << false;
+        QTest::addRow("line removed before the payment") << true << true << true << false << false << false;
+        QTest::addRow("invoice deleted before the payment")
+            << false << true << true << false << false << false;
         QTest::addRow("invoice deleted before the payment, confirmed first")
-            << false << true << false << false << false;
+            << false << true << false << false << false << false;
         QTest::addRow("invoice deleted before the payment, time marked paid by hand later")
-            << false << true << true << true << false;
-        QTest::addRow("invoice deleted before it was marked paid") << false << true << true << false << true;
+            << false << true << true << true << false << false;
+        QTest::addRow("invoice deleted before it was marked paid")
+            << false << true << true << false << true << false;
         QTest::addRow("invoice deleted before it was marked paid, confirmed first")
-            << false << true << false << false << true;
+            << false << true << false << false << true << false;
         QTest::addRow("invoice deleted before it was marked paid, time marked paid by hand later")
-            << false << true << true << true << true;
+            << false << true << true << true << true << false;
+        QTest::addRow("invoice deleted after the payment over time set unbilled here")
+            << false << false << true << false << false << true;
+        QTest::addRow("invoice deleted after the payment over time set unbilled here, confirmed first")
+            << false << false << false << false << false << true;
+        QTest::addRow("line removed after the payment over time set unbilled here, confirmed first")
+            << true << false << false << false << false << true;
     }
     void theLaterOfADeleteAndAPaymentElsewhereStands()
     {
@@ -1057,11 +1069,19 @@ private Q_SLOTS:
         QFETCH(bool, hearsFirst);
         QFETCH(bool, markedByHand);
         QFETCH(bool, markedPaid);
+        QFETCH(bool, unbilledHere);
         TimeEntry *entry = uploadedEntry(1);
         const QUuid id = entry->id();
         const WrittenInvoice written = writtenInvoice({id});
         ProxiedDevice &laptop = *written.laptop;
         QVERIFY(written.copy);
+        if (unbilledHere) {
+            pass(60, {m_desk.get(), &laptop});
+            chooseBilling(*m_desk, *entry, BillingStatus::Unbilled, m_desk->f.clock.now());
+            awaitBlocking(engine().pushUnsyncedEntries(10));
+            awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+            QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Unbilled);
+        }
         const auto payElsewhere = [&] {
             pass(60, {m_desk.get(), &laptop});
             if (markedPaid) {
