@@ -216,8 +216,16 @@ QList<QUuid> freeEntries(ModelContext &context, const ConfirmedDelete &confirmed
     for (const QUuid &id : confirmed.entryIds) {
         TimeEntry *entry = context.find<TimeEntry>(id);
         // Time not billable (a choice that stood under the line) holds no billing to free.
-        if (!entry || entry->billingStatus() == BillingStatus::Unbilled
-            || entry->billingStatus() == BillingStatus::NonBillable)
+        if (!entry || entry->billingStatus() == BillingStatus::NonBillable)
+            continue;
+        const auto server = confirmed.onServer.constFind(id);
+        // Unbilled here holds none either, unless the server bills it on the deleted record: billed
+        // there again (a payment's mark) after this device set it unbilled, unheard here yet.
+        if (entry->billingStatus() == BillingStatus::Unbilled
+            && (server == confirmed.onServer.cend()
+                || !TimeEntryServerForm::isBilledStatus(QJsonValue(server->status))
+                || !(server->invoiceRow ? server->invoiceRow == confirmed.invoiceRow
+                                        : confirmed.billedOnRow.contains(id))))
             continue;
         // Its delete reaches this copy with the next catch-up; only a change of its own brings it back,
         // and that change goes up with the time freed.
@@ -238,7 +246,6 @@ QList<QUuid> freeEntries(ModelContext &context, const ConfirmedDelete &confirmed
             && (!chosen || !afterTheDelete(*chosen) || paidWithItHere);
         const std::optional<QDateTime> here = itsOwnBilling ? std::nullopt : chosen;
         const bool laterHere = here && afterTheDelete(*here);
-        const auto server = confirmed.onServer.constFind(id);
         // Billed there by another invoice, which took it after it left this one: a copy here that
         // still held the line it left names time the deleted record no longer bills.
         if (server != confirmed.onServer.cend() && confirmed.invoiceRow && server->invoiceRow

@@ -401,6 +401,7 @@ QCoro::Task<> InvoiceSyncService::confirmDelete(QUuid tombstoneId, QString opera
         // combined line made elsewhere); the backend still knows it by the invoice's id.
         if (entityType == InvoiceTombstoneType::invoice) {
             for (const QUuid &id : co_await entriesBilledOnRow(tombstoneId)) {
+                confirmed.billedOnRow.insert(id);
                 if (!billed.contains(id))
                     billed.append(id);
             }
