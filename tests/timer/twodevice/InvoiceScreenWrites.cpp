@@ -211,6 +211,7 @@ bool TwoDeviceRun::payOnScreen(int d)
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
     const QList<QUuid> billed = billedWithServer(*invoice);
     const QUuid invoiceId = invoice->id();
+    const std::optional<int> deleter = deleteUnheardOf(d, invoice->supabaseId());
     try {
         awaitBlocking(sheet->recordTask());
     } catch (const std::exception &error) {
@@ -222,7 +223,7 @@ bool TwoDeviceRun::payOnScreen(int d)
     // Paid off: the sheet marked the invoice's time paid.
     if (const Invoice *after = device(d).context().find<Invoice>(invoiceId);
         after && after->status() == u"paid"_s) {
-        learnPaidOnADeletedInvoice(d, after->supabaseId(), billed);
+        learnPaidOnADeletedInvoice(deleter, billed);
     }
     log(d,
         u"records %1 on %2%3"_s.arg(amount, name,
@@ -239,11 +240,11 @@ void TwoDeviceRun::markPaidOnScreen(int d)
     InvoiceScreen screen(device(d), invoice->id(), m_scope.workspaceId);
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
     const QList<QUuid> billed = billedWithServer(*invoice);
-    const std::optional<QUuid> row = invoice->supabaseId();
+    const std::optional<int> deleter = deleteUnheardOf(d, invoice->supabaseId());
     awaitBlocking(screen.model.changeStatus(InvoiceStatus::Paid));
     learnBilling(d, before);
     if (screen.model.updateError().isEmpty()) {
-        learnPaidOnADeletedInvoice(d, row, billed);
+        learnPaidOnADeletedInvoice(deleter, billed);
     }
     log(d,
         u"marks invoice %1 paid%2"_s.arg(

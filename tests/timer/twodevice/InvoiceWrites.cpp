@@ -359,10 +359,21 @@ void TwoDeviceRun::learnFreed(int d, const QList<QUuid> &ids, const QMap<QUuid, 
     }
 }
 
-void TwoDeviceRun::learnPaidOnADeletedInvoice(int d, const std::optional<QUuid> &row, const QList<QUuid> &ids)
+std::optional<int> TwoDeviceRun::deleteUnheardOf(int d, const std::optional<QUuid> &row)
 {
     const auto deleter = row ? m_invoiceDeleters.constFind(*row) : m_invoiceDeleters.cend();
-    if (deleter == m_invoiceDeleters.cend() || *deleter == d || !device(*deleter).isLaunched())
+    if (deleter == m_invoiceDeleters.cend() || *deleter == d)
+        return std::nullopt;
+    // Once the server holds the delete, a paid mark finds no invoice to mark and the deleter frees
+    // nothing more.
+    const QJsonArray rows
+        = awaitBlocking(m_observer->from(u"invoices"_s).select(u"id"_s).eq(u"id"_s, *row).executeArray());
+    return rows.isEmpty() ? std::nullopt : std::optional<int>(*deleter);
+}
+
+void TwoDeviceRun::learnPaidOnADeletedInvoice(const std::optional<int> &deleter, const QList<QUuid> &ids)
+{
+    if (!deleter || !device(*deleter).isLaunched())
         return;
     const QMap<QUuid, QJsonObject> seen = entriesSeen(*deleter);
     for (const QUuid &id : ids) {
@@ -521,7 +532,7 @@ void TwoDeviceRun::payInvoice(int d)
         {.invoiceId = invoice->id(), .amount = Decimal(10), .paidAt = deviceNow(d), .invoice = invoice}));
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
     const QList<QUuid> billed = billedWithServer(*invoice);
-    const std::optional<QUuid> row = invoice->supabaseId();
+    const std::optional<int> deleter = deleteUnheardOf(d, invoice->supabaseId());
     try {
         awaitBlocking(device(d).invoices().recordPayment(*payment, *invoice));
         if (Invoice *paid = device(d).context().find<Invoice>(invoice->id()))
@@ -531,7 +542,7 @@ void TwoDeviceRun::payInvoice(int d)
         return log(d, u"records a payment of %1, kept here: %2"_s.arg(name, QString::fromUtf8(error.what())));
     }
     learnBilling(d, before);
-    learnPaidOnADeletedInvoice(d, row, billed);
+    learnPaidOnADeletedInvoice(deleter, billed);
     log(d, u"records a payment of %1 and marks its time paid"_s.arg(name));
 }
 

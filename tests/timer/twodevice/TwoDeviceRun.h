@@ -208,9 +208,12 @@ private:
     /// heard of: the billing it chose and the freeing of its delete go, and the entries keep what the
     /// model held of them before the draft. `before` is the device's view just before the delete.
     void withdrawUnsentDraft(int d, const QUuid &invoiceId, const QMap<QUuid, QJsonObject> &before);
-    /// A payment of an invoice the other device deleted and the server has not heard of yet: the delete
+    /// The other device, when it deleted the invoice of backend id `row` and the server has not heard
+    /// of that delete yet; read before `d` pays or marks it paid.
+    std::optional<int> deleteUnheardOf(int d, const std::optional<QUuid> &row);
+    /// A payment of an invoice `deleter` deleted and the server has not heard of yet: the delete
     /// stands once it arrives, and frees the invoice's time, the payment's marks with it.
-    void learnPaidOnADeletedInvoice(int d, const std::optional<QUuid> &row, const QList<QUuid> &ids);
+    void learnPaidOnADeletedInvoice(const std::optional<int> &deleter, const QList<QUuid> &ids);
     /// Remembers the delete of an invoice (its backend id) made on `d`, freeing `billed`.
     void learnInvoiceDeleted(int d, const QUuid &row, const QList<QUuid> &billed);
     /// A store about to be lost takes its invoice deletes not yet confirmed and its invoice edits not
