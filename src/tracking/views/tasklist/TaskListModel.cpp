@@ -39,6 +39,8 @@ TaskListModel::TaskListModel(TimerEngine *engine, AuthController *auth, QObject 
     connect(&engine->modelContext(), &ModelContext::changed, this, [this](const ModelChange &change) {
         if (change.touches<TaskItem>() || change.touches<Project>() || change.touches<Client>())
             m_searchKeys.clear();
+        if (m_figuresRead && (change.touches<TimeEntry>() || change.touches<TaskItem>()))
+            m_figuresRead->stale = true;
     });
     connect(&m_storeChanges, &SettledChanges::changed, this, &TaskListModel::onStoreChanged);
     connect(engine, &TimerEngine::currentEntryChanged, &m_rows, &PopoverTaskListModel::refreshTimes);
@@ -132,6 +134,7 @@ void TaskListModel::rebuildAll()
 {
     m_scopeRebuild.stop();
     m_waitingForEntries = false;
+    m_figuresRead.reset();
     // The recency and durations need every entry of the user. While the rest of a launch's read is
     // still coming the skeleton stays, rather than rows ordered and summed from part of them; taking
     // the rest in now would hold the window until the store's reading thread is done.
@@ -151,16 +154,60 @@ void TaskListModel::rebuildAll()
 
 void TaskListModel::readEveryEntryThenRows()
 {
-    if (!m_waitingForEntries)
+    if (!m_waitingForEntries) {
+        m_figuresRead.reset();
         return;
-    // The rows follow on a turn of their own: with the pass over every entry, one turn would keep a
-    // click waiting too long. The skeleton stays until then.
-    rebuildRecencyAndDurations();
-    WholeStoreReads::of(m_engine->modelContext()).queue(this, [this] {
+    }
+    // The recency and durations are read a slice of the entries a turn, and the rows follow on a turn
+    // of their own: in one turn, the passes over every entry would keep a click waiting too long. The
+    // skeleton stays until then. A save of entries or tasks meanwhile, or another scope, has them read
+    // again in one pass, so saves coming each turn cannot hold the rows back.
+    WholeStoreReads &reads = WholeStoreReads::of(m_engine->modelContext());
+    const std::optional<QUuid> workspaceId = currentWorkspaceId();
+    const std::optional<QUuid> userId = currentUserId();
+    const bool readAgain
+        = m_figuresRead && (m_figuresRead->stale || !m_figuresRead->reader.isFor(workspaceId, userId));
+    if (readAgain || !isScopeIdGiven(workspaceId) || !isScopeIdGiven(userId)) {
+        m_figuresRead.reset();
+        rebuildRecencyAndDurations();
+    } else {
+        if (!m_figuresRead)
+            m_figuresRead.emplace(
+                ownEntries(userId), TaskListOrdering::EntryFiguresReader(workspaceId, userId));
+        FiguresRead &read = *m_figuresRead;
+        const size_t end = std::min(read.entries.size(), read.next + figuresSlice);
+        read.reader.read(std::span(read.entries).subspan(read.next, end - read.next));
+        read.next = end;
+        if (end < read.entries.size()) {
+            reads.queue(this, [this] { readEveryEntryThenRows(); });
+            return;
+        }
+        takeFigures(read.reader.figures(), userId);
+        m_figuresRead.reset();
+    }
+    reads.queue(this, [this] {
         if (!std::exchange(m_waitingForEntries, false))
             return;
         rebuildDisplayedTasks();
     });
+}
+
+std::vector<TimeEntry *> TaskListModel::ownEntries(const std::optional<QUuid> &userId) const
+{
+    // Only the user's entries count, and neither the latest start nor a sum needs them in order:
+    // one pass, no sort, on every save of the store.
+    FetchDescriptor<TimeEntry> own;
+    own.predicate = [&userId](const TimeEntry &entry) { return userId && entry.userId() == userId; };
+    return m_engine->modelContext().fetch(own);
+}
+
+void TaskListModel::takeFigures(TaskListOrdering::EntryFigures figures, const std::optional<QUuid> &userId)
+{
+    m_rowsUserId = userId;
+    m_readEveryEntry = m_engine->modelContext().isWhole();
+    m_recencyById = std::move(figures.recency);
+    m_durationsById = std::move(figures.stoppedDurations);
+    m_rows.setStoppedDurations(m_durationsById);
 }
 
 void TaskListModel::onStoreChanged(const ModelChange &change)
@@ -189,17 +236,7 @@ void TaskListModel::rebuildRecencyAndDurations()
         m_rows.setStoppedDurations(m_durationsById);
         return;
     }
-    // Only the user's entries count, and neither the latest start nor a sum needs them in order:
-    // one pass, no sort, on every save of the store.
-    FetchDescriptor<TimeEntry> own;
-    own.predicate = [&userId](const TimeEntry &entry) { return userId && entry.userId() == userId; };
-    const std::vector<TimeEntry *> entries = m_engine->modelContext().fetch(own);
-    m_readEveryEntry = m_engine->modelContext().isWhole();
-    TaskListOrdering::EntryFigures figures
-        = TaskListOrdering::entryFiguresByTask(entries, workspaceId, userId);
-    m_recencyById = std::move(figures.recency);
-    m_durationsById = std::move(figures.stoppedDurations);
-    m_rows.setStoppedDurations(m_durationsById);
+    takeFigures(TaskListOrdering::entryFiguresByTask(ownEntries(userId), workspaceId, userId), userId);
 }
 
 void TaskListModel::rebuildDisplayedTasks()

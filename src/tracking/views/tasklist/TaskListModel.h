@@ -50,6 +50,8 @@ public:
     static constexpr int pageSize = 40;
     static constexpr std::chrono::milliseconds searchDebounceInterval {60};
     static constexpr std::chrono::milliseconds storeHydrationGrace {1500};
+    /// The most entries a launch's read of recency and durations takes in one turn.
+    static constexpr size_t figuresSlice = 25000;
 
     TaskListModel(TimerEngine *engine, AuthController *auth, QObject *parent = nullptr);
 
@@ -116,8 +118,11 @@ private:
     std::optional<QUuid> currentWorkspaceId() const;
     void rebuildRecencyAndDurations();
     void rebuildAll();
-    /// Once the rest of a launch's read is in: the recency and durations, then the rows.
+    /// Once the rest of a launch's read is in: the recency and durations, a slice of the entries a
+    /// turn, then the rows.
     void readEveryEntryThenRows();
+    std::vector<TimeEntry *> ownEntries(const std::optional<QUuid> &userId) const;
+    void takeFigures(TaskListOrdering::EntryFigures figures, const std::optional<QUuid> &userId);
     void scheduleDisplayedTasksRefresh();
     void startStoreHydrationGraceIfNeeded();
     void rebuildForNewScope();
@@ -143,6 +148,16 @@ private:
     bool m_readEveryEntry = false;
     /// The rows wait for the rest of a launch's read (WholeStoreReads); the skeleton shows meanwhile.
     bool m_waitingForEntries = false;
+    /// A launch's recency and durations, being read a slice of the entries a turn. Any save of
+    /// entries or tasks makes it stale: the entries held may be gone, and the next turn reads them
+    /// all again at once.
+    struct FiguresRead {
+        std::vector<TimeEntry *> entries;
+        TaskListOrdering::EntryFiguresReader reader;
+        size_t next = 0;
+        bool stale = false;
+    };
+    std::optional<FiguresRead> m_figuresRead;
     QTimer m_scheduledRefresh;
     /// The rows of a new user or workspace, built on the turn after the hand-over.
     QTimer m_scopeRebuild;

@@ -12,7 +12,6 @@
 #include <QCollator>
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace TaskListOrdering {
 
@@ -44,39 +43,45 @@ bool namesInOrder(const TaskItem &a, const TaskItem &b)
 EntryFigures entryFiguresByTask(const std::vector<TimeEntry *> &entries,
     const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &userId)
 {
-    EntryFigures figures;
-    if (!isScopeIdGiven(userId))
-        return figures;
-    // Keyed by the task itself while reading: one cheap lookup per entry instead of two by id.
-    struct Figures {
-        const TaskItem *task;
-        QDateTime latestStart;
-        double stopped = 0;
-        bool anyStopped = false;
-    };
-    std::vector<Figures> byTask;
-    std::unordered_map<const TaskItem *, size_t> slotOf;
-    // A stopped entry's duration does not read the clock.
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    EntryFiguresReader reader(workspaceId, userId);
+    reader.read(entries);
+    return reader.figures();
+}
+
+EntryFiguresReader::EntryFiguresReader(std::optional<QUuid> workspaceId, std::optional<QUuid> userId)
+    : m_workspaceId(std::move(workspaceId))
+    , m_userId(std::move(userId))
+{
+}
+
+void EntryFiguresReader::read(std::span<TimeEntry *const> entries)
+{
+    if (!isScopeIdGiven(m_userId))
+        return;
     for (const TimeEntry *entry : entries) {
-        if (!entry->isInScope(workspaceId, userId))
+        if (!entry->isInScope(m_workspaceId, m_userId))
             continue;
         const TaskItem *task = entry->task();
         if (!task)
             continue;
-        const auto [slot, isNew] = slotOf.try_emplace(task, byTask.size());
+        const auto [slot, isNew] = m_slotOf.try_emplace(task, m_byTask.size());
         if (isNew)
-            byTask.push_back({task, entry->startedAt()});
-        Figures &held = byTask[slot->second];
+            m_byTask.push_back({task, entry->startedAt()});
+        Figures &held = m_byTask[slot->second];
         if (!isNew && entry->startedAt() > held.latestStart)
             held.latestStart = entry->startedAt();
         if (entry->endedAt()) {
-            held.stopped += entry->effectiveDuration(now);
+            held.stopped += entry->effectiveDuration(m_now);
             held.anyStopped = true;
         }
     }
-    figures.recency.reserve(qsizetype(byTask.size()));
-    for (const Figures &held : byTask) {
+}
+
+EntryFigures EntryFiguresReader::figures() const
+{
+    EntryFigures figures;
+    figures.recency.reserve(qsizetype(m_byTask.size()));
+    for (const Figures &held : m_byTask) {
         figures.recency.insert(held.task->id(), held.latestStart);
         if (held.anyStopped)
             figures.stoppedDurations.insert(held.task->id(), held.stopped);

@@ -8,6 +8,8 @@
 #include <QUuid>
 
 #include <optional>
+#include <span>
+#include <unordered_map>
 #include <vector>
 
 class TaskItem;
@@ -25,6 +27,33 @@ struct EntryFigures {
 };
 EntryFigures entryFiguresByTask(const std::vector<TimeEntry *> &entries,
     const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &userId);
+
+/// entryFiguresByTask read a part of the entries at a time, for one scope.
+class EntryFiguresReader {
+public:
+    EntryFiguresReader(std::optional<QUuid> workspaceId, std::optional<QUuid> userId);
+    void read(std::span<TimeEntry *const> entries);
+    EntryFigures figures() const;
+    bool isFor(const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &userId) const
+    {
+        return workspaceId == m_workspaceId && userId == m_userId;
+    }
+
+private:
+    struct Figures {
+        const TaskItem *task;
+        QDateTime latestStart;
+        double stopped = 0;
+        bool anyStopped = false;
+    };
+    std::optional<QUuid> m_workspaceId;
+    std::optional<QUuid> m_userId;
+    // A stopped entry's duration does not read the clock.
+    QDateTime m_now = QDateTime::currentDateTimeUtc();
+    std::vector<Figures> m_byTask;
+    // Keyed by the task itself while reading: one cheap lookup per entry instead of two by id.
+    std::unordered_map<const TaskItem *, size_t> m_slotOf;
+};
 
 /// The task's latest start in `recency`, else its lastUsedAt when later than its creation, else the
 /// distant past, so a task never used sinks below all others.

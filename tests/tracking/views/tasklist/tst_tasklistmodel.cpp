@@ -2,6 +2,7 @@
 #include "TaskListFixture.h"
 #include "models/Project.h"
 #include "platform/store/StoreBulk.h"
+#include "platform/store/WholeStoreReads.h"
 #include "platform/supabase/AwaitBlocking.h"
 
 #include <QSignalSpy>
@@ -119,6 +120,59 @@ private Q_SLOTS:
         QTRY_COMPARE(f.displayedNames(), (QStringList {u"Copy"_s, u"Brief"_s, u"Archive"_s}));
         QCOMPARE(f.model->content(), TaskListModel::Content::Rows);
         QCOMPARE(f.model->durationsById().value(archiveId), 3600.0);
+    }
+
+    // A launch reads the recency and durations a slice of the entries a turn. An entry moved or
+    // saved between two slices, by a pull whose saves the list follows only once it ends, counts as
+    // the store holds it: the read starts again from every entry.
+    void aLaunchsRowsCountWhatIsSavedBetweenTheSlices()
+    {
+        TaskListFixture f(true);
+        f.signIn();
+        TaskItem *archive = f.addTask({u"Archive"_s});
+        TaskItem *brief = f.addTask({u"Brief"_s});
+        TaskItem *copy = f.addTask({u"Copy"_s});
+        constexpr qint64 day = 24 * 60;
+        // More entries than a slice, so the read takes two turns.
+        for (size_t i = 0; i < TaskListModel::figuresSlice; ++i) {
+            TimeEntry::Values values;
+            values.task = archive;
+            values.startedAt = f.timer.clock.now().addSecs(-60 * 200 * day - qint64(i));
+            values.endedAt = values.startedAt.addSecs(1);
+            values.durationSeconds = 1;
+            values.userId = f.userId();
+            values.workspaceId = f.workspaceId();
+            f.timer.context().insert(TimeEntry::make(values));
+        }
+        f.timer.context().save(u"test entries"_s);
+        f.addEntry(brief, 100 * day, 1200);
+        f.addEntry(copy, 5, 600);
+        const QUuid ids[] = {archive->id(), brief->id(), copy->id()};
+        f.reopenAsALaunch();
+        ModelContext &store = f.timer.context();
+        f.model->appeared();
+        QVERIFY(!store.isWhole());
+        // Queued behind the list's first slice, so it runs before the second.
+        QObject between;
+        std::optional<StoreBulk> pull;
+        WholeStoreReads::of(store).queue(&between, [&] {
+            pull.emplace(store);
+            for (TimeEntry *entry : f.timer.entries()) {
+                if (entry->task() && entry->task()->id() == ids[0]) {
+                    entry->setTask(store.find<TaskItem>(ids[1]));
+                    break;
+                }
+            }
+            store.save(u"test move"_s);
+            f.addEntry(store.find<TaskItem>(ids[2]), 1, 100);
+        });
+        QTRY_VERIFY(!f.displayedNames().isEmpty());
+        QVERIFY(pull);
+        QCOMPARE(f.displayedNames(), (QStringList {u"Copy"_s, u"Brief"_s, u"Archive"_s}));
+        QCOMPARE(f.model->durationsById().value(ids[0]), double(TaskListModel::figuresSlice) - 1);
+        QCOMPARE(f.model->durationsById().value(ids[1]), 1201.0);
+        QCOMPARE(f.model->durationsById().value(ids[2]), 700.0);
+        pull.reset();
     }
 
     void keystrokesCloseTogetherRebuildOnce()
