@@ -8,32 +8,32 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QStringView dateKey = u",\"updated_at\":\"";
-constexpr QStringView fieldTimesKey = u",\"field_changed_at\":{";
+constexpr QStringView dateKey = u"\"updated_at\":\"";
 
 } // namespace
 
 namespace AgreedBaseText {
 
-std::optional<Parts> partsOf(QStringView text)
+std::optional<Parts> partsOf(QStringView text, QStringView members)
 {
-    if (!text.endsWith(u"\"}"))
+    if (!text.startsWith(members) || !text.endsWith(u"\"}"))
         return std::nullopt;
     const qsizetype dateAt = text.lastIndexOf(dateKey);
-    if (dateAt < 0)
+    if (dateAt < members.size())
         return std::nullopt;
     const qsizetype from = dateAt + dateKey.size();
     const std::optional<QDateTime> at = Iso8601::parse(text.mid(from, text.size() - 2 - from));
     if (!at)
         return std::nullopt;
-    Parts parts {*at, {}};
-    // Field change times are an object of names and dates, which hold no brace.
-    if (const qsizetype timesAt = text.lastIndexOf(fieldTimesKey, dateAt); timesAt >= 0) {
-        const qsizetype open = timesAt + fieldTimesKey.size() - 1;
-        if (const qsizetype end = text.indexOf(u'}', open); end >= 0 && end < dateAt)
-            parts.fieldTimes = text.mid(open, end + 1 - open);
-    }
-    return parts;
+    return Parts {text.mid(members.size(), dateAt - members.size()), *at};
+}
+
+QString joined(QString members, QStringView kept, const QDateTime &agreedAt)
+{
+    members += kept;
+    JsonText::appendMember(members, u"updated_at"_s, Iso8601::withMilliseconds(agreedAt));
+    members.back() = u'}';
+    return members;
 }
 
 QJsonValue idValue(const std::optional<QUuid> &id)
@@ -49,18 +49,6 @@ QJsonValue textValue(const std::optional<QString> &text)
 QJsonValue timeValue(const QDateTime &at)
 {
     return at.isValid() ? QJsonValue(Iso8601::withMilliseconds(at)) : QJsonValue(QJsonValue::Null);
-}
-
-void close(QString &text, QStringView fieldTimes, const QDateTime &agreedAt)
-{
-    if (!fieldTimes.isEmpty()) {
-        JsonText::appendString(text, u"field_changed_at");
-        text += u':';
-        text += fieldTimes;
-        text += u',';
-    }
-    JsonText::appendMember(text, u"updated_at"_s, Iso8601::withMilliseconds(agreedAt));
-    text.back() = u'}';
 }
 
 } // namespace AgreedBaseText

@@ -10,18 +10,23 @@
 
 #include <optional>
 
-/// The pieces of a base text in the form pulled rows make (the synced fields, the row's field change
-/// times, then "updated_at"), for a record that makes that text again from its own values.
+/// A base text in the form pulled rows make: '{', the synced fields in order, the row's field change
+/// times, then "updated_at". A record makes the members of the fields it holds itself ("members",
+/// from the brace to the comma after the last); what follows them up to the date is kept as it is.
 namespace AgreedBaseText {
 
 struct Parts {
+    /// The members after the record's own, each with its comma; empty when there are none.
+    QStringView kept;
     QDateTime agreedAt;
-    /// The compact JSON object of the row's "field_changed_at", empty when it had none.
-    QStringView fieldTimes;
 };
 
-/// The date and field change times of `text`, or nothing when it does not end in a row's date.
-std::optional<Parts> partsOf(QStringView text);
+/// The parts of `text` after `members`, or nothing when it does not begin with them or does not end in
+/// a row's date.
+std::optional<Parts> partsOf(QStringView text, QStringView members);
+
+/// The whole text: the members, the kept ones and the date.
+QString joined(QString members, QStringView kept, const QDateTime &agreedAt);
 
 /// A field's value as rows' bases hold it: an id in lower case, a time to the millisecond in UTC,
 /// null for none.
@@ -29,17 +34,14 @@ QJsonValue idValue(const std::optional<QUuid> &id);
 QJsonValue textValue(const std::optional<QString> &text);
 QJsonValue timeValue(const QDateTime &at);
 
-/// Ends a text opened with '{' and the record's members: the field change times when there are any,
-/// then the date.
-void close(QString &text, QStringView fieldTimes, const QDateTime &agreedAt);
-
 } // namespace AgreedBaseText
 
 /// How a synced record holds its server base: the text while the record's values differ from it,
-/// else only the date of the agreement (and the field change times the server's row held), the text
-/// being made again from the values when asked for. Thousands of records agree with the server, and
-/// each would otherwise hold a second copy of itself. A text is let go only when `Record::baseOf`
-/// makes it back exactly; the record writes it down before a value that form reads changes.
+/// else only the date of the agreement and the members the record does not make itself (the row's
+/// field change times, a link to another record), the rest made again from the record's values by
+/// `Record::baseMembers` when asked for. Thousands of records agree with the server, and each would
+/// otherwise hold a second copy of itself. A text is let go only when it is made back exactly; the
+/// record writes it down before a value it makes its members of changes.
 template <typename Record> class AgreedServerBase {
 public:
     AgreedServerBase() = default;
@@ -68,7 +70,13 @@ public:
     bool holdsValues() const { return !m_agreedAt.isValid() && !m_held.isEmpty(); }
     QString text(const Record &record) const
     {
-        return m_agreedAt.isValid() ? Record::baseOf(record, m_held.text(), m_agreedAt) : m_held.text();
+        return m_agreedAt.isValid()
+            ? AgreedBaseText::joined(Record::baseMembers(record), m_held.text(), m_agreedAt)
+            : m_held.text();
+    }
+    QByteArray utf8(const Record &record) const
+    {
+        return m_agreedAt.isValid() ? text(record).toUtf8() : m_held.utf8();
     }
     ServerBaseText packed(const Record &record) const
     {
@@ -99,15 +107,15 @@ private:
         if (m_held.isEmpty())
             return;
         const QString text = m_held.text();
-        const std::optional<AgreedBaseText::Parts> parts = AgreedBaseText::partsOf(text);
-        if (!parts || Record::baseOf(record, parts->fieldTimes, parts->agreedAt) != text)
+        const QString members = Record::baseMembers(record);
+        const std::optional<AgreedBaseText::Parts> parts = AgreedBaseText::partsOf(text, members);
+        if (!parts || AgreedBaseText::joined(members, parts->kept, parts->agreedAt) != text)
             return;
-        m_held
-            = parts->fieldTimes.isEmpty() ? ServerBaseText() : ServerBaseText(parts->fieldTimes.toString());
+        m_held = parts->kept.isEmpty() ? ServerBaseText() : ServerBaseText(parts->kept.toString());
         m_agreedAt = parts->agreedAt;
     }
 
-    /// The base's text; while the text is made, the row's field change times.
+    /// The base's text; while the text is made, the members the record does not make.
     ServerBaseText m_held;
     /// Valid exactly while the text is made from the record's values.
     QDateTime m_agreedAt;

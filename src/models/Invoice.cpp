@@ -84,7 +84,7 @@ void Invoice::didDecode()
     m_serverBase.settle(*this);
 }
 
-QString Invoice::baseOf(const Invoice &invoice, QStringView fieldTimes, const QDateTime &agreedAt)
+QString Invoice::baseMembers(const Invoice &invoice)
 {
     QString text;
     text.reserve(512);
@@ -102,7 +102,6 @@ QString Invoice::baseOf(const Invoice &invoice, QStringView fieldTimes, const QD
     JsonText::appendMember(text, u"total"_s, invoice.total().toString());
     JsonText::appendMember(text, u"currency"_s, invoice.currency());
     JsonText::appendMember(text, u"invoice_prefix"_s, invoice.invoicePrefix());
-    AgreedBaseText::close(text, fieldTimes, agreedAt);
     return text;
 }
 

@@ -124,9 +124,9 @@ public:
     }
     /// Whether the agreed values are held apart: they differ from the invoice's own.
     bool holdsServerValues() const { return m_serverBase.holdsValues(); }
-    /// The base text the invoice's values make with that date and the row's field change times, in
-    /// the form of a pulled row's base.
-    static QString baseOf(const Invoice &invoice, QStringView fieldTimes, const QDateTime &agreedAt);
+    /// The members of its base the invoice makes from its own values: every synced field, in the form of
+    /// a pulled row's base.
+    static QString baseMembers(const Invoice &invoice);
     /// When this device last changed each synced field, kept by the sync layer (FieldChangeTimes);
     /// empty when nothing waits.
     const QString &fieldChangeTimes() const { return sparse().fieldChangeTimes; }

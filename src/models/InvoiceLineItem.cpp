@@ -101,8 +101,7 @@ void InvoiceLineItem::didDecode()
     m_serverBase.settle(*this);
 }
 
-QString InvoiceLineItem::baseOf(
-    const InvoiceLineItem &line, QStringView fieldTimes, const QDateTime &agreedAt)
+QString InvoiceLineItem::baseMembers(const InvoiceLineItem &line)
 {
     QString text;
     text.reserve(384);
@@ -114,7 +113,6 @@ QString InvoiceLineItem::baseOf(
     JsonText::appendMember(text, u"amount"_s, line.amount().toString());
     JsonText::appendMember(text, u"time_entry_id"_s, idValue(line.timeEntrySupabaseId()));
     JsonText::appendMember(text, u"project_name"_s, textValue(line.projectName()));
-    AgreedBaseText::close(text, fieldTimes, agreedAt);
     return text;
 }
 

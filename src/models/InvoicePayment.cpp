@@ -55,8 +55,7 @@ void InvoicePayment::didDecode()
     m_serverBase.settle(*this);
 }
 
-QString InvoicePayment::baseOf(
-    const InvoicePayment &payment, QStringView fieldTimes, const QDateTime &agreedAt)
+QString InvoicePayment::baseMembers(const InvoicePayment &payment)
 {
     QString text;
     text.reserve(320);
@@ -66,7 +65,6 @@ QString InvoicePayment::baseOf(
     JsonText::appendMember(text, u"paid_at"_s, timeValue(payment.paidAt()));
     JsonText::appendMember(text, u"payment_method"_s, textValue(payment.paymentMethod()));
     JsonText::appendMember(text, u"notes"_s, textValue(payment.notes()));
-    AgreedBaseText::close(text, fieldTimes, agreedAt);
     return text;
 }
 

@@ -62,9 +62,9 @@ public:
     }
     /// Whether the agreed values are held apart: they differ from the payment's own.
     bool holdsServerValues() const { return m_serverBase.holdsValues(); }
-    /// The base text the payment's values make with that date and the row's field change times, in
-    /// the form of a pulled row's base.
-    static QString baseOf(const InvoicePayment &payment, QStringView fieldTimes, const QDateTime &agreedAt);
+    /// The members of its base the payment makes from its own values: every synced field, in the form of
+    /// a pulled row's base.
+    static QString baseMembers(const InvoicePayment &payment);
     bool needsSync() const { return m_needsSync; }
     void setNeedsSync(bool needsSync) { assign(m_needsSync, needsSync); }
 

@@ -2,10 +2,13 @@
 
 #include "models/Project.h"
 #include "models/TimeEntry.h"
+#include "platform/foundation/JsonText.h"
 #include "platform/store/EntityBuilder.h"
 #include "platform/store/ModelContext.h"
 
 using namespace Qt::StringLiterals;
+using AgreedBaseText::idValue;
+using AgreedBaseText::textValue;
 
 const Entity &TaskItem::entity()
 {
@@ -25,7 +28,11 @@ const Entity &TaskItem::entity()
               .attribute(u"note"_s, &TaskItem::m_sparse, &TaskItemSparseFields::note)
               .attribute(u"estimatedHours"_s, &TaskItem::m_sparse, &TaskItemSparseFields::estimatedHours)
               .attribute(u"stageName"_s, &TaskItem::m_sparse, &TaskItemSparseFields::stageName)
-              .attribute(u"serverBase"_s, &TaskItem::m_serverBase)
+              .attribute<ServerBaseText>(
+                  u"serverBase"_s, [](const TaskItem &t) { return SqlValue(t.serverBase()); },
+                  [](TaskItem &t, std::optional<ServerBaseText> &&base) {
+                      t.m_serverBase = AgreedServerBase<TaskItem>::holding(base.value_or(ServerBaseText()));
+                  })
               .attribute(u"fieldChangeTimes"_s, &TaskItem::m_sparse, &TaskItemSparseFields::fieldChangeTimes)
               .attribute(u"needsSync"_s, &TaskItem::m_needsSync, {.defaultValue = false})
               .toOne(u"project"_s, &TaskItem::m_project)
@@ -53,8 +60,8 @@ std::shared_ptr<TaskItem> TaskItem::make(Values values)
     task->m_lastUsedAt = values.lastUsedAt.value_or(now);
     task->m_createdAt = values.createdAt.value_or(now);
     task->m_updatedAt = values.updatedAt.value_or(now);
-    task->m_serverBase = std::move(values.serverBase);
     task->m_needsSync = values.needsSync.value_or(!task->m_supabaseId);
+    task->m_serverBase = AgreedServerBase<TaskItem>::of(ServerBaseText(values.serverBase), *task);
     task->setProject(values.project);
     return task;
 }
@@ -70,6 +77,26 @@ void TaskItem::didDecode()
     // A rollback decodes the fields of its part too: one that is empty again lets the part go.
     if (m_sparse && *m_sparse == noSparseFields())
         m_sparse.reset();
+    // The base was read before the values it may be made from.
+    m_serverBase.settle(*this);
+}
+
+QString TaskItem::baseMembers(const TaskItem &task)
+{
+    QString text;
+    text.reserve(384);
+    text += u'{';
+    JsonText::appendMember(text, u"user_id"_s, idValue(task.userId()));
+    JsonText::appendMember(text, u"name"_s, task.name());
+    JsonText::appendMember(text, u"note"_s, textValue(task.note()));
+    JsonText::appendMember(text, u"color_hex"_s, textValue(task.colorHex()));
+    JsonText::appendMember(text, u"hourly_rate"_s,
+        task.hourlyRate() ? QJsonValue(task.hourlyRate()->toString()) : QJsonValue(QJsonValue::Null));
+    JsonText::appendMember(text, u"is_billable"_s, task.isBillable());
+    JsonText::appendMember(text, u"is_archived"_s, task.isArchived());
+    JsonText::appendMember(text, u"estimated_hours"_s,
+        task.estimatedHours() ? QJsonValue(*task.estimatedHours()) : QJsonValue(QJsonValue::Null));
+    return text;
 }
 
 Project *TaskItem::project() const

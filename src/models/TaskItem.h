@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/ServerBaseText.h"
+#include "models/AgreedServerBase.h"
 #include "platform/foundation/Decimal.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
@@ -81,18 +81,18 @@ public:
     }
     /// The user who owns the task.
     const std::optional<QUuid> &userId() const { return m_shared.get().userId; }
-    void setUserId(const std::optional<QUuid> &id) { assignShared(&TaskItemSharedFields::userId, id); }
+    void setUserId(const std::optional<QUuid> &id) { assignShared(&TaskItemSharedFields::userId, id, true); }
     const QString &name() const { return m_name; }
-    void setName(const QString &name) { assign(m_name, name); }
+    void setName(const QString &name) { assignSynced(m_name, name); }
     /// The task's own colour; see displayColorHex() for the one it is drawn in.
     const std::optional<QString> &colorHex() const { return m_colorHex; }
-    void setColorHex(const std::optional<QString> &colorHex) { assign(m_colorHex, colorHex); }
+    void setColorHex(const std::optional<QString> &colorHex) { assignSynced(m_colorHex, colorHex); }
     const std::optional<Decimal> &hourlyRate() const { return m_hourlyRate; }
-    void setHourlyRate(const std::optional<Decimal> &rate) { assign(m_hourlyRate, rate); }
+    void setHourlyRate(const std::optional<Decimal> &rate) { assignSynced(m_hourlyRate, rate); }
     bool isBillable() const { return m_isBillable; }
-    void setBillable(bool billable) { assign(m_isBillable, billable); }
+    void setBillable(bool billable) { assignSynced(m_isBillable, billable); }
     bool isArchived() const { return m_isArchived; }
-    void setArchived(bool archived) { assign(m_isArchived, archived); }
+    void setArchived(bool archived) { assignSynced(m_isArchived, archived); }
     /// Moved by every timer start on the task; task lists sort by it, latest first.
     const QDateTime &lastUsedAt() const { return m_lastUsedAt; }
     void setLastUsedAt(const QDateTime &at) { assign(m_lastUsedAt, at); }
@@ -101,11 +101,14 @@ public:
     const QDateTime &updatedAt() const { return m_updatedAt; }
     void setUpdatedAt(const QDateTime &at) { assign(m_updatedAt, at); }
     const std::optional<QString> &note() const { return sparse().note; }
-    void setNote(const std::optional<QString> &note) { assignSparse(&TaskItemSparseFields::note, note); }
+    void setNote(const std::optional<QString> &note)
+    {
+        assignSparse(&TaskItemSparseFields::note, note, true);
+    }
     const std::optional<double> &estimatedHours() const { return sparse().estimatedHours; }
     void setEstimatedHours(const std::optional<double> &hours)
     {
-        assignSparse(&TaskItemSparseFields::estimatedHours, hours);
+        assignSparse(&TaskItemSparseFields::estimatedHours, hours, true);
     }
     /// The project stage the task maps to.
     const std::optional<QString> &stageName() const { return sparse().stageName; }
@@ -115,14 +118,23 @@ public:
     }
 
     /// The server values last agreed on, as ServerBase text: what per-field merges compare against.
-    QString serverBase() const { return m_serverBase.text(); }
+    QString serverBase() const { return m_serverBase.text(*this); }
     bool hasServerBase() const { return !m_serverBase.isEmpty(); }
-    /// The base as the UTF-8 it is held in, for a reader that looks up one key without its text.
-    QByteArray serverBaseUtf8() const { return m_serverBase.utf8(); }
-    void setServerBase(const QString &base) { assign(m_serverBase, base); }
-    /// The base as held, for a merge that compares and replaces it without making its text.
-    const ServerBaseText &heldServerBase() const { return m_serverBase; }
-    void setHeldServerBase(const ServerBaseText &base) { assign(m_serverBase, base); }
+    /// The base as UTF-8, for a reader that looks up one key without its text.
+    QByteArray serverBaseUtf8() const { return m_serverBase.utf8(*this); }
+    void setServerBase(const QString &base) { setHeldServerBase(ServerBaseText(base)); }
+    /// The base packed, for a merge that compares and replaces it without making its text.
+    ServerBaseText heldServerBase() const { return m_serverBase.packed(*this); }
+    void setHeldServerBase(const ServerBaseText &base)
+    {
+        assign(m_serverBase, AgreedServerBase<TaskItem>::of(base, *this));
+    }
+    /// Whether the agreed values are held apart: they differ from the task's own.
+    bool holdsServerValues() const { return m_serverBase.holdsValues(); }
+    /// The members of its base the task makes from its own values: the synced fields before its
+    /// project, in the form of a pulled row's base. The project is a link to another record, kept as
+    /// the row named it.
+    static QString baseMembers(const TaskItem &task);
     /// When this device last changed each synced field, kept by the sync layer (FieldChangeTimes);
     /// empty when nothing waits.
     const QString &fieldChangeTimes() const { return sparse().fieldChangeTimes; }
@@ -152,25 +164,47 @@ public:
     bool isInScope(const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &userId) const;
 
 private:
+    /// For setters of the fields its base members hold: an agreed task writes its base down before
+    /// their first change.
+    template <typename V> void assignSynced(V &field, const std::type_identity_t<V> &value)
+    {
+        if (field == value)
+            return;
+        writeBaseDown();
+        assign(field, value);
+    }
+    void writeBaseDown()
+    {
+        if (m_serverBase.isMade())
+            assign(m_serverBase, m_serverBase.writtenDown(*this));
+    }
     /// For setters of the fields held apart: creates their part only for a value that is not empty.
     template <typename V>
-    void assignSparse(V TaskItemSparseFields::*member, const std::type_identity_t<V> &value)
+    void assignSparse(
+        V TaskItemSparseFields::*member, const std::type_identity_t<V> &value, bool synced = false)
     {
         if (sparse().*member == value)
             return;
         if (!m_sparse)
             m_sparse = std::make_unique<TaskItemSparseFields>();
-        assign((*m_sparse).*member, value);
+        if (synced)
+            assignSynced((*m_sparse).*member, value);
+        else
+            assign((*m_sparse).*member, value);
     }
     /// For setters of the shared fields: the task moves to the shared value with the new field.
     template <typename V>
-    void assignShared(V TaskItemSharedFields::*member, const std::type_identity_t<V> &value)
+    void assignShared(
+        V TaskItemSharedFields::*member, const std::type_identity_t<V> &value, bool synced = false)
     {
         if (m_shared.get().*member == value)
             return;
         TaskItemSharedFields next = m_shared.get();
         next.*member = value;
-        assign(m_shared, SharedValue<TaskItemSharedFields>(next));
+        if (synced)
+            assignSynced(m_shared, SharedValue<TaskItemSharedFields>(next));
+        else
+            assign(m_shared, SharedValue<TaskItemSharedFields>(next));
     }
     const TaskItemSparseFields &sparse() const { return m_sparse ? *m_sparse : noSparseFields(); }
     static const TaskItemSparseFields &noSparseFields();
@@ -188,7 +222,7 @@ private:
     QDateTime m_lastUsedAt;
     QDateTime m_createdAt;
     QDateTime m_updatedAt;
-    ServerBaseText m_serverBase;
+    AgreedServerBase<TaskItem> m_serverBase;
     std::unique_ptr<TaskItemSparseFields> m_sparse;
     ToOne<Project> m_project;
     ToMany<TimeEntry> m_timeEntries;

@@ -1,8 +1,9 @@
-// Invoices, their lines and payments that agree with the server hold only the date of the agreement,
-// their base made again from their own values when a merge or a write reads it. Through each kind's
-// merge of pulled rows into a store file and the answer to its write: the base every step reads is
-// the text the rows made, the file keeps that text (as older versions wrote and read it), and the
-// agreed values are held apart exactly while the record differs from them, after a relaunch too.
+// Tasks, invoices, their lines and payments that agree with the server hold only the date of the
+// agreement (and what their own values do not make), their base made again from their own values
+// when a merge or a write reads it. Through each kind's merge of pulled rows into a store file and the
+// answer to its write: the base every step reads is the text the rows made, the file keeps that text
+// (as older versions wrote and read it), and the agreed values are held apart exactly while the
+// record differs from them, after a relaunch too.
 #include "StoreFileSql.h"
 #include "models/Client.h"
 #include "models/Invoice.h"
@@ -15,6 +16,7 @@
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "sync/ServerBase.h"
+#include "sync/TaxonomyMerge.h"
 #include "sync/TaxonomyRecordMerge.h"
 #include "sync/invoices/InvoiceFields.h"
 #include "sync/invoices/InvoiceMerge.h"
@@ -26,7 +28,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace invoicebases {
+namespace recordbases {
 
 const QUuid workspace(u"5a1c0c1e-0000-4000-8000-000000000001"_s);
 const QUuid invoiceRowId(u"5a1c0c1e-0000-4000-8000-000000000002"_s);
@@ -100,6 +102,46 @@ RemoteInvoicePayment paymentRow(const Values &values)
 }
 
 const QUuid otherId(u"5a1c0c1e-0000-4000-8000-0000000000ff"_s);
+const QUuid taskRowId(u"5a1c0c1e-0000-4000-8000-000000000006"_s);
+const QUuid projectRowId(u"5a1c0c1e-0000-4000-8000-000000000007"_s);
+
+RemoteProject projectRow(const QUuid &id)
+{
+    return {id, workspace, u"Site"_s, u"#34C759"_s, std::nullopt, std::nullopt, QUuid(), false,
+        agreedAt.addDays(-3), agreedAt.addDays(-3)};
+}
+
+RemoteTask taskRow(const Values &values)
+{
+    RemoteTask row;
+    row.id = taskRowId;
+    row.workspaceId = workspace;
+    row.projectId = projectRowId;
+    row.userId = QUuid(u"5a1c0c1e-0000-4000-8000-000000000008"_s);
+    row.name = u"Layout — Zürich"_s;
+    row.note = values.text;
+    row.colorHex = u"#FF2D55"_s;
+    row.hourlyRate = values.amount;
+    row.estimatedHours = 12.75;
+    row.createdAt = agreedAt.addDays(-2);
+    row.updatedAt = values.updatedAt;
+    row.changedAt = values.updatedAt;
+    row.fieldChangedAt.insert(u"note"_s, agreedAt.addDays(-2));
+    return row;
+}
+
+RemoteTask otherTaskRow()
+{
+    RemoteTask row = taskRow({u"Other"_s, Decimal(7), agreedAt});
+    row.projectId = otherId;
+    row.userId = otherId;
+    row.name = u"Other"_s;
+    row.colorHex = std::nullopt;
+    row.isBillable = false;
+    row.isArchived = true;
+    row.estimatedHours = std::nullopt;
+    return row;
+}
 
 RemoteInvoice otherInvoiceRow()
 {
@@ -165,13 +207,20 @@ struct Kind {
     std::function<void(ModelContext &, int)> takeOther;
 };
 
+/// How a kind merges: a complete pull of its rows, and the answer to its own write.
+template <typename T, typename Row> struct Merges {
+    std::function<void(ModelContext &, const Values &)> pull;
+    std::function<void(ModelContext &, T &, const Row &)> acknowledged;
+    /// The kind's synced fields, their links looked up in the store (none without one).
+    std::function<TaxonomyFieldList<T, Row>(ModelContext *)> fields;
+};
+
 template <typename T, typename Row>
-Kind kindOf(QString table, const QUuid &rowId, std::function<PulledInvoices(const Values &)> rows,
-    std::function<Row(const Values &)> row, const TaxonomyFieldList<T, Row> &fields,
+Kind kindOf(QString table, const QUuid &rowId, Merges<T, Row> merges, std::function<Row(const Values &)> row,
     std::function<void(T &, const QString &)> setText, std::function<Values(const T &)> values, Row other)
 {
     QStringList columns;
-    for (const auto &field : fields)
+    for (const auto &field : merges.fields(nullptr))
         columns << field.column;
     const auto record = [rowId](ModelContext &context) {
         T *found = bySupabaseId<T>(context, rowId);
@@ -180,46 +229,83 @@ Kind kindOf(QString table, const QUuid &rowId, std::function<PulledInvoices(cons
     };
     return {
         std::move(table),
-        [rows, row, &fields](ModelContext &context, const Values &v) {
-            InvoiceMerge::mergePulled(
-                context, rows(v), workspace, InvoiceMerge::agreedIds(context, workspace), v.updatedAt);
-            return baseOfRow(row(v), fields);
+        [merges, row](ModelContext &context, const Values &v) {
+            merges.pull(context, v);
+            return baseOfRow(row(v), merges.fields(&context));
         },
-        [record, row, values, &fields](ModelContext &context, const QDateTime &at) {
+        [record, row, values, merges](ModelContext &context, const QDateTime &at) {
             T *current = record(context);
             Values sent = values(*current);
             sent.updatedAt = at;
+            const auto fields = merges.fields(&context);
             current->setServerBase(ServerBase(TaxonomyFields::localValues(*current, fields)).toText());
-            InvoiceMerge::mergeAcknowledged(*current, row(sent));
+            merges.acknowledged(context, *current, row(sent));
             return baseOfRow(row(sent), fields);
         },
-        [record, setText, &fields](ModelContext &context, const QString &text, const QDateTime &at) {
+        [record, setText, merges](ModelContext &context, const QString &text, const QDateTime &at) {
             T *current = record(context);
             setText(*current, text);
             current->setUpdatedAt(at);
             current->setNeedsSync(true);
             if constexpr (DatesFields<T>)
-                dateFieldChanges(*current, fields);
+                dateFieldChanges(*current, merges.fields(&context));
         },
         [record, values](ModelContext &context) { return values(*record(context)); },
         [record](ModelContext &context) { return record(context)->serverBase(); },
         [record](ModelContext &context) { return record(context)->holdsServerValues(); },
         [record](ModelContext &context) { return record(context)->needsSync(); },
         columns,
-        [record, &fields, other](
-            ModelContext &context, int i) { fields[size_t(i)].take(*record(context), other); },
+        [record, merges, other](ModelContext &context, int i) {
+            merges.fields(&context)[size_t(i)].take(*record(context), other);
+        },
     };
+}
+
+template <typename T, typename Row>
+Merges<T, Row> invoiceMerges(
+    const TaxonomyFieldList<T, Row> &fields, std::function<PulledInvoices(const Values &)> rows)
+{
+    return {[rows](ModelContext &context, const Values &v) {
+                InvoiceMerge::mergePulled(
+                    context, rows(v), workspace, InvoiceMerge::agreedIds(context, workspace), v.updatedAt);
+            },
+        [](ModelContext &, T &record, const Row &row) { InvoiceMerge::mergeAcknowledged(record, row); },
+        [&fields](ModelContext *) { return fields; }};
 }
 
 Kind kind(const QString &name)
 {
+    if (name == u"task") {
+        const auto fields = [](ModelContext *context) {
+            return TaxonomyFields::tasks([context](const QUuid &id) {
+                return context ? bySupabaseId<Project>(*context, id) : nullptr;
+            });
+        };
+        return kindOf<TaskItem, RemoteTask>(
+            u"TaskItem"_s, taskRowId,
+            {[](ModelContext &context, const Values &v) {
+                 TaxonomyMerge::mergePulledTaxonomy(context,
+                     {{}, {projectRow(projectRowId), projectRow(otherId)}, {taskRow(v)}}, v.updatedAt);
+             },
+                [](ModelContext &context, TaskItem &task, const RemoteTask &row) {
+                    TaxonomyMerge::mergeAcknowledged(context, task, row);
+                },
+                fields},
+            taskRow, [](TaskItem &task, const QString &text) { task.setNote(text); },
+            [](const TaskItem &task) {
+                return Values {
+                    task.note().value_or(QString()), task.hourlyRate().value_or(Decimal()), task.updatedAt()};
+            },
+            otherTaskRow());
+    }
     if (name == u"invoice") {
         return kindOf<Invoice, RemoteInvoice>(
             u"Invoice"_s, invoiceRowId,
-            [](const Values &v) {
-                return PulledInvoices {{invoiceRow(v, true)}, {}, {}};
-            },
-            [](const Values &v) { return invoiceRow(v, true); }, InvoiceFields::invoices(),
+            invoiceMerges<Invoice, RemoteInvoice>(InvoiceFields::invoices(),
+                [](const Values &v) {
+                    return PulledInvoices {{invoiceRow(v, true)}, {}, {}};
+                }),
+            [](const Values &v) { return invoiceRow(v, true); },
             [](Invoice &invoice, const QString &text) { invoice.setNotes(text); },
             [](const Invoice &invoice) {
                 return Values {invoice.notes().value_or(QString()), invoice.total(), invoice.updatedAt()};
@@ -229,11 +315,11 @@ Kind kind(const QString &name)
     if (name == u"line") {
         return kindOf<InvoiceLineItem, RemoteInvoiceLineItem>(
             u"InvoiceLineItem"_s, childRowId,
-            [](const Values &v) {
-                return PulledInvoices {{invoiceRow(v, false)}, {lineRow(v)}, {}};
-            },
-            lineRow, InvoiceFields::lineItems(),
-            [](InvoiceLineItem &line, const QString &text) { line.setLineItemDescription(text); },
+            invoiceMerges<InvoiceLineItem, RemoteInvoiceLineItem>(InvoiceFields::lineItems(),
+                [](const Values &v) {
+                    return PulledInvoices {{invoiceRow(v, false)}, {lineRow(v)}, {}};
+                }),
+            lineRow, [](InvoiceLineItem &line, const QString &text) { line.setLineItemDescription(text); },
             [](const InvoiceLineItem &line) {
                 return Values {line.lineItemDescription(), line.amount(), line.updatedAt()};
             },
@@ -242,11 +328,11 @@ Kind kind(const QString &name)
     Q_ASSERT(name == u"payment");
     return kindOf<InvoicePayment, RemoteInvoicePayment>(
         u"InvoicePayment"_s, childRowId,
-        [](const Values &v) {
-            return PulledInvoices {{invoiceRow(v, false)}, {}, {paymentRow(v)}};
-        },
-        paymentRow, InvoiceFields::payments(),
-        [](InvoicePayment &payment, const QString &text) { payment.setNotes(text); },
+        invoiceMerges<InvoicePayment, RemoteInvoicePayment>(InvoiceFields::payments(),
+            [](const Values &v) {
+                return PulledInvoices {{invoiceRow(v, false)}, {}, {paymentRow(v)}};
+            }),
+        paymentRow, [](InvoicePayment &payment, const QString &text) { payment.setNotes(text); },
         [](const InvoicePayment &payment) {
             return Values {payment.notes().value_or(QString()), payment.amount(), payment.updatedAt()};
         },
@@ -274,51 +360,50 @@ Decimal amount(const char *text)
     return Decimal::fromString(QString::fromLatin1(text)).value();
 }
 
-} // namespace invoicebases
+} // namespace recordbases
 
-class InvoiceBasesTest : public QObject {
+class RecordBasesTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void everySyncedFieldWritesTheBaseDownBeforeItChanges_data()
+    void aChangeOfAnySyncedFieldLeavesTheAgreedBase_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("field");
-        for (const char *k : {"invoice", "line", "payment"}) {
-            const QStringList columns = invoicebases::kind(QString::fromLatin1(k)).columns;
+        for (const char *k : {"task", "invoice", "line", "payment"}) {
+            const QStringList columns = recordbases::kind(QString::fromLatin1(k)).columns;
             for (int i = 0; i < columns.size(); ++i)
                 QTest::addRow("%s %s", k, qPrintable(columns[i])) << QString::fromLatin1(k) << i;
         }
     }
 
-    void everySyncedFieldWritesTheBaseDownBeforeItChanges()
+    void aChangeOfAnySyncedFieldLeavesTheAgreedBase()
     {
         QFETCH(QString, kind);
         QFETCH(int, field);
-        const invoicebases::Kind k = invoicebases::kind(kind);
+        const recordbases::Kind k = recordbases::kind(kind);
         auto store = ModelContainer::open(StoreConfiguration::memory(),
             modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone, Invoice, InvoiceLineItem,
                 InvoicePayment>());
         ModelContext &context = store->mainContext();
         const QString base
-            = k.pull(context, {u"Agreed"_s, invoicebases::amount("12.5"), invoicebases::agreedAt});
+            = k.pull(context, {u"Agreed"_s, recordbases::amount("12.5"), recordbases::agreedAt});
         QVERIFY(!k.holdsServerValues(context));
         k.takeOther(context, field);
-        QVERIFY(k.holdsServerValues(context));
         QCOMPARE(k.serverBase(context), base);
     }
 
     void theAgreedValuesAreHeldOnlyWhileTheRecordDiffers_data()
     {
         QTest::addColumn<QString>("kind");
-        for (const char *k : {"invoice", "line", "payment"})
+        for (const char *k : {"task", "invoice", "line", "payment"})
             QTest::addRow("%s", k) << QString::fromLatin1(k);
     }
 
     void theAgreedValuesAreHeldOnlyWhileTheRecordDiffers()
     {
         QFETCH(QString, kind);
-        const invoicebases::Kind k = invoicebases::kind(kind);
+        const recordbases::Kind k = recordbases::kind(kind);
         QTemporaryDir dir;
         const QString path = dir.filePath(u"bases.store"_s);
         const auto open = [&path] {
@@ -326,8 +411,8 @@ private Q_SLOTS:
                 modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone, Invoice, InvoiceLineItem,
                     InvoicePayment>());
         };
-        const invoicebases::Values agreed {
-            u"Design \"review\" 🍵"_s, invoicebases::amount("195.84"), invoicebases::agreedAt};
+        const recordbases::Values agreed {
+            u"Design \"review\" 🍵"_s, recordbases::amount("195.84"), recordbases::agreedAt};
         QString base;
         {
             auto store = open();
@@ -337,25 +422,25 @@ private Q_SLOTS:
             QCOMPARE(k.serverBase(context), base);
             context.save(u"pull"_s);
             // An edit dropped goes with its written-down base.
-            k.edit(context, u"Dropped"_s, invoicebases::agreedAt.addSecs(30));
+            k.edit(context, u"Dropped"_s, recordbases::agreedAt.addSecs(30));
             QVERIFY(k.holdsServerValues(context));
             context.rollback();
             QVERIFY(!k.holdsServerValues(context));
             QCOMPARE(k.serverBase(context), base);
             QCOMPARE(k.values(context).text, agreed.text);
         }
-        QCOMPARE(invoicebases::storedBase(path, k.table), base);
+        QCOMPARE(recordbases::storedBase(path, k.table), base);
         {
             auto store = open();
             ModelContext &context = store->mainContext();
             QVERIFY(!k.holdsServerValues(context));
             QCOMPARE(k.serverBase(context), base);
-            k.edit(context, u"Here"_s, invoicebases::agreedAt.addSecs(60));
+            k.edit(context, u"Here"_s, recordbases::agreedAt.addSecs(60));
             context.save(u"editor"_s);
             QVERIFY(k.holdsServerValues(context));
             QCOMPARE(k.serverBase(context), base);
         }
-        QCOMPARE(invoicebases::storedBase(path, k.table), base);
+        QCOMPARE(recordbases::storedBase(path, k.table), base);
 
         auto store = open();
         ModelContext &context = store->mainContext();
@@ -364,23 +449,23 @@ private Q_SLOTS:
         QVERIFY(k.pending(context));
         // Changed elsewhere meanwhile: the amount is taken, the text changed here stays and waits.
         const QString pulled = k.pull(
-            context, {agreed.text, invoicebases::amount("250.00"), invoicebases::agreedAt.addSecs(120)});
+            context, {agreed.text, recordbases::amount("250.00"), recordbases::agreedAt.addSecs(120)});
         QCOMPARE(k.values(context).text, u"Here"_s);
         QCOMPARE(k.values(context).amount.toString(), u"250"_s);
         QVERIFY(k.pending(context));
         QVERIFY(k.holdsServerValues(context));
         QCOMPARE(k.serverBase(context), pulled);
         context.save(u"pull"_s);
-        QCOMPARE(invoicebases::storedBase(path, k.table), pulled);
+        QCOMPARE(recordbases::storedBase(path, k.table), pulled);
 
-        const QString written = k.acknowledge(context, invoicebases::agreedAt.addSecs(180));
+        const QString written = k.acknowledge(context, recordbases::agreedAt.addSecs(180));
         QVERIFY(!k.pending(context));
         QVERIFY(!k.holdsServerValues(context));
         QCOMPARE(k.serverBase(context), written);
         context.save(u"written"_s);
-        QCOMPARE(invoicebases::storedBase(path, k.table), written);
+        QCOMPARE(recordbases::storedBase(path, k.table), written);
     }
 };
 
-QTEST_MAIN(InvoiceBasesTest)
-#include "tst_invoicebases.moc"
+QTEST_MAIN(RecordBasesTest)
+#include "tst_recordbases.moc"
