@@ -20,6 +20,7 @@
 #include "backend/BackendConnection.h"
 #include "backend/SharedBackendClient.h"
 #include "kit/controls/ControlKitStyle.h"
+#include "models/LoadedTaskBases.h"
 #include "platform/appearance/AppearanceController.h"
 #include "platform/errorreporting/ErrorReporting.h"
 #include "platform/floatingpanel/FloatingPanelLayer.h"
@@ -619,6 +620,9 @@ void VeltoApp::releaseHeapAfterBursts(ModelContext &context)
     connect(&StoreBulks::of(context), &StoreBulks::settled, m_heapRelease, &HeapRelease::request);
     // The rest of a launch's store came in after the first screen: its readers' buffers are freed.
     connect(&context, &ModelContext::becameWhole, m_heapRelease, &HeapRelease::request);
+    // So are the base texts the loaded tasks agreeing with the server let go.
+    auto *taskBases = new LoadedTaskBases(context, std::chrono::seconds(1));
+    connect(taskBases, &LoadedTaskBases::settled, m_heapRelease, &HeapRelease::request);
     // The screen left goes with its rows and caches.
     MainWindowNavigation *navigation
         = static_cast<MainWindowModel *>(m_composition->mainWindowModel())->navigation();

@@ -74,10 +74,8 @@ public:
             ? AgreedBaseText::joined(Record::baseMembers(record), m_held.text(), m_agreedAt)
             : m_held.text();
     }
-    QByteArray utf8(const Record &record) const
-    {
-        return m_agreedAt.isValid() ? text(record).toUtf8() : m_held.utf8();
-    }
+    /// What is held: while the text is made, the members the record does not make; else the text.
+    QByteArray heldUtf8() const { return m_held.utf8(); }
     ServerBaseText packed(const Record &record) const
     {
         return m_agreedAt.isValid() ? ServerBaseText(text(record)) : m_held;

@@ -77,8 +77,10 @@ void TaskItem::didDecode()
     // A rollback decodes the fields of its part too: one that is empty again lets the part go.
     if (m_sparse && *m_sparse == noSparseFields())
         m_sparse.reset();
-    // The base was read before the values it may be made from.
-    m_serverBase.settle(*this);
+    // The base was read before the values it may be made from. A store's load (the task in no
+    // context yet) keeps the text; LoadedTaskBases checks those tasks once the launch is quiet.
+    if (context())
+        m_serverBase.settle(*this);
 }
 
 QString TaskItem::baseMembers(const TaskItem &task)

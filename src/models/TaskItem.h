@@ -120,8 +120,10 @@ public:
     /// The server values last agreed on, as ServerBase text: what per-field merges compare against.
     QString serverBase() const { return m_serverBase.text(*this); }
     bool hasServerBase() const { return !m_serverBase.isEmpty(); }
-    /// The base as UTF-8, for a reader that looks up one key without its text.
-    QByteArray serverBaseUtf8() const { return m_serverBase.utf8(*this); }
+    /// The members of the base the task does not make from its own values (its project as the row
+    /// named it, the row's field change times) as UTF-8, beginning with a key; while the text is
+    /// held, the whole base. For a reader of the project that would otherwise make every base.
+    QByteArray serverBaseLinksUtf8() const { return m_serverBase.heldUtf8(); }
     void setServerBase(const QString &base) { setHeldServerBase(ServerBaseText(base)); }
     /// The base packed, for a merge that compares and replaces it without making its text.
     ServerBaseText heldServerBase() const { return m_serverBase.packed(*this); }
@@ -131,6 +133,9 @@ public:
     }
     /// Whether the agreed values are held apart: they differ from the task's own.
     bool holdsServerValues() const { return m_serverBase.holdsValues(); }
+    /// Lets the base text a store's load kept go when the task's values make it; the base read is
+    /// the same.
+    void settleLoadedServerBase() { m_serverBase.settle(*this); }
     /// The members of its base the task makes from its own values: the synced fields before its
     /// project, in the form of a pulled row's base. The project is a link to another record, kept as
     /// the row named it.

@@ -12,12 +12,14 @@ namespace {
 
 /// The base's "project_id" when it is a text. Bases are written as compact JSON, where a key always
 /// follows "{" or "," (a quote inside a text is escaped), so the key is found without parsing the
-/// whole base; a base written otherwise is parsed.
-std::optional<QByteArray> agreedProject(const QByteArray &base)
+/// whole base, in the part of it the task does not make from its own values (which begins with a
+/// key); a base written otherwise is parsed.
+std::optional<QByteArray> agreedProject(const TaskItem &task)
 {
     static const QByteArray key = QByteArrayLiteral("\"project_id\":");
-    for (qsizetype at = base.indexOf(key); at > 0; at = base.indexOf(key, at + 1)) {
-        if (base.at(at - 1) != '{' && base.at(at - 1) != ',')
+    const QByteArray base = task.serverBaseLinksUtf8();
+    for (qsizetype at = base.indexOf(key); at >= 0; at = base.indexOf(key, at + 1)) {
+        if (at > 0 && base.at(at - 1) != '{' && base.at(at - 1) != ',')
             continue;
         const qsizetype value = at + key.size();
         if (value >= base.size() || base.at(value) != '"')
@@ -28,7 +30,7 @@ std::optional<QByteArray> agreedProject(const QByteArray &base)
             break;
         return text;
     }
-    const QJsonValue agreed = ServerBase::fromText(QString::fromUtf8(base)).value(u"project_id"_s);
+    const QJsonValue agreed = ServerBase::fromText(task.serverBase()).value(u"project_id"_s);
     return agreed.isString() ? std::optional(agreed.toString().toUtf8()) : std::nullopt;
 }
 
@@ -40,7 +42,7 @@ QList<TaskItem *> TaskMoveWatch::look(ModelContext &context)
     for (TaskItem *task : context.fetch<TaskItem>()) {
         // The base, not the task's own project: a move not written yet (offline, or refused) is not
         // the server's, and its entries must not go up with it.
-        const std::optional<QByteArray> agreed = agreedProject(task->serverBaseUtf8());
+        const std::optional<QByteArray> agreed = agreedProject(*task);
         if (!agreed)
             continue;
         const AgreedProject project = AgreedProject::of(*agreed);

@@ -9,6 +9,7 @@
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"
 #include "models/InvoicePayment.h"
+#include "models/LoadedTaskBases.h"
 #include "models/Project.h"
 #include "models/SyncTombstone.h"
 #include "models/TaskItem.h"
@@ -21,6 +22,7 @@
 #include "sync/invoices/InvoiceFields.h"
 #include "sync/invoices/InvoiceMerge.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -355,6 +357,14 @@ QString storedBase(const QString &path, const QString &table)
     return text;
 }
 
+/// As a launch does once quiet: the tasks loaded let the texts they agree with go.
+bool settleLoaded(ModelContext &context)
+{
+    auto *bases = new LoadedTaskBases(context, std::chrono::milliseconds(0));
+    QSignalSpy settled(bases, &LoadedTaskBases::settled);
+    return settled.wait();
+}
+
 Decimal amount(const char *text)
 {
     return Decimal::fromString(QString::fromLatin1(text)).value();
@@ -433,6 +443,7 @@ private Q_SLOTS:
         {
             auto store = open();
             ModelContext &context = store->mainContext();
+            QVERIFY(recordbases::settleLoaded(context));
             QVERIFY(!k.holdsServerValues(context));
             QCOMPARE(k.serverBase(context), base);
             k.edit(context, u"Here"_s, recordbases::agreedAt.addSecs(60));
@@ -444,6 +455,7 @@ private Q_SLOTS:
 
         auto store = open();
         ModelContext &context = store->mainContext();
+        QVERIFY(recordbases::settleLoaded(context));
         QVERIFY(k.holdsServerValues(context));
         QCOMPARE(k.serverBase(context), base);
         QVERIFY(k.pending(context));

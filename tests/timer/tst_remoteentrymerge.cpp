@@ -7,6 +7,7 @@
 #include "models/SyncTombstone.h"
 #include "models/TimeEntryServerForm.h"
 #include "platform/foundation/Iso8601.h"
+#include "platform/foundation/JsonText.h"
 #include "platform/foundation/Logging.h"
 #include "sync/ServerBase.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
@@ -889,38 +890,50 @@ private Q_SLOTS:
     void taskMovesAreReadFromTheBase_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("indented");
+        QTest::addColumn<QString>("form");
         QTest::addColumn<bool>("nullAfter");
         QTest::addColumn<bool>("moved");
-        QTest::newRow("compact") << u"Build"_s << false << false << true;
+        QTest::newRow("compact") << u"Build"_s << u"compact"_s << false << true;
         // A name holding the key's text is no key: the real one is read.
-        QTest::newRow("a name holding the key") << u"a\",\"project_id\":\"x"_s << false << false << true;
-        QTest::newRow("indented") << u"Build"_s << true << false << true;
-        QTest::newRow("no project agreed after") << u"Build"_s << false << true << false;
+        QTest::newRow("a name holding the key")
+            << u"a\",\"project_id\":\"x"_s << u"compact"_s << false << true;
+        QTest::newRow("indented") << u"Build"_s << u"indented"_s << false << true;
+        QTest::newRow("no project agreed after") << u"Build"_s << u"compact"_s << true << false;
+        // A pulled row's form, which the task's own values make: it holds only the date and the project.
+        QTest::newRow("a row's") << u"Build"_s << u"row"_s << false << true;
+        QTest::newRow("a row's, no project agreed after") << u"Build"_s << u"row"_s << true << false;
     }
 
     void taskMovesAreReadFromTheBase()
     {
         QFETCH(QString, name);
-        QFETCH(bool, indented);
+        QFETCH(QString, form);
         QFETCH(bool, nullAfter);
         QFETCH(bool, moved);
-        const auto base = [&](const QJsonValue &project) {
-            const QJsonObject values {{u"name"_s, name}, {u"project_id"_s, project},
-                {u"updated_at"_s, Iso8601::withMilliseconds(agreedAt())}};
-            return indented ? QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Indented))
-                            : ServerBase(values).toText();
-        };
         TaskItem *task = m_f->addTask(u"Build"_s);
         TaskItem *still = m_f->addTask(u"Still"_s);
+        const auto base = [&](const TaskItem &of, const QJsonValue &project) {
+            if (form == u"row") {
+                QString kept;
+                JsonText::appendMember(kept, u"project_id"_s, project);
+                return AgreedBaseText::joined(TaskItem::baseMembers(of), kept, agreedAt());
+            }
+            const QJsonObject values {{u"name"_s, name}, {u"project_id"_s, project},
+                {u"updated_at"_s, Iso8601::withMilliseconds(agreedAt())}};
+            return form == u"indented"
+                ? QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Indented))
+                : ServerBase(values).toText();
+        };
         const QString first = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        task->setServerBase(base(first));
-        still->setServerBase(base(first));
+        task->setServerBase(base(*task, first));
+        still->setServerBase(base(*still, first));
+        QCOMPARE(task->holdsServerValues(), form != u"row");
         TaskMoveWatch watch;
         QVERIFY(watch.look(m_f->context()).isEmpty());
 
-        task->setServerBase(
-            base(nullAfter ? QJsonValue(QJsonValue::Null) : QJsonValue(QUuid::createUuid().toString())));
+        task->setServerBase(base(
+            *task, nullAfter ? QJsonValue(QJsonValue::Null) : QJsonValue(QUuid::createUuid().toString())));
+        QCOMPARE(task->holdsServerValues(), form != u"row");
         QCOMPARE(watch.look(m_f->context()), moved ? QList<TaskItem *> {task} : QList<TaskItem *> {});
     }
 
