@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include <optional>
+#include <type_traits>
 
 /// A base text in the form pulled rows make: '{', the synced fields in order, the row's field change
 /// times, then "updated_at". A record makes the members of the fields it holds itself ("members",
@@ -117,4 +118,51 @@ private:
     ServerBaseText m_held;
     /// Valid exactly while the text is made from the record's values.
     QDateTime m_agreedAt;
+};
+
+/// The server base accessors of a record that holds its base as an `AgreedServerBase<Record>
+/// m_serverBase`, and the write-down its synced fields' setters go through. The record derives from it
+/// beside its Model and befriends it; it holds nothing itself.
+template <typename Record> class AgreedBaseRecord {
+public:
+    /// The server values last agreed on, as ServerBase text: what per-field merges compare against.
+    QString serverBase() const { return self().m_serverBase.text(self()); }
+    bool hasServerBase() const { return !self().m_serverBase.isEmpty(); }
+    void setServerBase(const QString &base) { setHeldServerBase(ServerBaseText(base)); }
+    /// The base packed, for a merge that compares and replaces it without making its text.
+    ServerBaseText heldServerBase() const { return self().m_serverBase.packed(self()); }
+    void setHeldServerBase(const ServerBaseText &base)
+    {
+        Record &record = self();
+        record.assign(record.m_serverBase, AgreedServerBase<Record>::of(base, record));
+    }
+    /// Whether the agreed values are held apart: they differ from the record's own.
+    bool holdsServerValues() const { return self().m_serverBase.holdsValues(); }
+
+protected:
+    AgreedBaseRecord() = default;
+
+    /// For setters of the fields the record makes its base members of: an agreed record writes its
+    /// base down before their first change.
+    template <typename V> void assignSynced(V &field, const std::type_identity_t<V> &value)
+    {
+        if (field == value)
+            return;
+        Record &record = self();
+        if (record.m_serverBase.isMade())
+            record.assign(record.m_serverBase, record.m_serverBase.writtenDown(record));
+        record.assign(field, value);
+    }
+
+    /// The store's column: the whole text, as files read by older versions hold it.
+    static SqlValue storedServerBase(const Record &record) { return SqlValue(record.serverBase()); }
+    /// The column read back, held as its text: the values it may be made from are read after it.
+    static void readServerBase(Record &record, std::optional<ServerBaseText> &&base)
+    {
+        record.m_serverBase = AgreedServerBase<Record>::holding(base.value_or(ServerBaseText()));
+    }
+
+private:
+    Record &self() { return static_cast<Record &>(*this); }
+    const Record &self() const { return static_cast<const Record &>(*this); }
 };

@@ -31,10 +31,7 @@ const Entity &Invoice::entity()
               .attribute(u"createdAt"_s, &Invoice::m_createdAt)
               .attribute(u"updatedAt"_s, &Invoice::m_updatedAt)
               .attribute<ServerBaseText>(
-                  u"serverBase"_s, [](const Invoice &i) { return SqlValue(i.serverBase()); },
-                  [](Invoice &i, std::optional<ServerBaseText> &&base) {
-                      i.m_serverBase = AgreedServerBase<Invoice>::holding(base.value_or(ServerBaseText()));
-                  })
+                  u"serverBase"_s, &Invoice::storedServerBase, &Invoice::readServerBase)
               .attribute(u"fieldChangeTimes"_s, &Invoice::m_sparse, &InvoiceSparseFields::fieldChangeTimes)
               .attribute(u"needsSync"_s, &Invoice::m_needsSync, {.defaultValue = false})
               .toMany(u"lineItems"_s, &Invoice::m_lineItems, u"invoice"_s, DeleteRule::Cascade)

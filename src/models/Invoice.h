@@ -40,7 +40,7 @@ struct InvoiceSharedFields {
 /// One invoice with its lines and payments (deleting it deletes them). Amounts are in `currency` and
 /// stored as their writer computed them; the tax rate is a fraction (0.085 is 8.5 %). Synced like the
 /// taxonomy: the server values last agreed on are its base, local changes keep it pending.
-class Invoice : public Model<Invoice> {
+class Invoice : public Model<Invoice>, public AgreedBaseRecord<Invoice> {
 public:
     struct Values {
         QUuid id = QUuid::createUuid();
@@ -112,18 +112,6 @@ public:
     void setCreatedAt(const QDateTime &at) { assign(m_createdAt, at); }
     const QDateTime &updatedAt() const { return m_updatedAt; }
     void setUpdatedAt(const QDateTime &at) { assign(m_updatedAt, at); }
-    /// The server values last agreed on, as ServerBase text: what per-field merges compare against.
-    QString serverBase() const { return m_serverBase.text(*this); }
-    bool hasServerBase() const { return !m_serverBase.isEmpty(); }
-    void setServerBase(const QString &base) { setHeldServerBase(ServerBaseText(base)); }
-    /// The base packed, for a merge that compares and replaces it without making its text.
-    ServerBaseText heldServerBase() const { return m_serverBase.packed(*this); }
-    void setHeldServerBase(const ServerBaseText &base)
-    {
-        assign(m_serverBase, AgreedServerBase<Invoice>::of(base, *this));
-    }
-    /// Whether the agreed values are held apart: they differ from the invoice's own.
-    bool holdsServerValues() const { return m_serverBase.holdsValues(); }
     /// The members of its base the invoice makes from its own values: every synced field, in the form of
     /// a pulled row's base.
     static QString baseMembers(const Invoice &invoice);
@@ -148,19 +136,8 @@ public:
     Decimal amountPaid() const;
 
 private:
-    /// For setters of synced fields: an agreed invoice writes its base down before its first change.
-    template <typename V> void assignSynced(V &field, const std::type_identity_t<V> &value)
-    {
-        if (field == value)
-            return;
-        writeBaseDown();
-        assign(field, value);
-    }
-    void writeBaseDown()
-    {
-        if (m_serverBase.isMade())
-            assign(m_serverBase, m_serverBase.writtenDown(*this));
-    }
+    friend class AgreedBaseRecord<Invoice>;
+
     /// For setters of the fields held apart: creates their part only for a value that is not empty.
     template <typename V>
     void assignSparse(

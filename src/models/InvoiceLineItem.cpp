@@ -24,11 +24,7 @@ const Entity &InvoiceLineItem::entity()
                   &InvoiceLineItemSparseFields::coveredTimeEntryIds)
               .attribute(u"updatedAt"_s, &InvoiceLineItem::m_updatedAt)
               .attribute<ServerBaseText>(
-                  u"serverBase"_s, [](const InvoiceLineItem &r) { return SqlValue(r.serverBase()); },
-                  [](InvoiceLineItem &r, std::optional<ServerBaseText> &&base) {
-                      r.m_serverBase
-                          = AgreedServerBase<InvoiceLineItem>::holding(base.value_or(ServerBaseText()));
-                  })
+                  u"serverBase"_s, &InvoiceLineItem::storedServerBase, &InvoiceLineItem::readServerBase)
               .attribute(u"fieldChangeTimes"_s, &InvoiceLineItem::m_sparse,
                   &InvoiceLineItemSparseFields::fieldChangeTimes)
               .attribute(u"needsSync"_s, &InvoiceLineItem::m_needsSync, {.defaultValue = false})

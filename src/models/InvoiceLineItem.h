@@ -23,7 +23,7 @@ struct InvoiceLineItemSparseFields {
 };
 
 /// One billed line of an invoice: a description, quantity × rate = amount, and the time it bills.
-class InvoiceLineItem : public Model<InvoiceLineItem> {
+class InvoiceLineItem : public Model<InvoiceLineItem>, public AgreedBaseRecord<InvoiceLineItem> {
 public:
     struct Values {
         QUuid id = QUuid::createUuid();
@@ -70,18 +70,6 @@ public:
     QList<QUuid> billedTimeEntryIds() const;
     const QDateTime &updatedAt() const { return m_updatedAt; }
     void setUpdatedAt(const QDateTime &at) { assign(m_updatedAt, at); }
-    /// The server values last agreed on, as ServerBase text: what per-field merges compare against.
-    QString serverBase() const { return m_serverBase.text(*this); }
-    bool hasServerBase() const { return !m_serverBase.isEmpty(); }
-    void setServerBase(const QString &base) { setHeldServerBase(ServerBaseText(base)); }
-    /// The base packed, for a merge that compares and replaces it without making its text.
-    ServerBaseText heldServerBase() const { return m_serverBase.packed(*this); }
-    void setHeldServerBase(const ServerBaseText &base)
-    {
-        assign(m_serverBase, AgreedServerBase<InvoiceLineItem>::of(base, *this));
-    }
-    /// Whether the agreed values are held apart: they differ from the line's own.
-    bool holdsServerValues() const { return m_serverBase.holdsValues(); }
     /// The members of its base the line makes from its own values: every synced field, in the form of
     /// a pulled row's base.
     static QString baseMembers(const InvoiceLineItem &line);
@@ -99,19 +87,8 @@ public:
     void setInvoice(Invoice *invoice);
 
 private:
-    /// For setters of synced fields: an agreed line writes its base down before its first change.
-    template <typename V> void assignSynced(V &field, const std::type_identity_t<V> &value)
-    {
-        if (field == value)
-            return;
-        writeBaseDown();
-        assign(field, value);
-    }
-    void writeBaseDown()
-    {
-        if (m_serverBase.isMade())
-            assign(m_serverBase, m_serverBase.writtenDown(*this));
-    }
+    friend class AgreedBaseRecord<InvoiceLineItem>;
+
     /// For setters of the fields held apart: creates their part only for a value that is not empty.
     void assignSparse(QString InvoiceLineItemSparseFields::*member, const QString &value);
     const InvoiceLineItemSparseFields &sparse() const { return m_sparse ? *m_sparse : noSparseFields(); }

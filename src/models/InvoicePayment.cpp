@@ -21,11 +21,7 @@ const Entity &InvoicePayment::entity()
               .attribute(u"notes"_s, &InvoicePayment::m_notes)
               .attribute(u"updatedAt"_s, &InvoicePayment::m_updatedAt)
               .attribute<ServerBaseText>(
-                  u"serverBase"_s, [](const InvoicePayment &r) { return SqlValue(r.serverBase()); },
-                  [](InvoicePayment &r, std::optional<ServerBaseText> &&base) {
-                      r.m_serverBase
-                          = AgreedServerBase<InvoicePayment>::holding(base.value_or(ServerBaseText()));
-                  })
+                  u"serverBase"_s, &InvoicePayment::storedServerBase, &InvoicePayment::readServerBase)
               .attribute(u"needsSync"_s, &InvoicePayment::m_needsSync, {.defaultValue = false})
               .toOne(u"invoice"_s, &InvoicePayment::m_invoice)
               .build();

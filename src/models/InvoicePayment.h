@@ -13,7 +13,7 @@
 class Invoice;
 
 /// One payment received for an invoice, in the invoice's currency.
-class InvoicePayment : public Model<InvoicePayment> {
+class InvoicePayment : public Model<InvoicePayment>, public AgreedBaseRecord<InvoicePayment> {
 public:
     struct Values {
         QUuid id = QUuid::createUuid();
@@ -50,18 +50,6 @@ public:
     void setNotes(const std::optional<QString> &notes) { assignSynced(m_notes, notes); }
     const QDateTime &updatedAt() const { return m_updatedAt; }
     void setUpdatedAt(const QDateTime &at) { assign(m_updatedAt, at); }
-    /// The server values last agreed on, as ServerBase text: what per-field merges compare against.
-    QString serverBase() const { return m_serverBase.text(*this); }
-    bool hasServerBase() const { return !m_serverBase.isEmpty(); }
-    void setServerBase(const QString &base) { setHeldServerBase(ServerBaseText(base)); }
-    /// The base packed, for a merge that compares and replaces it without making its text.
-    ServerBaseText heldServerBase() const { return m_serverBase.packed(*this); }
-    void setHeldServerBase(const ServerBaseText &base)
-    {
-        assign(m_serverBase, AgreedServerBase<InvoicePayment>::of(base, *this));
-    }
-    /// Whether the agreed values are held apart: they differ from the payment's own.
-    bool holdsServerValues() const { return m_serverBase.holdsValues(); }
     /// The members of its base the payment makes from its own values: every synced field, in the form of
     /// a pulled row's base.
     static QString baseMembers(const InvoicePayment &payment);
@@ -72,19 +60,8 @@ public:
     void setInvoice(Invoice *invoice);
 
 private:
-    /// For setters of synced fields: an agreed payment writes its base down before its first change.
-    template <typename V> void assignSynced(V &field, const std::type_identity_t<V> &value)
-    {
-        if (field == value)
-            return;
-        writeBaseDown();
-        assign(field, value);
-    }
-    void writeBaseDown()
-    {
-        if (m_serverBase.isMade())
-            assign(m_serverBase, m_serverBase.writtenDown(*this));
-    }
+    friend class AgreedBaseRecord<InvoicePayment>;
+
     void didDecode() override;
 
     /// First, into the padding at the end of the base.

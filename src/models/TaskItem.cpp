@@ -29,10 +29,7 @@ const Entity &TaskItem::entity()
               .attribute(u"estimatedHours"_s, &TaskItem::m_sparse, &TaskItemSparseFields::estimatedHours)
               .attribute(u"stageName"_s, &TaskItem::m_sparse, &TaskItemSparseFields::stageName)
               .attribute<ServerBaseText>(
-                  u"serverBase"_s, [](const TaskItem &t) { return SqlValue(t.serverBase()); },
-                  [](TaskItem &t, std::optional<ServerBaseText> &&base) {
-                      t.m_serverBase = AgreedServerBase<TaskItem>::holding(base.value_or(ServerBaseText()));
-                  })
+                  u"serverBase"_s, &TaskItem::storedServerBase, &TaskItem::readServerBase)
               .attribute(u"fieldChangeTimes"_s, &TaskItem::m_sparse, &TaskItemSparseFields::fieldChangeTimes)
               .attribute(u"needsSync"_s, &TaskItem::m_needsSync, {.defaultValue = false})
               .toOne(u"project"_s, &TaskItem::m_project)

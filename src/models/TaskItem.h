@@ -38,7 +38,7 @@ struct TaskItemSharedFields {
 
 /// A task, the thing time is tracked against. Deleting it deletes its time entries, running and
 /// unsynced ones included.
-class TaskItem : public Model<TaskItem> {
+class TaskItem : public Model<TaskItem>, public AgreedBaseRecord<TaskItem> {
 public:
     /// The colour of a task that has none of its own and no project.
     static constexpr QStringView defaultColorHex = u"#007AFF";
@@ -117,22 +117,10 @@ public:
         assignSparse(&TaskItemSparseFields::stageName, stageName);
     }
 
-    /// The server values last agreed on, as ServerBase text: what per-field merges compare against.
-    QString serverBase() const { return m_serverBase.text(*this); }
-    bool hasServerBase() const { return !m_serverBase.isEmpty(); }
     /// The members of the base the task does not make from its own values (its project as the row
     /// named it, the row's field change times) as UTF-8, beginning with a key; while the text is
     /// held, the whole base. For a reader of the project that would otherwise make every base.
     QByteArray serverBaseLinksUtf8() const { return m_serverBase.heldUtf8(); }
-    void setServerBase(const QString &base) { setHeldServerBase(ServerBaseText(base)); }
-    /// The base packed, for a merge that compares and replaces it without making its text.
-    ServerBaseText heldServerBase() const { return m_serverBase.packed(*this); }
-    void setHeldServerBase(const ServerBaseText &base)
-    {
-        assign(m_serverBase, AgreedServerBase<TaskItem>::of(base, *this));
-    }
-    /// Whether the agreed values are held apart: they differ from the task's own.
-    bool holdsServerValues() const { return m_serverBase.holdsValues(); }
     /// Lets the base text a store's load kept go when the task's values make it; the base read is
     /// the same.
     void settleLoadedServerBase() { m_serverBase.settle(*this); }
@@ -169,20 +157,8 @@ public:
     bool isInScope(const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &userId) const;
 
 private:
-    /// For setters of the fields its base members hold: an agreed task writes its base down before
-    /// their first change.
-    template <typename V> void assignSynced(V &field, const std::type_identity_t<V> &value)
-    {
-        if (field == value)
-            return;
-        writeBaseDown();
-        assign(field, value);
-    }
-    void writeBaseDown()
-    {
-        if (m_serverBase.isMade())
-            assign(m_serverBase, m_serverBase.writtenDown(*this));
-    }
+    friend class AgreedBaseRecord<TaskItem>;
+
     /// For setters of the fields held apart: creates their part only for a value that is not empty.
     template <typename V>
     void assignSparse(
