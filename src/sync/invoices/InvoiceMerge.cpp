@@ -199,44 +199,59 @@ qsizetype mergePulled(ModelContext &context, const PulledInvoices &rows, const Q
         }));
     }
 
-    removeGone(context, rows, workspaceId, agreedBeforeRead);
+    removeGone(context, PulledIds::of(rows), workspaceId, agreedBeforeRead);
     return merged;
 }
 
-QList<PulledInvoices> slices(const PulledInvoices &rows, qsizetype invoicesPerSlice)
+QList<PulledInvoices> slices(PulledInvoices rows, qsizetype invoicesPerSlice)
 {
+    // Moved, not copied: a pull of an agency's invoices holds its rows once.
     QList<PulledInvoices> parts;
     QHash<QUuid, qsizetype> partOfInvoice;
     for (qsizetype from = 0; from < rows.invoices.size(); from += invoicesPerSlice) {
         PulledInvoices part;
-        part.invoices = rows.invoices.mid(from, invoicesPerSlice);
-        for (const RemoteInvoice &invoice : std::as_const(part.invoices))
-            partOfInvoice.insert(invoice.id, parts.size());
+        const qsizetype to = std::min(rows.invoices.size(), from + invoicesPerSlice);
+        part.invoices.reserve(to - from);
+        for (qsizetype i = from; i < to; ++i) {
+            partOfInvoice.insert(rows.invoices[i].id, parts.size());
+            part.invoices.append(std::move(rows.invoices[i]));
+        }
         parts.append(std::move(part));
     }
+    rows.invoices = {};
     if (parts.isEmpty())
         parts.append(PulledInvoices());
     // With its invoice, so the line finds it merged; a line of an invoice not pulled goes last.
     const qsizetype last = parts.size() - 1;
-    for (const RemoteInvoiceLineItem &line : rows.lines)
-        parts[partOfInvoice.value(line.invoiceId, last)].lines.append(line);
-    for (const RemoteInvoicePayment &payment : rows.payments)
-        parts[partOfInvoice.value(payment.invoiceId, last)].payments.append(payment);
+    for (RemoteInvoiceLineItem &line : rows.lines)
+        parts[partOfInvoice.value(line.invoiceId, last)].lines.append(std::move(line));
+    rows.lines = {};
+    for (RemoteInvoicePayment &payment : rows.payments)
+        parts[partOfInvoice.value(payment.invoiceId, last)].payments.append(std::move(payment));
     return parts;
 }
 
-QList<GoneCombinedLine> removeGone(ModelContext &context, const PulledInvoices &rows,
-    const QUuid &workspaceId, const QSet<QUuid> &agreedBeforeRead)
+PulledIds PulledIds::of(const PulledInvoices &rows)
 {
-    QSet<QUuid> invoiceRows;
+    PulledIds ids;
+    ids.invoices.reserve(rows.invoices.size());
     for (const RemoteInvoice &row : rows.invoices)
-        invoiceRows.insert(row.id);
-    QSet<QUuid> lineRows;
+        ids.invoices.append(row.id);
+    ids.lines.reserve(rows.lines.size());
     for (const RemoteInvoiceLineItem &row : rows.lines)
-        lineRows.insert(row.id);
-    QSet<QUuid> paymentRows;
+        ids.lines.append(row.id);
+    ids.payments.reserve(rows.payments.size());
     for (const RemoteInvoicePayment &row : rows.payments)
-        paymentRows.insert(row.id);
+        ids.payments.append(row.id);
+    return ids;
+}
+
+QList<GoneCombinedLine> removeGone(ModelContext &context, const PulledIds &rows, const QUuid &workspaceId,
+    const QSet<QUuid> &agreedBeforeRead)
+{
+    const QSet<QUuid> invoiceRows(rows.invoices.cbegin(), rows.invoices.cend());
+    const QSet<QUuid> lineRows(rows.lines.cbegin(), rows.lines.cend());
+    const QSet<QUuid> paymentRows(rows.payments.cbegin(), rows.payments.cend());
     // Deleted elsewhere: the invoices of this workspace, and the lines and payments of pulled invoices.
     QList<Invoice *> workspaceInvoices;
     QList<InvoiceLineItem *> pulledLines;

@@ -43,7 +43,16 @@ qsizetype mergePulled(ModelContext &context, const PulledInvoices &rows, const Q
 
 /// The rows in slices of at most `invoicesPerSlice` invoices, each with the lines and payments of its
 /// invoices; lines and payments of invoices not pulled go with the last. At least one slice.
-QList<PulledInvoices> slices(const PulledInvoices &rows, qsizetype invoicesPerSlice);
+QList<PulledInvoices> slices(PulledInvoices rows, qsizetype invoicesPerSlice);
+
+/// The backend ids a complete pull's rows name: all its deletes need of them, so the rows themselves
+/// can go as they are merged.
+struct PulledIds {
+    QList<QUuid> invoices;
+    QList<QUuid> lines;
+    QList<QUuid> payments;
+    static PulledIds of(const PulledInvoices &rows);
+};
 
 /// A line deleted elsewhere that names none of the time it bills (a combined line made here): the
 /// device that deleted it could not tell which time that was.
@@ -55,8 +64,8 @@ struct GoneCombinedLine {
 
 /// The deletes a complete pull of `rows` finds (see mergePulled), without merging the rows. Returns
 /// the removed lines of invoices that stand whose time only this device knows.
-QList<GoneCombinedLine> removeGone(ModelContext &context, const PulledInvoices &rows,
-    const QUuid &workspaceId, const QSet<QUuid> &agreedBeforeRead);
+QList<GoneCombinedLine> removeGone(ModelContext &context, const PulledIds &rows, const QUuid &workspaceId,
+    const QSet<QUuid> &agreedBeforeRead);
 
 /// The answer to this device's own write, merged the same way (never stale). `serverOffsetMs` (the
 /// server's clock minus this device's) puts the times of local changes on the server's clock.

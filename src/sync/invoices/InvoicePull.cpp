@@ -133,7 +133,11 @@ QCoro::Task<> InvoiceSyncService::fetchInvoices(QUuid workspaceId)
     // complete read finds follow once every slice is in.
     qsizetype merged = 0;
     QList<InvoiceMerge::GoneCombinedLine> goneCombined;
-    const QList<PulledInvoices> slices = InvoiceMerge::slices(*pulled, mergeSliceInvoices);
+    // The deletes need only the read's ids: the rows go into the slices, and each slice's once
+    // saved, so the pull holds them once and less with every slice.
+    const InvoiceMerge::PulledIds pulledIds = InvoiceMerge::PulledIds::of(*pulled);
+    QList<PulledInvoices> slices = InvoiceMerge::slices(std::move(*pulled), mergeSliceInvoices);
+    pulled.reset();
     const StoreBulk bulk(m_context);
     for (qsizetype i = 0; i <= slices.size(); ++i) {
         if (i > 0) {
@@ -152,9 +156,11 @@ QCoro::Task<> InvoiceSyncService::fetchInvoices(QUuid workspaceId)
                 merged += InvoiceMerge::mergePulled(
                     m_context, slices[i], workspaceId, {}, now(), serverOffsetMs());
             } else {
-                goneCombined = InvoiceMerge::removeGone(m_context, *pulled, workspaceId, agreedBeforeRead);
+                goneCombined = InvoiceMerge::removeGone(m_context, pulledIds, workspaceId, agreedBeforeRead);
             }
             m_context.save(u"invoice fetch"_s);
+            if (i < slices.size())
+                slices[i] = {};
         } catch (...) {
             m_context.rollback();
             throw fail(InvoiceSyncError::persistFailed(std::current_exception()));
