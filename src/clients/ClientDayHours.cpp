@@ -19,18 +19,30 @@ ClientDayHours::ClientDayHours(int days, const QDateTime &now, const QTimeZone &
 
 void ClientDayHours::add(const TimeEntry &entry)
 {
-    const qint64 started = entry.startedAt().toMSecsSinceEpoch();
-    if (m_hours.empty() || started < m_dayStartMs.front() || started >= m_dayStartMs.back())
-        return;
-    add(entry.startedAt(), entry.effectiveDuration(m_now) / 3600.0);
+    add(entry.startedAt().toMSecsSinceEpoch(), entry);
+}
+
+void ClientDayHours::add(qint64 startedMs, const TimeEntry &entry)
+{
+    if (covers(startedMs))
+        addAt(startedMs, entry.effectiveDuration(m_now) / 3600.0);
 }
 
 void ClientDayHours::add(const QDateTime &startedAt, double hours)
 {
     const qint64 started = startedAt.toMSecsSinceEpoch();
-    if (m_hours.empty() || started < m_dayStartMs.front() || started >= m_dayStartMs.back())
-        return;
-    const auto next = std::upper_bound(m_dayStartMs.begin(), m_dayStartMs.end(), started);
+    if (covers(started))
+        addAt(started, hours);
+}
+
+bool ClientDayHours::covers(qint64 startedMs) const
+{
+    return !m_hours.empty() && startedMs >= m_dayStartMs.front() && startedMs < m_dayStartMs.back();
+}
+
+void ClientDayHours::addAt(qint64 startedMs, double hours)
+{
+    const auto next = std::upper_bound(m_dayStartMs.begin(), m_dayStartMs.end(), startedMs);
     m_hours[size_t(next - m_dayStartMs.begin()) - 1] += hours;
 }
 

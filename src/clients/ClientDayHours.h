@@ -25,11 +25,16 @@ public:
 
     /// Adds the entry to its start day when that day is in the window.
     void add(const TimeEntry &entry);
+    /// The same, with the entry's start already read as milliseconds since 1970.
+    void add(qint64 startedMs, const TimeEntry &entry);
     /// Adds hours to the day that holds `startedAt`, when it is in the window.
     void add(const QDateTime &startedAt, double hours);
     QList<DayHours> days() const;
 
 private:
+    bool covers(qint64 startedMs) const;
+    void addAt(qint64 startedMs, double hours);
+
     QDateTime m_now;
     QDate m_first;
     /// Where each day of the window begins, and where the day after the last begins.

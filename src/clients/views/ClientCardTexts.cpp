@@ -14,7 +14,17 @@ QString count(qsizetype number, const QString &noun)
 
 QString dayToolTip(const QDate &day, double hours, const QLocale &locale)
 {
-    return DateText::date(day, DateText::Style::Abbreviated, locale) + u": "_s + CNumberFormat::hours(hours);
+    return dayToolTip(toolTipDay(day, locale), hours);
+}
+
+QString dayToolTip(const QString &dayText, double hours)
+{
+    return dayText + u": "_s + CNumberFormat::hours(hours);
+}
+
+QString toolTipDay(const QDate &day, const QLocale &locale)
+{
+    return DateText::date(day, DateText::Style::Abbreviated, locale);
 }
 
 QString axisDay(const QDate &day, const QLocale &locale)

@@ -83,9 +83,11 @@ ClientMetricsById compute(const ModelContext &context, const std::optional<QUuid
     ClientMetricsById metrics;
     const std::vector<Client *> clients = context.fetch<Client>();
     metrics.reserve(qsizetype(clients.size()));
+    // The window's day starts once for every client: each is a conversion in the zone.
+    const ClientDayHours noDays(ClientRowMetrics::sparklineDays, now, zone);
     for (const Client *client : clients) {
         ClientRowMetrics row;
-        ClientDayHours days(ClientRowMetrics::sparklineDays, now, zone);
+        ClientDayHours days = noDays;
         std::optional<qint64> latest;
         for (const Project *project : projectsByClient.value(client->id())) {
             row.projectIds.append(project->id());
@@ -93,9 +95,15 @@ ClientMetricsById compute(const ModelContext &context, const std::optional<QUuid
             for (const TaskItem *task : project->tasks()) {
                 if (!task->isArchived())
                     ++row.taskCount;
+                // Each start read once: this walk over every entry is most of the refresh.
                 for (const TimeEntry *entry : task->timeEntries()) {
-                    takeLater(latest, entry->startedAt());
-                    days.add(*entry);
+                    const QDateTime &started = entry->startedAt();
+                    if (!started.isValid())
+                        continue;
+                    const qint64 startedMs = started.toMSecsSinceEpoch();
+                    if (!latest || startedMs > *latest)
+                        latest = startedMs;
+                    days.add(startedMs, *entry);
                 }
             }
         }

@@ -22,6 +22,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContext.h"
 
+#include <QHash>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -231,6 +232,8 @@ void ClientsViewModel::rebuildList()
 {
     const bool manage = canManage();
     QList<ClientListRow> rows;
+    // Every row's sparkline spans the same days: each day's text is made once.
+    QHash<QDate, QString> dayTexts;
     for (const Client *client : visibleClients()) {
         const ClientRowMetrics metrics = m_metrics.value(client->id());
         ClientListRow row;
@@ -255,8 +258,12 @@ void ClientsViewModel::rebuildList()
             row.extraChip = u"Open balance"_s;
         }
         row.canDelete = manage && !client->supabaseId();
-        for (const DayHours &day : metrics.activitySparkline)
-            row.sparkline.append({day.hours, ClientCardTexts::dayToolTip(day.day, day.hours)});
+        for (const DayHours &day : metrics.activitySparkline) {
+            auto text = dayTexts.constFind(day.day);
+            if (text == dayTexts.cend())
+                text = dayTexts.insert(day.day, ClientCardTexts::toolTipDay(day.day));
+            row.sparkline.append({day.hours, ClientCardTexts::dayToolTip(*text, day.hours)});
+        }
         rows.append(std::move(row));
     }
     m_clients->setRows(std::move(rows));

@@ -5,6 +5,7 @@
 #include "ClientsScreenFixture.h"
 #include "EventLoopWaits.h"
 #include "clients/ClientInsightsService.h"
+#include "clients/views/ClientCardTexts.h"
 #include "clients/views/ClientDetailModel.h"
 #include "clients/views/ClientListModel.h"
 #include "clients/views/ClientsInspectorModel.h"
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void theHoursAxisReadsInWholeUnits_data();
     void theHoursAxisReadsInWholeUnits();
     void shownItCountsEntriesSavedSinceItWasMade();
+    void eachRowsSparklineShowsItsOwnDays();
 };
 
 void ClientsScreenTest::theHoursAxisReadsInWholeUnits_data()
@@ -303,6 +305,41 @@ void ClientsScreenTest::shownItCountsEntriesSavedSinceItWasMade()
     f.track(build, 1, 2.0);
     screen.screenShown();
     QCOMPARE(hoursYesterday(), 2.0);
+}
+
+// The rows share one window of days and one text per day: neither carries a client's hours into
+// another's bars or tooltips.
+void ClientsScreenTest::eachRowsSparklineShowsItsOwnDays()
+{
+    ClientsScreenFixture f;
+    f.signIn();
+    Client *acme = f.addClient(u"Acme"_s);
+    Client *bolt = f.addClient(u"Bolt"_s);
+    f.track(f.addTask(u"Build"_s, f.addProject(u"Site"_s, acme)), 1, 2.0);
+    TaskItem *audit = f.addTask(u"Audit"_s, f.addProject(u"Books"_s, bolt));
+    f.track(audit, 3, 1.5);
+    f.track(audit, 3, 0.5);
+    ClientsViewModel screen(f.services());
+    screen.screenShown();
+    const QDate today = f.auth.clock().now().date();
+    const auto expected = [&](QHash<int, double> hoursByDaysAgo) {
+        QStringList tips;
+        for (int back = ClientRowMetrics::sparklineDays - 1; back >= 0; --back)
+            tips.append(ClientCardTexts::dayToolTip(today.addDays(-back), hoursByDaysAgo.value(back)));
+        return tips;
+    };
+    const auto shown = [&](const Client *client) {
+        const int row = screen.clients()->rowOf(client->id());
+        const auto *bars = screen.clients()
+                               ->data(screen.clients()->index(row), ClientListModel::SparklineRole)
+                               .value<BarChartModel *>();
+        QStringList tips;
+        for (const ChartBar &bar : bars->bars())
+            tips.append(bar.toolTip);
+        return tips;
+    };
+    QCOMPARE(shown(acme), expected({{1, 2.0}}));
+    QCOMPARE(shown(bolt), expected({{3, 2.0}}));
 }
 
 void ClientsScreenTest::statisticsOfAClientNoLongerShownAreDropped()
