@@ -4,6 +4,13 @@
 #include "platform/supabase/SupabaseError.h"
 #include "platform/supabase/SupabaseJson.h"
 
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
+
+#include <exception>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -24,6 +31,34 @@ SupabaseError notOneRow(const QUrl &url, qsizetype rows)
         SupabaseError::Kind::Http, u"JSON object requested, multiple (or no) rows returned"_s, url, 406)
         .withCode(u"PGRST116"_s)
         .withDetails(u"The result contains %1 rows"_s.arg(rows));
+}
+
+/// A body's value, or why it is not JSON.
+struct ParsedBody {
+    QJsonValue value;
+    std::exception_ptr failure;
+};
+
+ParsedBody parsed(const QByteArray &body)
+{
+    try {
+        return {SupabaseJson::parseValue(body), {}};
+    } catch (...) {
+        return {{}, std::current_exception()};
+    }
+}
+
+QCoro::Task<QJsonValue> valueOf(PostgrestResponse response)
+{
+    if (response.body.size() < PostgrestExecution::bodyReadOffThread)
+        co_return response.json();
+    // The future is made in a statement of its own: a lambda temporary inside the co_await
+    // expression is destroyed twice by this compiler.
+    QFuture<ParsedBody> parsing = QtConcurrent::run([body = response.body] { return parsed(body); });
+    const ParsedBody body = co_await parsing;
+    if (body.failure)
+        std::rethrow_exception(body.failure);
+    co_return body.value;
 }
 
 } // namespace
@@ -51,7 +86,7 @@ QCoro::Task<QJsonArray> runArray(QPointer<SupabaseClient> client, HttpRequest re
     const PostgrestResponse response = co_await run(client, std::move(request));
     if (response.body.trimmed().isEmpty())
         co_return QJsonArray();
-    const QJsonValue value = response.json();
+    const QJsonValue value = co_await valueOf(response);
     if (!value.isArray())
         throw SupabaseError(
             SupabaseError::Kind::Decoding, u"Expected a JSON array of rows"_s, url, response.status);

@@ -9,6 +9,11 @@
 /// response, a list of rows, exactly one row, or at most one row.
 namespace PostgrestExecution {
 
+/// An answer's body from this size on is read on a worker thread: a full page of rows (about a
+/// megabyte) takes tens of milliseconds, which would hold the window still; a smaller one is read
+/// at once, cheaper than the hand-over.
+inline constexpr qsizetype bodyReadOffThread = 64 * 1024;
+
 QCoro::Task<PostgrestResponse> run(QPointer<SupabaseClient> client, HttpRequest request);
 QCoro::Task<QJsonArray> runArray(QPointer<SupabaseClient> client, HttpRequest request);
 QCoro::Task<QJsonObject> runObject(QPointer<SupabaseClient> client, HttpRequest request);

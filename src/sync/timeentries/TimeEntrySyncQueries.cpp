@@ -3,14 +3,20 @@
 
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/UuidText.h"
+#include "platform/supabase/PostgrestExecution.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "platform/supabase/SupabaseError.h"
 #include "sync/RemoteJson.h"
 #include "sync/timeentries/TimeEntryDecodingError.h"
 #include "sync/timeentries/TimeEntrySyncLogging.h"
 
+#include <QFuture>
 #include <QJsonDocument>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <QCoro/QCoroFuture>
+
+#include <exception>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -24,6 +30,47 @@ const QString deletedTable = u"deleted_time_entries"_s;
 constexpr int readPageSize = 1000;
 /// Ids per read by id: their list travels in the request's address.
 constexpr qsizetype idsPerRead = 100;
+
+/// The rows of one page's answer, or why it could not be read.
+struct PageRows {
+    QList<RemoteTimeEntryRow> rows;
+    std::exception_ptr failure;
+};
+
+PageRows rowsOf(const PostgrestResponse &response, const QUrl &url)
+{
+    PageRows page;
+    try {
+        if (response.body.trimmed().isEmpty())
+            return page;
+        const QJsonValue value = response.json();
+        if (!value.isArray())
+            throw SupabaseError(
+                SupabaseError::Kind::Decoding, u"Expected a JSON array of rows"_s, url, response.status);
+        page.rows = RemoteTimeEntryRow::listFromJson(value);
+    } catch (...) {
+        page.failure = std::current_exception();
+    }
+    return page;
+}
+
+QCoro::Task<QList<RemoteTimeEntryRow>> readPage(PostgrestQuery query, QUrl url)
+{
+    const PostgrestResponse response = co_await query.execute();
+    PageRows page;
+    // Read with its rows on the worker thread: their dates and ids take as long as the JSON.
+    if (response.body.size() < PostgrestExecution::bodyReadOffThread) {
+        page = rowsOf(response, url);
+    } else {
+        // The future is made in a statement of its own: a lambda temporary inside the co_await
+        // expression is destroyed twice by this compiler.
+        QFuture<PageRows> reading = QtConcurrent::run([response, url] { return rowsOf(response, url); });
+        page = co_await reading;
+    }
+    if (page.failure)
+        std::rethrow_exception(page.failure);
+    co_return std::move(page.rows);
+}
 
 QString defaultDateText(const QDateTime &instant)
 {
@@ -89,12 +136,15 @@ QCoro::Task<QList<RemoteTimeEntryRow>> TimeEntrySyncService::readRows(PostgrestQ
     const SessionScope scope = m_scope;
     std::optional<UnderlyingError> failure;
     QList<RemoteTimeEntryRow> rows;
+    // Read before the first wait: the service may be gone after it.
+    const QUrl restUrl = m_client ? m_client->restUrl() : QUrl();
     try {
         while (rows.size() < limit && scope.isCurrent()) {
             const int from = int(rows.size());
             const int count = std::min(readPageSize, limit - from);
-            const QJsonArray json = co_await query.range(from, from + count - 1).executeArray();
-            const QList<RemoteTimeEntryRow> page = RemoteTimeEntryRow::listFromJson(json);
+            const PostgrestQuery pageQuery = query.range(from, from + count - 1);
+            const QList<RemoteTimeEntryRow> page
+                = co_await readPage(pageQuery, pageQuery.buildRequest(restUrl).url);
             rows.append(page);
             if (page.size() < count)
                 break;

@@ -106,14 +106,18 @@ private Q_SLOTS:
 
     void recentEntriesReadPastTheServersRowCap()
     {
-        // 2 500 rows, five to a start, so pages end between rows of the same start.
+        // 2 500 rows, five to a start, so pages end between rows of the same start; full pages are
+        // read on a worker thread, and each row keeps its own note.
         QJsonArray rows;
+        QHash<QUuid, QString> notes;
         for (int i = 0; i < 2500; ++i) {
             const QDateTime start = m_morning.addSecs(-60 * (i / 5));
-            rows.append(QJsonObject {{u"id"_s, UuidText::upper(QUuid::createUuid())},
+            const QUuid id = QUuid::createUuid();
+            notes.insert(id, u"Row %1"_s.arg(i));
+            rows.append(QJsonObject {{u"id"_s, UuidText::upper(id)},
                 {u"user_id"_s, UuidText::upper(m_ann.userId)},
                 {u"started_at"_s, Iso8601::withMilliseconds(start)},
-                {u"ended_at"_s, Iso8601::withMilliseconds(start.addSecs(30))}});
+                {u"ended_at"_s, Iso8601::withMilliseconds(start.addSecs(30))}, {u"note"_s, notes.value(id)}});
         }
         awaitBlocking(m_ann.client->from(u"time_entries"_s).insert(rows).execute());
 
@@ -129,6 +133,8 @@ private Q_SLOTS:
         QCOMPARE(ids(some), allIds.mid(0, 2100));
         for (qsizetype i = 1; i < all.size(); ++i)
             QVERIFY(all.at(i - 1).startedAt >= all.at(i).startedAt);
+        for (const RemoteTimeEntryRow &row : all)
+            QCOMPARE(row.note, std::optional(notes.value(row.id)));
     }
 
     void entryById()
