@@ -486,6 +486,10 @@ void TwoDeviceRun::draftInvoice(int d, bool readFirst)
             fields.insert(u"is_billable"_s, true);
         }
         chosen.chosen.insert(id, fields);
+        if (record) {
+            for (const QString &field : fields.keys())
+                chosen.marks[id].insert(field, draftMark(*record, d, field));
+        }
     }
     log(d,
         u"drafts invoice %1 of %2%3"_s.arg(
@@ -731,13 +735,19 @@ void TwoDeviceRun::withdrawGivenWayBilling()
         for (auto entry = it->chosen.cbegin(); entry != it->chosen.cend(); ++entry) {
             SyncModel::Record *record = m_model->entry(entry.key());
             // Still on the draft, or billed otherwise here since (a line removed by the person
-            // unbilled it, which is a change of its own).
+            // unbilled it, which is a change of its own; so is a write since of the same value, as
+            // the person billing that time by hand again).
+            const QHash<QString, std::pair<qsizetype, QDateTime>> marks = it->marks.value(entry.key());
+            const auto draftsStill = [&](const QString &field) {
+                return record->writes[size_t(d)].value(field) == entry->value(field) && marks.contains(field)
+                    && draftMark(*record, d, field) == marks.value(field);
+            };
             const QJsonValue status = entry->value(u"billing_status"_s);
             if (!record || billed.contains(entry.key()) || status.isUndefined()
-                || record->writes[size_t(d)].value(u"billing_status"_s) != status)
+                || !draftsStill(u"billing_status"_s))
                 continue;
             for (const QString &field : entry->keys()) {
-                if (record->writes[size_t(d)].value(field) == entry->value(field)) {
+                if (draftsStill(field)) {
                     record->writes[size_t(d)].remove(field);
                     record->writtenAt[size_t(d)].remove(field);
                 }
@@ -748,6 +758,12 @@ void TwoDeviceRun::withdrawGivenWayBilling()
         }
         it = m_draftBilling.erase(it);
     }
+}
+
+std::pair<qsizetype, QDateTime> TwoDeviceRun::draftMark(
+    const SyncModel::Record &record, int d, const QString &field)
+{
+    return {record.written[size_t(d)].value(field).size(), record.writtenAt[size_t(d)].value(field)};
 }
 
 void TwoDeviceRun::settleInvoices(QList<SyncViolation> &violations)

@@ -222,6 +222,8 @@ private:
     /// Time a draft's line gave way on (taken off it as another invoice billed the time first): the
     /// billing chosen for that line was void, and the drafting device's choice is no change.
     void withdrawGivenWayBilling();
+    static std::pair<qsizetype, QDateTime> draftMark(
+        const SyncModel::Record &record, int d, const QString &field);
     /// At a quiet point, once the devices looked at their invoices: the checks.
     void settleInvoices(QList<SyncViolation> &violations);
     QString invoiceLabel(const QUuid &id);
@@ -382,6 +384,9 @@ private:
         std::optional<int> offlineSince;
         /// The model's record of each entry before the draft.
         QHash<QUuid, SyncModel::Record> records;
+        /// Per entry and field the draft marked, how many writes of it this device had made then and
+        /// when the last was: a later write, even of the same value, is a change of its own.
+        QHash<QUuid, QHash<QString, std::pair<qsizetype, QDateTime>>> marks;
     };
     QHash<QUuid, DraftBilling> m_draftBilling;
     /// Per line row that named time in its maker's copy at a quiet point: that copy (device, local id)
