@@ -212,14 +212,15 @@ bool TwoDeviceRun::payOnScreen(int d)
     const QList<QUuid> billed = billedWithServer(*invoice);
     const QUuid invoiceId = invoice->id();
     const std::optional<int> deleter = deleteUnheardOf(d, invoice->supabaseId());
+    const QList<QUuid> paidVoid = paidMarksVoid(d, invoice->supabaseId(), deleter, billed);
     try {
         awaitBlocking(sheet->recordTask());
     } catch (const std::exception &error) {
-        learnBilling(d, before);
+        learnBilling(d, before, paidVoid);
         log(d, u"records %1 on %2, fails: %3"_s.arg(amount, name, screenErrorText(error)));
         return true;
     }
-    learnBilling(d, before);
+    learnBilling(d, before, paidVoid);
     // Paid off: the sheet marked the invoice's time paid.
     if (const Invoice *after = device(d).context().find<Invoice>(invoiceId);
         after && after->status() == u"paid"_s) {
@@ -242,7 +243,7 @@ void TwoDeviceRun::markPaidOnScreen(int d)
     const QList<QUuid> billed = billedWithServer(*invoice);
     const std::optional<int> deleter = deleteUnheardOf(d, invoice->supabaseId());
     awaitBlocking(screen.model.changeStatus(InvoiceStatus::Paid));
-    learnBilling(d, before);
+    learnBilling(d, before, paidMarksVoid(d, invoice->supabaseId(), deleter, billed));
     if (screen.model.updateError().isEmpty()) {
         learnPaidOnADeletedInvoice(deleter, billed);
     }

@@ -66,12 +66,15 @@ void TwoDeviceRun::invoiceSometimes()
     settle();
 }
 
-void TwoDeviceRun::learnBilling(int d, const QMap<QUuid, QJsonObject> &before)
+void TwoDeviceRun::learnBilling(int d, const QMap<QUuid, QJsonObject> &before, const QList<QUuid> &paidVoid)
 {
     const QMap<QUuid, QJsonObject> after
         = SyncSnapshot::ofStore(device(d).context()).records(SyncModel::Kind::Entry);
     // Billing time makes it billable as well.
     for (auto it = before.begin(); it != before.end(); ++it) {
+        if (paidVoid.contains(it.key())
+            && after.value(it.key()).value(u"billing_status"_s) == QJsonValue(u"paid"_s))
+            continue;
         for (const QString &field : {u"billing_status"_s, u"is_billable"_s}) {
             const QJsonValue now = after.value(it.key()).value(field);
             if (now.isUndefined() || now == it->value(field))
@@ -371,6 +374,15 @@ std::optional<int> TwoDeviceRun::deleteUnheardOf(int d, const std::optional<QUui
     return rows.isEmpty() ? std::nullopt : std::optional<int>(*deleter);
 }
 
+QList<QUuid> TwoDeviceRun::paidMarksVoid(
+    int d, const std::optional<QUuid> &row, const std::optional<int> &unheardBy, const QList<QUuid> &billed)
+{
+    const auto deleter = row ? m_invoiceDeleters.constFind(*row) : m_invoiceDeleters.cend();
+    if (unheardBy || deleter == m_invoiceDeleters.cend() || *deleter == d)
+        return {};
+    return billed;
+}
+
 void TwoDeviceRun::learnPaidOnADeletedInvoice(const std::optional<int> &deleter, const QList<QUuid> &ids)
 {
     if (!deleter || !device(*deleter).isLaunched())
@@ -537,15 +549,16 @@ void TwoDeviceRun::payInvoice(int d)
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
     const QList<QUuid> billed = billedWithServer(*invoice);
     const std::optional<int> deleter = deleteUnheardOf(d, invoice->supabaseId());
+    const QList<QUuid> paidVoid = paidMarksVoid(d, invoice->supabaseId(), deleter, billed);
     try {
         awaitBlocking(device(d).invoices().recordPayment(*payment, *invoice));
         if (Invoice *paid = device(d).context().find<Invoice>(invoice->id()))
             awaitBlocking(device(d).invoices().markTimeEntriesPaid(*paid));
     } catch (const std::exception &error) {
-        learnBilling(d, before);
+        learnBilling(d, before, paidVoid);
         return log(d, u"records a payment of %1, kept here: %2"_s.arg(name, QString::fromUtf8(error.what())));
     }
-    learnBilling(d, before);
+    learnBilling(d, before, paidVoid);
     learnPaidOnADeletedInvoice(deleter, billed);
     log(d, u"records a payment of %1 and marks its time paid"_s.arg(name));
 }

@@ -166,7 +166,9 @@ private:
     Invoice *syncedInvoice(int d);
     /// The entries' facts on `d`, before a billing change the model learns of with learnBilling.
     QMap<QUuid, QJsonObject> entriesSeen(int d);
-    void learnBilling(int d, const QMap<QUuid, QJsonObject> &before);
+    /// `paidVoid`: time whose paid mark made now goes with an invoice the server no longer holds, so is
+    /// no change of that time's billing (paidMarksVoid).
+    void learnBilling(int d, const QMap<QUuid, QJsonObject> &before, const QList<QUuid> &paidVoid = {});
     /// The time an invoice's lines bill.
     static QList<QUuid> billedBy(const Invoice &invoice);
     /// Those and the time the server holds as billed on the invoice's row, which a line pulled from
@@ -211,6 +213,11 @@ private:
     /// The other device, when it deleted the invoice of backend id `row` and the server has not heard
     /// of that delete yet; read before `d` pays or marks it paid.
     std::optional<int> deleteUnheardOf(int d, const std::optional<QUuid> &row);
+    /// The time whose paid mark goes with the invoice `d` pays or marks paid: `billed` when the other
+    /// device's delete of it is on the server already (`unheardBy` is none), else none. The payment
+    /// finds no invoice, and the device drops it and its marks as it follows the delete.
+    QList<QUuid> paidMarksVoid(int d, const std::optional<QUuid> &row, const std::optional<int> &unheardBy,
+        const QList<QUuid> &billed);
     /// A payment of an invoice `deleter` deleted and the server has not heard of yet: the delete
     /// stands once it arrives, and frees the invoice's time, the payment's marks with it.
     void learnPaidOnADeletedInvoice(const std::optional<int> &deleter, const QList<QUuid> &ids);
