@@ -599,8 +599,15 @@ int stateVisit()
     const std::vector<TaskItem *> tasks = program.app->modelContainer()->mainContext().fetch(own);
     if (tasks.empty())
         qFatal("visit: no task to time");
+    // The start and what follows it (the entry's save, its upload's answer) measured on their own:
+    // the longest block until the timer settles, before the rest window.
+    auto started = std::make_unique<MainThreadBlocks>();
     program.app->services()->timerEngine()->start(*tasks.front());
     runFor(15000);
+    result(u"timerStartBlockMs"_s, started->longestMs());
+    result(u"timerStartBlockCpuMs"_s, started->longestCpuMs());
+    started = nullptr;
+    runFor(1000);
     const Rest timer = measureRest(restSeconds);
     result(u"timerFrames"_s, timer.frames);
     result(u"timerCore"_s, timer.corePercent);
@@ -1021,6 +1028,10 @@ int serve()
     printTableRow("CPU with a timer running, main window shown", figure(timerCore, 2, "% of a core"),
         figure(clockCore, 2, "%") + " (a ticking clock)", times(clockCore > 0 ? timerCore / clockCore : 0),
         std::string("within 2 ×") + (timerWithin ? "" : " OVER BUDGET"));
+    printTableRow("longest main-thread block from a timer's start until it settles",
+        figure(valueOr(visit, u"timerStartBlockMs"_s), 0, "ms") + " (main thread's CPU "
+            + figure(valueOr(visit, u"timerStartBlockCpuMs"_s), 0, "ms") + ")",
+        "", "", "");
     return failed == 0 ? 0 : 1;
 }
 
