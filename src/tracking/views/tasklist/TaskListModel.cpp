@@ -182,7 +182,7 @@ void TaskListModel::readEveryEntryThenRows()
             reads.queue(this, [this] { readEveryEntryThenRows(); });
             return;
         }
-        takeFigures(read.reader.figures(), userId);
+        takeFigures(read.reader.figures(), workspaceId, userId);
         m_figuresRead.reset();
     }
     reads.queue(this, [this] {
@@ -201,13 +201,24 @@ std::vector<TimeEntry *> TaskListModel::ownEntries(const std::optional<QUuid> &u
     return m_engine->modelContext().fetch(own);
 }
 
-void TaskListModel::takeFigures(TaskListOrdering::EntryFigures figures, const std::optional<QUuid> &userId)
+void TaskListModel::takeFigures(TaskListOrdering::EntryFigures figures,
+    const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &userId)
 {
     m_rowsUserId = userId;
+    m_figuresWorkspaceId = workspaceId;
     m_readEveryEntry = m_engine->modelContext().isWhole();
-    m_recencyById = std::move(figures.recency);
-    m_durationsById = std::move(figures.stoppedDurations);
-    m_rows.setStoppedDurations(m_durationsById);
+    m_figures = std::move(figures);
+    m_rows.setStoppedDurations(m_figures.stoppedDurations);
+}
+
+bool TaskListModel::readsOnlyChangedTasks(const ModelChange &change) const
+{
+    // The figures must be whole and of this scope, and the change's objects all named.
+    return change.origin != ModelChange::Origin::Load && m_readEveryEntry && !m_waitingForEntries
+        && !m_figuresRead && !m_scopeRebuild.isActive() && m_engine->modelContext().isWhole()
+        && m_rowsUserId == currentUserId() && m_figuresWorkspaceId == currentWorkspaceId()
+        && isScopeIdGiven(m_rowsUserId) && isScopeIdGiven(m_figuresWorkspaceId)
+        && change.objectIds.size() <= changedTasksRead;
 }
 
 void TaskListModel::onStoreChanged(const ModelChange &change)
@@ -217,8 +228,18 @@ void TaskListModel::onStoreChanged(const ModelChange &change)
     // The rest of a launch's read: the rows read every entry already, or wait for it in the queue.
     if (change.origin == ModelChange::Origin::Load && (m_readEveryEntry || m_waitingForEntries))
         return;
-    if (m_appeared && (change.touches<TaskItem>() || change.touches<TimeEntry>()))
+    if (!m_appeared || !(change.touches<TaskItem>() || change.touches<TimeEntry>()))
+        return;
+    // A start, stop or edit changes a task or two: a pass over every entry for it would hold the
+    // window for long with years of entries.
+    if (!readsOnlyChangedTasks(change)) {
         rebuildAll();
+        return;
+    }
+    TaskListOrdering::updateEntryFigures(
+        m_figures, change.objectIds, m_engine->modelContext(), m_figuresWorkspaceId, m_rowsUserId);
+    m_rows.setStoppedDurations(m_figures.stoppedDurations);
+    rebuildDisplayedTasks();
 }
 
 void TaskListModel::rebuildRecencyAndDurations()
@@ -228,15 +249,16 @@ void TaskListModel::rebuildRecencyAndDurations()
     const std::optional<QUuid> workspaceId = currentWorkspaceId();
     const std::optional<QUuid> userId = currentUserId();
     m_rowsUserId = userId;
+    m_figuresWorkspaceId = workspaceId;
     m_readEveryEntry = false;
     // Without both no entry is in scope: a launch signs in a turn before the workspace is read.
     if (!isScopeIdGiven(workspaceId) || !isScopeIdGiven(userId)) {
-        m_recencyById.clear();
-        m_durationsById.clear();
-        m_rows.setStoppedDurations(m_durationsById);
+        m_figures = {};
+        m_rows.setStoppedDurations(m_figures.stoppedDurations);
         return;
     }
-    takeFigures(TaskListOrdering::entryFiguresByTask(ownEntries(userId), workspaceId, userId), userId);
+    takeFigures(
+        TaskListOrdering::entryFiguresByTask(ownEntries(userId), workspaceId, userId), workspaceId, userId);
 }
 
 void TaskListModel::rebuildDisplayedTasks()
@@ -259,7 +281,7 @@ void TaskListModel::rebuildDisplayedTasks()
     const bool inScope = isScopeIdGiven(selection.workspaceId) && isScopeIdGiven(selection.userId);
     const std::vector<TaskItem *> tasks = inScope
         ? TaskListOrdering::displayedTasks(
-            m_engine->modelContext().fetch(byName), selection, m_recencyById, &m_searchKeys)
+            m_engine->modelContext().fetch(byName), selection, m_figures.recency, &m_searchKeys)
         : std::vector<TaskItem *>();
     m_displayed.clear();
     m_displayed.reserve(tasks.size());

@@ -52,6 +52,9 @@ public:
     static constexpr std::chrono::milliseconds storeHydrationGrace {1500};
     /// The most entries a launch's read of recency and durations takes in one turn.
     static constexpr size_t figuresSlice = 25000;
+    /// The most objects a save may change for the recency and durations to be read again only for the
+    /// tasks it touches; a larger one (a pull's bulk) has every entry read again.
+    static constexpr qsizetype changedTasksRead = 200;
 
     TaskListModel(TimerEngine *engine, AuthController *auth, QObject *parent = nullptr);
 
@@ -71,8 +74,8 @@ public:
     int displayedCount() const { return int(m_displayed.size()); }
     int visibleLimit() const { return m_visibleLimit; }
     bool hasMoreRows() const { return m_visibleLimit < displayedCount(); }
-    const QHash<QUuid, QDateTime> &recencyById() const { return m_recencyById; }
-    const QHash<QUuid, double> &durationsById() const { return m_durationsById; }
+    const QHash<QUuid, QDateTime> &recencyById() const { return m_figures.recency; }
+    const QHash<QUuid, double> &durationsById() const { return m_figures.stoppedDurations; }
     Content content() const;
     bool showsLoadingSkeleton() const;
     bool hasShownContent() const { return m_hasShownContent; }
@@ -122,7 +125,10 @@ private:
     /// turn, then the rows.
     void readEveryEntryThenRows();
     std::vector<TimeEntry *> ownEntries(const std::optional<QUuid> &userId) const;
-    void takeFigures(TaskListOrdering::EntryFigures figures, const std::optional<QUuid> &userId);
+    void takeFigures(TaskListOrdering::EntryFigures figures, const std::optional<QUuid> &workspaceId,
+        const std::optional<QUuid> &userId);
+    /// Whether the figures may follow this change task by task rather than by a pass over every entry.
+    bool readsOnlyChangedTasks(const ModelChange &change) const;
     void scheduleDisplayedTasksRefresh();
     void startStoreHydrationGraceIfNeeded();
     void rebuildForNewScope();
@@ -139,10 +145,11 @@ private:
     QString m_searchText;
     QString m_localSearchText;
     std::vector<ModelRef<TaskItem>> m_displayed;
-    QHash<QUuid, QDateTime> m_recencyById;
+    TaskListOrdering::EntryFigures m_figures;
+    /// The workspace the figures were read for.
+    std::optional<QUuid> m_figuresWorkspaceId;
     /// Dropped on a save of tasks, projects or clients, and while changes wait unsaved.
     TaskListOrdering::SearchKeyCache m_searchKeys;
-    QHash<QUuid, double> m_durationsById;
     /// The recency and durations were read from every entry of the store: the rest of a launch's read,
     /// announced afterwards, brings none they lack.
     bool m_readEveryEntry = false;

@@ -5,6 +5,7 @@
 #include "models/ScopeIds.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "platform/store/ModelContext.h"
 #include "search/SearchRanking.h"
 #include "search/SearchText.h"
 #include "timer/TimerEngine.h"
@@ -12,6 +13,7 @@
 #include <QCollator>
 
 #include <algorithm>
+#include <cmath>
 
 namespace TaskListOrdering {
 
@@ -31,6 +33,16 @@ TaskSearchFields searchFields(const TaskItem &task)
     return {task.name(), project ? QStringView(project->name()) : QStringView(),
         client ? QStringView(client->name()) : QStringView(),
         task.note() ? QStringView(*task.note()) : QStringView()};
+}
+
+qint64 stoppedNanoseconds(const TimeEntry &entry, const QDateTime &now)
+{
+    return std::llround(entry.effectiveDuration(now) * 1e9);
+}
+
+double secondsOf(qint64 nanoseconds)
+{
+    return double(nanoseconds) / 1e9;
 }
 
 bool namesInOrder(const TaskItem &a, const TaskItem &b)
@@ -71,9 +83,10 @@ void EntryFiguresReader::read(std::span<TimeEntry *const> entries)
         if (!isNew && entry->startedAt() > held.latestStart)
             held.latestStart = entry->startedAt();
         if (entry->endedAt()) {
-            held.stopped += entry->effectiveDuration(m_now);
+            held.stoppedNs += stoppedNanoseconds(*entry, m_now);
             held.anyStopped = true;
         }
+        m_taskOfEntry.insert(entry->id(), task->id());
     }
 }
 
@@ -84,9 +97,54 @@ EntryFigures EntryFiguresReader::figures() const
     for (const Figures &held : m_byTask) {
         figures.recency.insert(held.task->id(), held.latestStart);
         if (held.anyStopped)
-            figures.stoppedDurations.insert(held.task->id(), held.stopped);
+            figures.stoppedDurations.insert(held.task->id(), secondsOf(held.stoppedNs));
     }
+    figures.taskOfEntry = m_taskOfEntry;
     return figures;
+}
+
+void updateEntryFigures(EntryFigures &figures, const QSet<QUuid> &changedIds, const ModelContext &context,
+    const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &userId)
+{
+    if (!isScopeIdGiven(userId))
+        return;
+    // An entry's old task is known only from the last read: it may have moved or be gone.
+    QSet<QUuid> tasks;
+    for (const QUuid &id : changedIds) {
+        if (const auto counted = figures.taskOfEntry.constFind(id); counted != figures.taskOfEntry.cend()) {
+            tasks.insert(*counted);
+            figures.taskOfEntry.erase(counted);
+        }
+        if (const TimeEntry *entry = context.find<TimeEntry>(id)) {
+            if (entry->task())
+                tasks.insert(entry->task()->id());
+        } else if (figures.recency.contains(id) || context.find<TaskItem>(id)) {
+            tasks.insert(id);
+        }
+    }
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const QUuid &taskId : std::as_const(tasks)) {
+        figures.recency.remove(taskId);
+        figures.stoppedDurations.remove(taskId);
+        const TaskItem *task = context.find<TaskItem>(taskId);
+        if (!task)
+            continue;
+        std::optional<QDateTime> latestStart;
+        std::optional<qint64> stoppedNs;
+        for (const TimeEntry *entry : task->timeEntries()) {
+            if (entry->isDeleted() || !entry->isInScope(workspaceId, userId))
+                continue;
+            figures.taskOfEntry.insert(entry->id(), taskId);
+            if (!latestStart || entry->startedAt() > *latestStart)
+                latestStart = entry->startedAt();
+            if (entry->endedAt())
+                stoppedNs = stoppedNs.value_or(0) + stoppedNanoseconds(*entry, now);
+        }
+        if (latestStart)
+            figures.recency.insert(taskId, *latestStart);
+        if (stoppedNs)
+            figures.stoppedDurations.insert(taskId, secondsOf(*stoppedNs));
+    }
 }
 
 QDateTime recencyDate(const TaskItem &task, const QHash<QUuid, QDateTime> &recency)

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -12,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+class ModelContext;
 class TaskItem;
 class TimeEntry;
 
@@ -20,12 +22,20 @@ class TimeEntry;
 namespace TaskListOrdering {
 
 /// Per task id of the user's entries in the workspace, read in one pass: the latest start, and the
-/// stopped time as stoppedDurationsByTask sums it. No user: both empty.
+/// stopped time as stoppedDurationsByTask sums it. No user: all empty.
 struct EntryFigures {
     QHash<QUuid, QDateTime> recency;
     QHash<QUuid, double> stoppedDurations;
+    /// The task each entry counted was read under: a change of the entry reads that task again.
+    QHash<QUuid, QUuid> taskOfEntry;
 };
 EntryFigures entryFiguresByTask(const std::vector<TimeEntry *> &entries,
+    const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &userId);
+
+/// The figures after a save of these objects, as entryFiguresByTask over every entry would give them:
+/// only the tasks the changed entries were and are under, and the changed tasks, are read again, each
+/// from its own entries. The context must hold every entry (isWhole).
+void updateEntryFigures(EntryFigures &figures, const QSet<QUuid> &changedIds, const ModelContext &context,
     const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &userId);
 
 /// entryFiguresByTask read a part of the entries at a time, for one scope.
@@ -43,7 +53,9 @@ private:
     struct Figures {
         const TaskItem *task;
         QDateTime latestStart;
-        double stopped = 0;
+        /// Whole nanoseconds: a sum that does not depend on the order the entries come in, so a task
+        /// read again from its own entries gives the same figure as the pass over all of them.
+        qint64 stoppedNs = 0;
         bool anyStopped = false;
     };
     std::optional<QUuid> m_workspaceId;
@@ -53,6 +65,7 @@ private:
     std::vector<Figures> m_byTask;
     // Keyed by the task itself while reading: one cheap lookup per entry instead of two by id.
     std::unordered_map<const TaskItem *, size_t> m_slotOf;
+    QHash<QUuid, QUuid> m_taskOfEntry;
 };
 
 /// The task's latest start in `recency`, else its lastUsedAt when later than its creation, else the

@@ -7,6 +7,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 // The task list's reactions, paging, placeholder and local task management, against the
@@ -173,6 +175,119 @@ private Q_SLOTS:
         QCOMPARE(f.model->durationsById().value(ids[1]), 1201.0);
         QCOMPARE(f.model->durationsById().value(ids[2]), 700.0);
         pull.reset();
+    }
+
+    // A start, stop or edit reads again only the tasks it touches: after each change the figures
+    // and rows are those a list reading every entry gives, without the change walking the entries.
+    void changesReadOnlyTheTasksTheyTouch()
+    {
+        TaskListFixture f;
+        f.signIn();
+        ModelContext &store = f.timer.context();
+        TaskItem *design = f.addTask({u"Design"_s, 600});
+        TaskItem *copy = f.addTask({u"Copy"_s, 500});
+        TaskItem *brief = f.addTask({u"Brief"_s, 400});
+        TaskItem *idle = f.addTask({u"Idle"_s});
+        // Durations that are not whole seconds: sums in another order must still agree.
+        std::vector<TimeEntry *> designs;
+        for (int i = 0; i < 40; ++i) {
+            designs.push_back(f.addEntry(design, 300 + 7 * i, 600.25 + 0.1 * i));
+            f.addEntry(copy, 200 + 5 * i, 0.1 * (i + 1));
+        }
+        // Another user's entry of the same task counts nowhere.
+        TimeEntry *bobs = f.addEntry(brief, 1, 900, QUuid::createUuid());
+        f.model->appeared();
+        const qsizetype entryCount = qsizetype(f.timer.entries().size());
+        TimeEntry *latestDesign = designs.front();
+        // A sync's context: its saves name only the entries, not the tasks they left.
+        const std::unique_ptr<ModelContext> sync = f.timer.container->makeContext();
+
+        struct Change {
+            const char *name;
+            std::function<void()> apply;
+            bool engineReadsEntries = false;
+        };
+        const Change changes[] = {
+            {"start", [&] { f.timer.engine->start(*brief); }, true},
+            {"stop",
+                [&] {
+                    f.timer.advance(90);
+                    f.timer.engine->stop(true);
+                }},
+            {"start moved later",
+                [&] {
+                    designs[5]->setStartedAt(f.timer.clock.now().addSecs(-30));
+                    store.save(u"test edit"_s);
+                }},
+            {"end and duration edited",
+                [&] {
+                    designs[5]->setEndedAt(designs[5]->startedAt().addSecs(20));
+                    designs[5]->setDurationSeconds(20.3);
+                    store.save(u"test edit"_s);
+                }},
+            {"latest start moved to another task",
+                [&] {
+                    designs[5]->setTask(idle);
+                    store.save(u"test move"_s);
+                }},
+            {"entry moved between tasks",
+                [&] {
+                    latestDesign->setTask(copy);
+                    store.save(u"test move"_s);
+                }},
+            {"entry deleted",
+                [&] {
+                    store.remove(designs[3]);
+                    store.save(u"test delete"_s);
+                }},
+            {"unsaved move undone",
+                [&] {
+                    designs[7]->setTask(brief);
+                    designs[7]->setStartedAt(f.timer.clock.now());
+                    store.rollback();
+                }},
+            {"another user's entry moved",
+                [&] {
+                    bobs->setTask(copy);
+                    store.save(u"test move"_s);
+                }},
+            {"latest start moved by a sync",
+                [&] {
+                    sync->find<TimeEntry>(designs[1]->id())->setTask(sync->find<TaskItem>(brief->id()));
+                    sync->save(u"test sync"_s);
+                }},
+            {"latest start deleted by a sync",
+                [&] {
+                    sync->remove(sync->find<TimeEntry>(designs[2]->id()));
+                    sync->save(u"test sync"_s);
+                }},
+            {"task deleted with its entries",
+                [&] {
+                    const std::vector<ModelObject *> entries = idle->timeEntries().members();
+                    for (ModelObject *entry : entries)
+                        store.remove(entry);
+                    store.remove(idle);
+                    store.save(u"test delete"_s);
+                }},
+        };
+        for (const Change &change : changes) {
+            const qint64 walked = store.objectsWalked();
+            change.apply();
+            // The engine's start looks for what runs among the entries: a list reading them all
+            // again would walk them twice.
+            const qint64 allowed = change.engineReadsEntries ? 2 * entryCount : entryCount;
+            QVERIFY2(store.objectsWalked() - walked < allowed, change.name);
+            TaskListModel whole(f.timer.engine.get(), &f.auth.controller());
+            whole.appeared();
+            QVERIFY2(f.model->recencyById() == whole.recencyById(), change.name);
+            QVERIFY2(f.model->durationsById() == whole.durationsById(), change.name);
+            QCOMPARE(f.displayedNames().size(), whole.displayedCount());
+            for (qsizetype i = 0; i < f.displayedNames().size(); ++i)
+                QVERIFY2(
+                    f.model->displayedTasks()[size_t(i)].get() == whole.displayedTasks()[size_t(i)].get(),
+                    change.name);
+        }
+        QCOMPARE(f.displayedNames(), (QStringList {u"Brief"_s, u"Copy"_s, u"Design"_s}));
     }
 
     void keystrokesCloseTogetherRebuildOnce()
