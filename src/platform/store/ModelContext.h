@@ -160,6 +160,7 @@ Q_SIGNALS:
 private:
     friend class ModelContainer;
     friend class ModelObject;
+    friend class StoreBulk;
 
     struct EntityObjects {
         std::vector<std::shared_ptr<ModelObject>> objects; ///< insertion order; deleted ones stay until save
@@ -216,6 +217,9 @@ private:
         std::vector<PendingLink> &links, bool includeEmpty = false) const;
     void resolveLinks(const std::vector<PendingLink> &links);
     void compact();
+    /// Gives the connection's page cache back once this context's saves since the last time wrote
+    /// many rows (a bulk of them counts as one, at its end).
+    void releaseCachedPagesAfterBulk();
     /// The work of rollback(), for the chosen objects only (all when null).
     void rollbackWhere(const QSet<const ModelObject *> *chosen);
     ModelChange takeChange(ModelChange::Origin origin, const QString &reason);
@@ -239,4 +243,5 @@ private:
     std::unordered_map<const Entity *, std::function<void(ModelObject &)>> m_beforeSave;
     std::unique_ptr<LaterLoad> m_later; ///< the load's second phase, until taken in
     mutable qint64 m_objectsWalked = 0;
+    qsizetype m_rowsSinceCacheRelease = 0;
 };

@@ -3,6 +3,7 @@
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/RelationshipLinker.h"
+#include "platform/store/StoreBulk.h"
 #include "platform/store/StoreLogging.h"
 
 #include <QThread>
@@ -123,10 +124,10 @@ void ModelContext::save(const QString &reason)
     m_pending.clear();
     m_removed.clear();
     compact();
-    // A bulk save (a first pull) fills the page cache with pages a later small save seldom needs:
-    // tens of megabytes held for nothing.
-    if (written >= bulkSaveRows)
-        db.releaseCachedPages();
+    m_rowsSinceCacheRelease += written;
+    // A pull saved in slices keeps the cache until its last slice: the next slice reads those pages.
+    if (!StoreBulks::areOpen(*this))
+        releaseCachedPagesAfterBulk();
     qCInfo(lcStore) << "saved" << written << "objects:" << reason;
     const ModelChange change = takeChange(ModelChange::Origin::Save, reason);
     // Other contexts first: a listener below may save again, and its rows must reach them after these.
@@ -326,4 +327,14 @@ void ModelContext::mergeSaved(const std::vector<SavedRows> &saved, const QString
 
     const ModelChange change {ModelChange::Origin::Merge, reason, entityNames, objectIds};
     Q_EMIT changed(change);
+}
+
+void ModelContext::releaseCachedPagesAfterBulk()
+{
+    // A bulk of saves (a first pull) fills the page cache with pages a later small save seldom needs:
+    // tens of megabytes held for nothing.
+    if (!m_container || m_rowsSinceCacheRelease < bulkSaveRows)
+        return;
+    m_rowsSinceCacheRelease = 0;
+    m_container->connection().releaseCachedPages();
 }

@@ -60,6 +60,8 @@ void StoreBulk::end()
 {
     StoreBulks *bulks = m_bulks.data();
     m_bulks.clear();
-    if (bulks && --bulks->m_open == 0)
+    if (bulks && --bulks->m_open == 0) {
+        static_cast<ModelContext *>(bulks->parent())->releaseCachedPagesAfterBulk();
         bulks->m_release.start();
+    }
 }

@@ -5,6 +5,7 @@
 #include "StoreFileSql.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
+#include "platform/store/StoreBulk.h"
 #include "platform/store/StoreError.h"
 
 #include "StoreFileSql.h"
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -90,6 +92,8 @@ private Q_SLOTS:
     void readOnlyContainerRefusesToSave();
     void backupIsAConsistentCopy();
     void readingTheWholeFileKeepsNoPagesCached();
+    void savesInSlicesKeepNoPagesCachedOnceDone_data();
+    void savesInSlicesKeepNoPagesCachedOnceDone();
     void aLargeTableReadApartKeepsEveryValueAndLink();
     void damagedFilesFailToOpenAndAreReleased_data();
     void damagedFilesFailToOpenAndAreReleased();
@@ -440,6 +444,35 @@ void StoreFileTest::readingTheWholeFileKeepsNoPagesCached()
     container->mainContext().fetch<Task>().front()->setName(u"renamed"_s);
     container->mainContext().save(u"rename"_s);
     QCOMPARE(rawValue(path, "SELECT count(*) FROM Task WHERE name = 'renamed'").toLongLong(), 1);
+}
+
+void StoreFileTest::savesInSlicesKeepNoPagesCachedOnceDone_data()
+{
+    QTest::addColumn<bool>("inABulk");
+    QTest::newRow("a pull's slices in a bulk") << true;
+    QTest::newRow("saves one after another") << false;
+}
+
+void StoreFileTest::savesInSlicesKeepNoPagesCachedOnceDone()
+{
+    // 2 MB of rows in slices each too small to count as a bulk save on its own.
+    QFETCH(bool, inABulk);
+    auto container = openFile(m_dir.filePath(inABulk ? u"bulk.store"_s : u"sliced.store"_s));
+    ModelContext &context = container->mainContext();
+    constexpr qint64 slack = 512 * 1024;
+    const qint64 before = sqlite3_memory_used();
+    std::optional<StoreBulk> bulk;
+    if (inABulk)
+        bulk.emplace(context);
+    for (int slice = 0; slice < 8; ++slice) {
+        for (int i = 0; i < 250; ++i)
+            insertTask(context, QString(1000, QChar(u'a' + i % 26)));
+        context.save(u"slice"_s);
+    }
+    if (bulk)
+        bulk->end();
+    QCOMPARE_LT(sqlite3_memory_used() - before, slack);
+    QCOMPARE(context.fetchCount<Task>(), 2000);
 }
 
 void StoreFileTest::aLargeTableReadApartKeepsEveryValueAndLink()
