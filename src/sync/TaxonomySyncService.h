@@ -77,7 +77,7 @@ public:
     /// The most rows the backend returns for one read: pulls read page by page.
     static constexpr int pageSize = 1000;
     /// The most project or task rows one turn of the event loop merges and saves.
-    static constexpr qsizetype mergeSliceRows = 500;
+    static constexpr qsizetype mergeSliceRows = 250;
 
     /// The full pull, then the write of every record still pending in the workspace. A call while one
     /// runs returns (0, 0) at once and queues one follow-up pull; a pull whose scope changed before it

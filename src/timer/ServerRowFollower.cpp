@@ -400,11 +400,12 @@ QCoro::Task<std::optional<ServerRowFollower::AppliedPull>> ServerRowFollower::ap
     if (reversed)
         std::reverse(rows.begin(), rows.end());
     // A slice of the rows is merged and saved in each turn of the event loop, so a pull of thousands
-    // never holds the window still; a scope that changed meanwhile drops the rest.
+    // never holds the window still; a scope that changed meanwhile drops the rest. The first of
+    // several slices waits a turn too: the one that read the last page is long enough already.
     bool leftToSend = false;
     StoreBulk bulk(m_core.modelContext());
     for (qsizetype from = 0; from < rows.size(); from += pullSliceRows) {
-        if (from > 0) {
+        if (from > 0 || rows.size() > pullSliceRows) {
             co_await Waits::sleepFor(std::chrono::milliseconds(0), CancellationToken());
             if (!self || !scopeStillCurrent(scope, labels.dropped))
                 co_return std::nullopt;

@@ -35,7 +35,9 @@ class ServerRowFollower : public QObject {
 
 public:
     /// The most entries linked to their tasks and saved in one turn of the event loop.
-    static constexpr qsizetype relinkSliceEntries = 500;
+    static constexpr qsizetype relinkSliceEntries = 250;
+    /// The most pulled rows merged and saved in one turn of the event loop.
+    static constexpr qsizetype pullSliceRows = 250;
 
     ServerRowFollower(TimerCore &core, QObject *parent);
     /// The peers it works with; set once by the engine, before any use.
@@ -97,8 +99,6 @@ private:
     TimerUploader &uploader() const { return *m_uploader; }
     ServerTotals &totals() const { return *m_totals; }
     /// What a pull's log lines call it: when dropped, and when failed (with "%1" for the failure).
-    /// The most pulled rows merged and saved in one turn of the event loop.
-    static constexpr qsizetype pullSliceRows = 500;
 
     void relinkRunningEntryTask();
     /// Links a slice of the entries whose task arrived after them; answers how many it linked.

@@ -9,12 +9,15 @@
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/UuidText.h"
 #include "sync/ServerClockOffset.h"
+#include "timer/ServerRowFollower.h"
 #include "timer/TimeEntryWriter.h"
 
 #include <QJsonArray>
 #include <QLocale>
 #include <QTimeZone>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -823,7 +826,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!m_desk->stored(old), 5000);
     }
 
-    // A first pull of many rows logs its count, not lines per row.
+    // A first pull of many rows logs a count for each slice it saves, not lines per row.
     void aLargePullLogsCountsNotRows()
     {
         const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -837,7 +840,10 @@ private Q_SLOTS:
         for (const LogCapture::Line &line : log.lines())
             infoLines += line.type == QtInfoMsg ? 1 : 0;
         QVERIFY2(infoLines < 20, qPrintable(QString::number(infoLines)));
-        QVERIFY(log.contains(u"Pulled 300 time entries: 300 applied, 0 ignored"_s));
+        for (qsizetype from = 0; from < rowCount; from += ServerRowFollower::pullSliceRows) {
+            const qsizetype slice = std::min(ServerRowFollower::pullSliceRows, rowCount - from);
+            QVERIFY(log.contains(u"Pulled %1 time entries: %1 applied, 0 ignored"_s.arg(slice)));
+        }
     }
 };
 

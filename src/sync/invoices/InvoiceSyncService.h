@@ -59,7 +59,7 @@ public:
     static constexpr int idChunk = 100;
     /// The most invoices (with their lines and payments) a pull merges and saves in one turn of the
     /// event loop.
-    static constexpr qsizetype mergeSliceInvoices = 125;
+    static constexpr qsizetype mergeSliceInvoices = 60;
 
     InvoiceSyncService(SupabaseClient &client, ModelContext &context, QObject *parent = nullptr);
     ~InvoiceSyncService() override;
