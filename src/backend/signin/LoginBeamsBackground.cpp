@@ -18,6 +18,14 @@ LoginBeamsBackground::LoginBeamsBackground(QQuickItem *parent)
         m_t = referenceSeconds(QDateTime::currentDateTimeUtc());
         update();
     });
+    // Making the picture blurs every beam: done for each frame of a window's resize animation it
+    // held the main thread longer than the frame itself.
+    m_resizing.setSingleShot(true);
+    m_resizing.setInterval(150);
+    connect(&m_resizing, &QTimer::timeout, this, [this] {
+        m_sizeSettled = true;
+        update();
+    });
 }
 
 LoginBeamsBackground::~LoginBeamsBackground() = default;
@@ -57,8 +65,13 @@ void LoginBeamsBackground::itemChange(ItemChange change, const ItemChangeData &v
 void LoginBeamsBackground::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
-        update();
+    if (newGeometry.size() == oldGeometry.size())
+        return;
+    if (m_picture) {
+        m_sizeSettled = false;
+        m_resizing.start();
+    }
+    update();
 }
 
 void LoginBeamsBackground::updateTicking()
@@ -93,7 +106,7 @@ QSGNode *LoginBeamsBackground::updatePaintNode(QSGNode *node, UpdatePaintNodeDat
         delete node;
         return nullptr;
     }
-    if (!m_picture || m_picture->size() != pictureSize || m_picture->dark() != m_dark)
+    if (!m_picture || m_picture->dark() != m_dark || (m_sizeSettled && m_picture->size() != pictureSize))
         m_picture = std::make_unique<BeamsPicture>(pictureSize, m_dark);
     auto *image = static_cast<QSGImageNode *>(node);
     if (!image) {

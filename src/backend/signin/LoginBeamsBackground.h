@@ -54,4 +54,8 @@ private:
     QMetaObject::Connection m_windowVisibility;
     /// Made again only when the size or the appearance changes; used while the scene graph syncs.
     std::unique_ptr<BeamsPicture> m_picture;
+    /// Runs while the size keeps changing (the window's frame animating to another size): the picture
+    /// at hand is stretched over the new size meanwhile and made again once the size holds.
+    QTimer m_resizing;
+    bool m_sizeSettled = true;
 };
