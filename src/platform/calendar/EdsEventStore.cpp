@@ -1,14 +1,12 @@
 #include "platform/calendar/EdsEventStore.h"
 
 #include "platform/calendar/CalendarWorker.h"
+#include "platform/calendar/EdsConnections.h"
 #include "platform/foundation/Logging.h"
 
 #include <QColor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-
-#include <libecal/libecal.h>
-#include <libedataserver/libedataserver.h>
 
 using namespace Qt::StringLiterals;
 
@@ -45,41 +43,23 @@ void logError(const char *what, GError *error)
     g_clear_error(&error);
 }
 
-// Keeps the store's callbacks on the worker: without a context of its own, GLib would hand them
-// to the default context, which is the main thread's.
-struct WorkerContext {
-    GMainContext *context = g_main_context_new();
-    WorkerContext() { g_main_context_push_thread_default(context); }
-    ~WorkerContext()
-    {
-        while (g_main_context_iteration(context, FALSE)) { }
-        g_main_context_pop_thread_default(context);
-        g_main_context_unref(context);
-    }
-    WorkerContext(const WorkerContext &) = delete;
-    WorkerContext &operator=(const WorkerContext &) = delete;
-};
-
-GRef<ESourceRegistry> openRegistry(GCancellable *cancel)
-{
-    GError *error = nullptr;
-    GRef<ESourceRegistry> registry(e_source_registry_new_sync(cancel, &error));
-    if (!registry)
-        logError("The calendar source registry did not answer", error);
-    return registry;
-}
-
-// The registry and its enabled calendar sources, read on the worker for one load.
+// The enabled calendar sources, read on the worker for one load; no list while the registry does not
+// answer.
 struct EnabledCalendars {
-    WorkerContext context;
-    GRef<ESourceRegistry> registry;
+    EdsConnections::Use use;
+    ESourceRegistry *registry = nullptr;
     GList *list = nullptr;
 
-    explicit EnabledCalendars(GCancellable *cancel)
-        : registry(openRegistry(cancel))
-        , list(registry ? e_source_registry_list_enabled(registry.get(), E_SOURCE_EXTENSION_CALENDAR)
-                        : nullptr)
+    EnabledCalendars(EdsConnections &connections, GCancellable *cancel)
+        : use(connections)
     {
+        GError *error = nullptr;
+        registry = connections.registry(cancel, &error);
+        if (!registry) {
+            logError("The calendar source registry did not answer", error);
+            return;
+        }
+        list = connections.enabledCalendars();
     }
     ~EnabledCalendars() { g_list_free_full(list, g_object_unref); }
     EnabledCalendars(const EnabledCalendars &) = delete;
@@ -115,12 +95,12 @@ EventStoreCalendar calendarOf(ESourceRegistry *registry, ESource *source)
     return calendar;
 }
 
-QList<EventStoreCalendar> readCalendars(GCancellable *cancel)
+QList<EventStoreCalendar> readCalendars(EdsConnections &connections, GCancellable *cancel)
 {
-    const EnabledCalendars sources(cancel);
+    const EnabledCalendars sources(connections, cancel);
     QList<EventStoreCalendar> calendars;
     for (GList *item = sources.list; item; item = item->next)
-        calendars.append(calendarOf(sources.registry.get(), E_SOURCE(item->data)));
+        calendars.append(calendarOf(sources.registry, E_SOURCE(item->data)));
     return calendars;
 }
 
@@ -221,10 +201,10 @@ gboolean addInstance(ICalComponent *component, ICalTime *instanceStart, ICalTime
     return ++expansion.returned < EdsEventStore::maxOccurrencesPerCalendar;
 }
 
-QList<EventStoreEvent> readEvents(const QSet<QString> &calendarIds, const QDateTime &start,
-    const QDateTime &end, const QTimeZone &floatingZone, GCancellable *cancel)
+QList<EventStoreEvent> readEvents(EdsConnections &connections, const QSet<QString> &calendarIds,
+    const QDateTime &start, const QDateTime &end, const QTimeZone &floatingZone, GCancellable *cancel)
 {
-    const EnabledCalendars sources(cancel);
+    const EnabledCalendars sources(connections, cancel);
     QSet<QString> existing;
     for (GList *item = sources.list; item; item = item->next)
         existing.insert(text(e_source_get_uid(E_SOURCE(item->data))));
@@ -239,13 +219,11 @@ QList<EventStoreEvent> readEvents(const QSet<QString> &calendarIds, const QDateT
         if (!wanted.contains(id))
             continue;
         GError *error = nullptr;
-        GRef<EClient> client(e_cal_client_connect_sync(
-            source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, connectSeconds, cancel, &error));
-        if (!client) {
+        ECalClient *calendarClient = connections.calendar(source, connectSeconds, cancel, &error);
+        if (!calendarClient) {
             logError("A calendar could not be opened", error);
             continue;
         }
-        auto *calendarClient = E_CAL_CLIENT(client.get());
         if (defaultZone)
             e_cal_client_set_default_timezone(calendarClient, defaultZone);
         Expansion expansion {id, start, end, floatingZone, cancel, {}};
@@ -261,6 +239,7 @@ EdsEventStore::EdsEventStore(const QTimeZone &floatingZone, QObject *parent)
     : EventStore(parent)
     , m_floatingZone(floatingZone)
     , m_cancel(g_cancellable_new(), [](GCancellable *cancel) { g_object_unref(cancel); })
+    , m_connections(std::make_shared<EdsConnections>())
 {
     m_worker.setMaxThreadCount(1);
 }
@@ -303,14 +282,16 @@ QCoro::Task<CalendarAccessOutcome> EdsEventStore::requestFullAccess()
 QCoro::Task<QList<EventStoreCalendar>> EdsEventStore::calendars()
 {
     return onCalendarWorker<QList<EventStoreCalendar>>(
-        m_worker, [cancel = m_cancel] { return readCalendars(cancel.get()); });
+        m_worker, [connections = m_connections, cancel = m_cancel] {
+            return readCalendars(*connections, cancel.get());
+        });
 }
 
 QCoro::Task<QList<EventStoreEvent>> EdsEventStore::events(
     QSet<QString> calendarIds, QDateTime start, QDateTime end)
 {
-    return onCalendarWorker<QList<EventStoreEvent>>(
-        m_worker, [calendarIds, start, end, zone = m_floatingZone, cancel = m_cancel] {
-            return readEvents(calendarIds, start, end, zone, cancel.get());
+    return onCalendarWorker<QList<EventStoreEvent>>(m_worker,
+        [connections = m_connections, calendarIds, start, end, zone = m_floatingZone, cancel = m_cancel] {
+            return readEvents(*connections, calendarIds, start, end, zone, cancel.get());
         });
 }

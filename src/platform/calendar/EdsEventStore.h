@@ -8,11 +8,13 @@
 #include <memory>
 
 struct _GCancellable;
+class EdsConnections;
 
 /// The desktop's calendar store (Evolution Data Server): its enabled calendar sources and their
 /// events, series expanded by the store itself. Access is full while the source registry answers
 /// on the session bus. Every call to the store runs on a worker thread of this store's own, one
-/// load at a time; only copied values come back.
+/// load at a time, the registry and the connected calendars kept between loads; only copied values
+/// come back.
 class EdsEventStore : public EventStore {
     Q_OBJECT
 
@@ -41,5 +43,7 @@ public:
 private:
     QTimeZone m_floatingZone;
     std::shared_ptr<_GCancellable> m_cancel;
+    // Shared with the loads queued on the worker; the last one holding it closes it there.
+    std::shared_ptr<EdsConnections> m_connections;
     QThreadPool m_worker;
 };

@@ -81,6 +81,82 @@ private:
             message(error).constData());
     }
 
+    // A local calendar, committed to the registry; its id, empty on failure.
+    QString addCalendar(const char *name)
+    {
+        GError *error = nullptr;
+        GRef<ESource> scratch(e_source_new(nullptr, nullptr, &error));
+        if (!scratch) {
+            qWarning() << message(error);
+            return {};
+        }
+        e_source_set_parent(scratch.get(), "local-stub");
+        e_source_set_display_name(scratch.get(), name);
+        auto *extension = static_cast<ESourceCalendar *>(
+            e_source_get_extension(scratch.get(), E_SOURCE_EXTENSION_CALENDAR));
+        e_source_backend_set_backend_name(E_SOURCE_BACKEND(extension), "local");
+        e_source_selectable_set_color(E_SOURCE_SELECTABLE(extension), "#3366cc");
+        if (!e_source_registry_commit_source_sync(m_registry.get(), scratch.get(), nullptr, &error)) {
+            qWarning() << message(error);
+            return {};
+        }
+        return QString::fromUtf8(e_source_get_uid(scratch.get()));
+    }
+
+    GRef<ESource> source(const QString &id)
+    {
+        GRef<ESource> found;
+        const bool known = QTest::qWaitFor(
+            [&] {
+                found.reset(e_source_registry_ref_source(m_registry.get(), id.toUtf8().constData()));
+                return bool(found);
+            },
+            10000);
+        return known ? std::move(found) : GRef<ESource>();
+    }
+
+    // The test's own connection to a calendar; null if it could not be opened.
+    GRef<EClient> connectCalendar(const QString &id)
+    {
+        const GRef<ESource> calendar = source(id);
+        if (!calendar)
+            return {};
+        // The calendar factory learns of a new source from the registry on its own time: on a busy
+        // machine it may not know it yet, and the connection fails until it does. Each attempt can wait
+        // for the backend, so it is not a QTRY expression (that evaluates it several times): qWaitFor
+        // asks once a turn and stops at the first success.
+        GRef<EClient> client;
+        QByteArray connectError;
+        const bool connected = QTest::qWaitFor(
+            [&] {
+                GError *attempt = nullptr;
+                client.reset(e_cal_client_connect_sync(
+                    calendar.get(), E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 15, nullptr, &attempt));
+                connectError = message(attempt);
+                return bool(client);
+            },
+            20000);
+        if (!connected)
+            qWarning() << connectError;
+        return client;
+    }
+
+    static QStringList calendarIds(EdsEventStore &store)
+    {
+        QStringList ids;
+        for (const EventStoreCalendar &calendar : QCoro::waitFor(store.calendars()))
+            ids.append(calendar.id);
+        return ids;
+    }
+
+    void startFactory()
+    {
+        m_factoryDaemon.start(factoryPath, {});
+        QVERIFY(m_factoryDaemon.waitForStarted(5000));
+        QVERIFY2(
+            waitForName(u"org.gnome.evolution.dataserver.Calendar8"_s), "the calendar factory did not start");
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -103,49 +179,19 @@ private Q_SLOTS:
         QVERIFY(m_registryDaemon.waitForStarted(5000));
         QVERIFY2(
             waitForName(u"org.gnome.evolution.dataserver.Sources5"_s), "the source registry did not start");
-        m_factoryDaemon.start(factoryPath, {});
-        QVERIFY(m_factoryDaemon.waitForStarted(5000));
-        QVERIFY2(
-            waitForName(u"org.gnome.evolution.dataserver.Calendar8"_s), "the calendar factory did not start");
+        startFactory();
+        if (QTest::currentTestFailed())
+            return;
 
         GError *error = nullptr;
         m_registry.reset(e_source_registry_new_sync(nullptr, &error));
         QVERIFY2(m_registry, message(error).constData());
 
         // A local calendar the test fills.
-        GRef<ESource> scratch(e_source_new(nullptr, nullptr, &error));
-        QVERIFY2(scratch, message(error).constData());
-        e_source_set_parent(scratch.get(), "local-stub");
-        e_source_set_display_name(scratch.get(), "Work");
-        auto *extension = static_cast<ESourceCalendar *>(
-            e_source_get_extension(scratch.get(), E_SOURCE_EXTENSION_CALENDAR));
-        e_source_backend_set_backend_name(E_SOURCE_BACKEND(extension), "local");
-        e_source_selectable_set_color(E_SOURCE_SELECTABLE(extension), "#3366cc");
-        QVERIFY2(e_source_registry_commit_source_sync(m_registry.get(), scratch.get(), nullptr, &error),
-            message(error).constData());
-        m_calendarId = QString::fromUtf8(e_source_get_uid(scratch.get()));
-
-        GRef<ESource> source;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (source.reset(e_source_registry_ref_source(m_registry.get(), m_calendarId.toUtf8().constData())),
-                source),
-            10000);
-        // The calendar factory learns of a new source from the registry on its own time: on a busy
-        // machine it may not know it yet, and the connection fails until it does. Each attempt can wait
-        // for the backend, so it is not a QTRY expression (that evaluates it several times): qWaitFor
-        // asks once a turn and stops at the first success.
-        GRef<EClient> client;
-        QByteArray connectError;
-        const bool connected = QTest::qWaitFor(
-            [&] {
-                GError *attempt = nullptr;
-                client.reset(e_cal_client_connect_sync(
-                    source.get(), E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 15, nullptr, &attempt));
-                connectError = message(attempt);
-                return bool(client);
-            },
-            20000);
-        QVERIFY2(connected, connectError.constData());
+        m_calendarId = addCalendar("Work");
+        QVERIFY(!m_calendarId.isEmpty());
+        GRef<EClient> client = connectCalendar(m_calendarId);
+        QVERIFY(client);
         auto *calendar = E_CAL_CLIENT(client.get());
         for (const char *zone : {"Europe/Berlin", "America/New_York"}) {
             QVERIFY2(e_cal_client_add_timezone_sync(
@@ -233,6 +279,59 @@ private Q_SLOTS:
             }));
         for (const EventStoreEvent &event : events)
             QCOMPARE(event.calendarId, m_calendarId);
+    }
+
+    // One store kept across reads, as the calendar monitor's: calendars added and removed meanwhile,
+    // and events added to a calendar it read before, show in its next reads.
+    void followsTheStoreBetweenReads()
+    {
+        EdsEventStore store(berlin);
+        QVERIFY(calendarIds(store).contains(m_calendarId));
+        const QString side = addCalendar("Side");
+        QVERIFY(!side.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(calendarIds(store).contains(side), 10000);
+
+        GRef<EClient> client = connectCalendar(side);
+        QVERIFY(client);
+        const QDateTime start(QDate(2026, 3, 9), QTime(0, 0), berlin);
+        const auto read
+            = [&] { return describe(QCoro::waitFor(store.events({side}, start, start.addDays(1)))); };
+        put(E_CAL_CLIENT(client.get()),
+            "UID:side@test\nSUMMARY:Side\nDTSTART:20260309T150000Z\nDTEND:20260309T160000Z\n");
+        QCOMPARE(read(), QStringList {u"side@test 2026-03-09T15:00:00Z 2026-03-09T16:00:00Z Side"_s});
+        put(E_CAL_CLIENT(client.get()),
+            "UID:late@test\nSUMMARY:Late\nDTSTART:20260309T170000Z\nDTEND:20260309T180000Z\n");
+        QCOMPARE(read(),
+            (QStringList {u"late@test 2026-03-09T17:00:00Z 2026-03-09T18:00:00Z Late"_s,
+                u"side@test 2026-03-09T15:00:00Z 2026-03-09T16:00:00Z Side"_s}));
+
+        client.reset();
+        GError *error = nullptr;
+        QVERIFY2(e_source_remove_sync(source(side).get(), nullptr, &error), message(error).constData());
+        QTRY_VERIFY_WITH_TIMEOUT(!calendarIds(store).contains(side), 10000);
+        QVERIFY(calendarIds(store).contains(m_calendarId));
+    }
+
+    // A calendar the store read through a backend that went away is read through the new one.
+    void readsAgainAfterTheCalendarFactoryRestarts()
+    {
+        EdsEventStore store(berlin);
+        const QDateTime start(QDate(2026, 3, 12), QTime(0, 0), berlin);
+        const auto read = [&] {
+            return describe(
+                QCoro::waitFor(store.events({m_calendarId}, start.toUTC(), start.addDays(1).toUTC())));
+        };
+        const QStringList day = read();
+        QCOMPARE(day,
+            (QStringList {u"daily@test/20260312T080000Z 2026-03-12T08:00:00Z 2026-03-12T08:30:00Z Standup"_s,
+                u"later@test 2026-03-12T12:00:00Z 2026-03-12T13:00:00Z Later"_s}));
+
+        m_factoryDaemon.terminate();
+        QVERIFY(m_factoryDaemon.waitForFinished(10000));
+        startFactory();
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE_WITH_TIMEOUT(read(), day, 30000);
     }
 
     // A store destroyed while it reads cancels the read rather than waiting for it to finish.
