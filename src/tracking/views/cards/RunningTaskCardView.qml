@@ -85,24 +85,33 @@ Rectangle {
                 onClicked: root.stop()
             }
 
-            PlainText {
-                id: cardClock
-                objectName: "cardClock"
-                text: root.clockText
-                font.pixelSize: clockFit.fontInfo.pixelSize
+            // Sized by the clock's shape with its widest digit, not by the digits shown: the row is
+            // laid out again when the hours gain a digit or the column's width changes, not on every
+            // second.
+            Item {
+                id: clockBox
+                implicitWidth: clockFit.implicitWidth
+                implicitHeight: cardClock.implicitHeight
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
-                font.weight: Font.DemiBold
-                color: root.mainText
+
+                PlainText {
+                    id: cardClock
+                    objectName: "cardClock"
+                    width: clockBox.width
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.clockText
+                    font.pixelSize: clockFit.fontInfo.pixelSize
+                    font.weight: Font.DemiBold
+                    color: root.mainText
+                }
 
                 // Steps down rather than be cut where the column is narrow or the hours many. Fitted
-                // on the clock's shape with its widest digit, so the fit runs when the hours gain a
-                // digit or the column's width changes, not on every second, and the size holds still
-                // while the digits change.
+                // on the clock's shape, so the size holds still while the digits change.
                 PlainText {
                     id: clockFit
                     visible: false
-                    width: cardClock.width
+                    width: clockBox.width
                     text: root.clockText.replace(/[0-9]/g, clockDigits.widest)
                     font.pixelSize: Theme.clockSize
                     font.weight: Font.DemiBold
