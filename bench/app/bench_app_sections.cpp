@@ -81,6 +81,7 @@
 #endif
 
 #include <malloc.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -200,18 +201,43 @@ Rest measureRest(int seconds)
     return {double(frames), 100.0 * cpu / (double(wall.elapsed()) / 1000.0)};
 }
 
-/// Waits for the next frame the window draws; its time since `since` started, in ms.
-double untilFrame(QQuickWindow *window, const QElapsedTimer &since)
+/// The processor time the main thread has used, in ns; readable from any thread.
+class MainThreadCpu {
+public:
+    MainThreadCpu() { pthread_getcpuclockid(pthread_self(), &m_clock); }
+    qint64 nowNs() const
+    {
+        timespec used {};
+        clock_gettime(m_clock, &used);
+        return qint64(used.tv_sec) * 1000000000 + used.tv_nsec;
+    }
+
+private:
+    clockid_t m_clock {};
+};
+
+/// How long until a frame was drawn, on the wall clock and in the main thread's processor time: at
+/// a high load the wall time grows with the wait for a core, the processor time much less.
+struct FrameWait {
+    double wallMs = -1;
+    double cpuMs = -1;
+};
+
+/// Waits for the next frame the window draws; its time since `since` and `cpuSinceNs` started.
+FrameWait untilFrame(
+    QQuickWindow *window, const QElapsedTimer &since, const MainThreadCpu &cpu, qint64 cpuSinceNs)
 {
-    double at = -1;
+    FrameWait wait;
     const QMetaObject::Connection connection = QObject::connect(window, &QQuickWindow::frameSwapped, [&] {
-        if (at < 0)
-            at = double(since.nsecsElapsed()) / 1e6;
+        if (wait.wallMs >= 0)
+            return;
+        wait.wallMs = double(since.nsecsElapsed()) / 1e6;
+        wait.cpuMs = double(cpu.nowNs() - cpuSinceNs) / 1e6;
     });
     window->update();
-    waitFor([&] { return at >= 0; }, 60000);
+    waitFor([&] { return wait.wallMs >= 0; }, 60000);
     QObject::disconnect(connection);
-    return at;
+    return wait;
 }
 
 /// The program on the benchmark's store, as a person who has used it before meets it.
@@ -515,29 +541,34 @@ QStringList visitedSections()
 }
 
 struct Visit {
-    double firstFrameMs = 0;
+    FrameWait first;
     double blockMs = 0;
-    double leaveMs = 0;
+    double blockCpuMs = 0;
+    FrameWait leave;
 };
 
 Visit visitSection(Program &program, MainThreadBlocks &blocks, const QString &section)
 {
     MainWindowNavigation *navigation = program.mainWindowModel()->navigation();
+    static const MainThreadCpu cpu;
     Visit visit;
     blocks.reset();
     const qint64 from = monotonicNs();
     QElapsedTimer clicked;
     clicked.start();
     collectInstructions(true);
+    qint64 cpuAtClick = cpu.nowNs();
     navigation->select(section);
-    visit.firstFrameMs = untilFrame(program.mainWindow(), clicked);
+    visit.first = untilFrame(program.mainWindow(), clicked, cpu, cpuAtClick);
     runFor(settleMs);
     collectInstructions(false);
     visit.blockMs = blocks.longestMs();
+    visit.blockCpuMs = blocks.longestCpuMs();
     const qint64 leaving = monotonicNs();
     clicked.restart();
+    cpuAtClick = cpu.nowNs();
     navigation->setSidebarSelection(std::nullopt);
-    visit.leaveMs = untilFrame(program.mainWindow(), clicked);
+    visit.leave = untilFrame(program.mainWindow(), clicked, cpu, cpuAtClick);
     // For a profile recorded on the same clock (perf record -k CLOCK_MONOTONIC, then --time).
     if (qEnvironmentVariableIsSet("VELTO_BENCH_MARKS"))
         std::printf("%s: shown %.6f to %.6f, left to %.6f\n", qPrintable(section), double(from) / 1e9,
@@ -564,12 +595,17 @@ int stateVisit()
     for (int round = 0; round < 2; ++round) {
         for (const QString &section : visitedSections()) {
             const Visit visit = visitSection(program, *blocks, section);
-            std::printf("%s visit %d: first frame %.0f ms, longest block %.0f ms, leaving %.0f ms\n",
-                qPrintable(section), round + 1, visit.firstFrameMs, visit.blockMs, visit.leaveMs);
-            const QString key = section;
-            result(u"visit%1.%2.first"_s.arg(round).arg(QString(key).remove(u' ')), visit.firstFrameMs);
-            result(u"visit%1.%2.block"_s.arg(round).arg(QString(key).remove(u' ')), visit.blockMs);
-            result(u"visit%1.%2.leave"_s.arg(round).arg(QString(key).remove(u' ')), visit.leaveMs);
+            std::printf("%s visit %d: first frame %.0f ms (%.0f ms of processor time), longest block %.0f ms "
+                        "(%.0f ms), leaving %.0f ms (%.0f ms)\n",
+                qPrintable(section), round + 1, visit.first.wallMs, visit.first.cpuMs, visit.blockMs,
+                visit.blockCpuMs, visit.leave.wallMs, visit.leave.cpuMs);
+            const QString key = u"visit%1.%2."_s.arg(round).arg(QString(section).remove(u' '));
+            result(key + u"first"_s, visit.first.wallMs);
+            result(key + u"firstCpu"_s, visit.first.cpuMs);
+            result(key + u"block"_s, visit.blockMs);
+            result(key + u"blockCpu"_s, visit.blockCpuMs);
+            result(key + u"leave"_s, visit.leave.wallMs);
+            result(key + u"leaveCpu"_s, visit.leave.cpuMs);
         }
     }
     program.app->scenes()->engine()->collectGarbage();
@@ -938,16 +974,25 @@ int serve()
         if (visit.results.empty())
             break;
         const QString key = QString(name).remove(u' ');
-        const double first = valueOr(visit, u"visit0.%1.first"_s.arg(key));
-        const double again = valueOr(visit, u"visit1.%1.first"_s.arg(key));
-        const double block = std::max(
-            valueOr(visit, u"visit0.%1.block"_s.arg(key)), valueOr(visit, u"visit1.%1.block"_s.arg(key)));
-        const double leave = std::max(
-            valueOr(visit, u"visit0.%1.leave"_s.arg(key)), valueOr(visit, u"visit1.%1.leave"_s.arg(key)));
+        const auto of = [&](int round, const char *figure) {
+            return valueOr(visit, u"visit%1.%2.%3"_s.arg(round).arg(key).arg(QLatin1StringView(figure)));
+        };
+        // The longer leaving and block of the two visits, each with its own processor time.
+        const auto longer = [&](const char *wall, const char *cpu) {
+            return of(0, wall) >= of(1, wall) ? std::pair(of(0, wall), of(0, cpu))
+                                              : std::pair(of(1, wall), of(1, cpu));
+        };
+        const double first = of(0, "first");
+        const double again = of(1, "first");
+        const auto [block, blockCpu] = longer("block", "blockCpu");
+        const auto [leave, leaveCpu] = longer("leave", "leaveCpu");
         // The second visit may be slower by the noise of a frame.
         const bool within = check(first < 200 && again < 200 && again <= first * 1.2 + 5 && leave < 50);
-        printTableRow("section " + name.toStdString() + ": first frame, again, leaving (longest block)",
-            ms(first) + ", " + ms(again) + ", " + ms(leave) + " (" + ms(block) + ")", "", "",
+        printTableRow("section " + name.toStdString()
+                + ": first frame, again, leaving (longest block); the main thread's processor time",
+            ms(first) + ", " + ms(again) + ", " + ms(leave) + " (" + ms(block) + "); " + ms(of(0, "firstCpu"))
+                + ", " + ms(of(1, "firstCpu")) + ", " + ms(leaveCpu) + " (" + ms(blockCpu) + ")",
+            "", "",
             std::string("under 200 ms, again no slower, leaving under 50 ms")
                 + (within ? "" : " OVER BUDGET"));
     }
