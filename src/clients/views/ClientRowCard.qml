@@ -34,8 +34,10 @@ AbstractButton {
     onClicked: screen.selectClient(clientId)
 
     function openMenu() {
-        if (row.screen.canManage)
-            menu.popup(row, 24, row.height / 2);
+        if (!row.screen.canManage)
+            return;
+        menu.wanted = true;
+        menu.item.popup(row, 24, row.height / 2);
     }
 
     Keys.onMenuPressed: openMenu()
@@ -138,29 +140,32 @@ AbstractButton {
         }
     }
 
-    Menu {
+    // Made the first time it opens, then kept: a row that is only shown makes no menu.
+    PopupLoader {
         id: menu
-        objectName: "clientMenu"
-        MenuItem {
-            objectName: "editClientItem"
-            text: qsTr("Edit")
-            onTriggered: row.screen.editClient(row.clientId)
-        }
-        MenuItem {
-            objectName: "archiveClientItem"
-            text: row.isArchived ? qsTr("Unarchive") : qsTr("Archive")
-            onTriggered: row.screen.toggleClientArchived(row.clientId)
-        }
-        MenuSeparator {
-            visible: row.canDelete
-            height: visible ? implicitHeight : 0
-        }
-        MenuItem {
-            objectName: "deleteClientItem"
-            text: qsTr("Delete…")
-            visible: row.canDelete
-            height: visible ? implicitHeight : 0
-            onTriggered: row.screen.requestDeleteClient(row.clientId)
+        sourceComponent: Menu {
+            objectName: "clientMenu"
+            MenuItem {
+                objectName: "editClientItem"
+                text: qsTr("Edit")
+                onTriggered: row.screen.editClient(row.clientId)
+            }
+            MenuItem {
+                objectName: "archiveClientItem"
+                text: row.isArchived ? qsTr("Unarchive") : qsTr("Archive")
+                onTriggered: row.screen.toggleClientArchived(row.clientId)
+            }
+            MenuSeparator {
+                visible: row.canDelete
+                height: visible ? implicitHeight : 0
+            }
+            MenuItem {
+                objectName: "deleteClientItem"
+                text: qsTr("Delete…")
+                visible: row.canDelete
+                height: visible ? implicitHeight : 0
+                onTriggered: row.screen.requestDeleteClient(row.clientId)
+            }
         }
     }
 }

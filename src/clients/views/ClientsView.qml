@@ -98,11 +98,14 @@ FocusScope {
                     SplitView.fillWidth: true
                     clip: true
 
-                    ClientDetailView {
+                    // Made while a client is selected: with none, nothing of it is drawn.
+                    Loader {
                         id: detailView
                         anchors.fill: parent
-                        visible: root.screen.detail.hasClient
-                        screen: root.screen
+                        active: root.screen.detail.hasClient
+                        sourceComponent: ClientDetailView {
+                            screen: root.screen
+                        }
                     }
                     ColumnLayout {
                         objectName: "clientPlaceholder"
@@ -135,7 +138,8 @@ FocusScope {
                 onVisibleChanged: {
                     // The detail changes width in the coming polish, often in the same turn as the
                     // save that closed the editor changed its content.
-                    detailView.settleLayouts();
+                    if (detailView.item)
+                        detailView.item.settleLayouts();
                     // Back to the list when the editor closes.
                     if (!visible)
                         listColumn.forceActiveFocus();

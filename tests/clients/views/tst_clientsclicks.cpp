@@ -143,6 +143,51 @@ private Q_SLOTS:
             QVERIFY(!screen->inspector()->isOpen());
     }
 
+    // A right click on a client's row opens its menu, made the first time and opened again after;
+    // its Edit opens the client's editor. A member's right click opens none.
+    void rowMenu_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<bool>("manages");
+        QTest::addRow("owner") << EditorFixture::annEmail << true;
+        QTest::addRow("member") << EditorFixture::boEmail << false;
+    }
+    void rowMenu()
+    {
+        QFETCH(QString, email);
+        QFETCH(bool, manages);
+        f->signIn(email);
+        clients = std::make_unique<ClientsEnvironment>(f->services());
+        auto view = kit.show(
+            clicksScreenQml, QSize(1100, 720), {{u"environment"_s, QVariant::fromValue(clients.get())}});
+        QVERIFY(view);
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = KitViewFixture::item(*view, u"clientRow"_s)) && row->isVisible());
+        KitViewFixture::waitForSettledPosition(*view, *row);
+        const QPoint centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
+        const auto menu = [row] { return row->findChild<QObject *>(u"clientMenu"_s); };
+        for (int time = 0; time < 2; ++time) {
+            QTest::mouseClick(view.get(), Qt::RightButton, {}, centre);
+            if (!manages)
+                break;
+            QTRY_VERIFY(menu() && menu()->property("opened").toBool());
+            if (time == 0) {
+                QTest::keyClick(view.get(), Qt::Key_Escape);
+                QTRY_VERIFY(!menu()->property("visible").toBool());
+            }
+        }
+        if (!manages) {
+            EventLoopWaits::runDueEvents();
+            QVERIFY(!menu() || !menu()->property("visible").toBool());
+            return;
+        }
+        QQuickItem *edit = KitViewFixture::find(view->contentItem(), u"editClientItem"_s);
+        QVERIFY(edit);
+        KitViewFixture::click(*view, edit);
+        ClientsViewModel *screen = clicksScreenOf(*view);
+        QTRY_VERIFY(screen->inspector()->isOpen() && screen->inspector()->showsClientEditor());
+    }
+
     void chooseEstimateFileOpensThePanel()
     {
         f->signIn();
