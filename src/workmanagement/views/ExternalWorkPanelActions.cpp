@@ -38,7 +38,9 @@ QHash<QString, bool> flagsOf(const ExternalWorkEnvironment::Services &s)
 void ExternalWorkPanelModel::appear()
 {
     clearStaleFallbackProject();
-    recomputeMatches();
+    // A model made for this showing has just worked them out over every task and item.
+    if (!m_matchesCurrent)
+        recomputeMatches();
     startAction([](ExternalWorkPanelModel *self) { return self->refreshExternalWork(false); });
 }
 

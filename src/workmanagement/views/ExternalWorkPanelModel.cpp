@@ -61,6 +61,8 @@ void ExternalWorkPanelModel::attach()
     for (auto signal : {&WorkManagementService::statesChanged, &WorkManagementService::projectsChanged,
              &WorkManagementService::loadingChanged, &WorkManagementService::cacheChanged})
         follow(s.workManagement, signal, &ExternalWorkPanelModel::servicesChanged);
+    follow(
+        s.workManagement, &WorkManagementService::projectLinksChanged, &ExternalWorkPanelModel::linksChanged);
     follow(s.flags, &ReleaseFlagService::flagsChanged, &ExternalWorkPanelModel::servicesChanged);
     follow(s.connection, &BackendConnection::reachabilityChanged, &ExternalWorkPanelModel::servicesChanged);
     follow(s.auth, &AuthController::userRoleChanged, &ExternalWorkPanelModel::servicesChanged);
@@ -74,6 +76,7 @@ void ExternalWorkPanelModel::attach()
 
 void ExternalWorkPanelModel::servicesChanged()
 {
+    m_matchesCurrent = false;
     rebuildRows();
     Q_EMIT changed();
 }
@@ -109,8 +112,14 @@ void ExternalWorkPanelModel::recomputeMatches()
         m_matches = ExternalWorkMatching::recompute(
             {allItems(), m_tasks, m_linkable, work.linearProjectLinks(), work.asanaProjectLinks()});
     }
+    m_matchesCurrent = true;
     rebuildRows();
     Q_EMIT changed();
+}
+
+void ExternalWorkPanelModel::linksChanged()
+{
+    m_matchesCurrent = false;
 }
 
 void ExternalWorkPanelModel::clearStaleFallbackProject()

@@ -159,6 +159,7 @@ private:
     void attach();
     void servicesChanged();
     void storeChanged();
+    void linksChanged();
     void rebuildRows();
     void setMessage(std::optional<QString> message);
     void setIssueError(std::optional<QString> error);
@@ -175,6 +176,9 @@ private:
     std::vector<Project *> m_linkable;
     std::vector<TaskItem *> m_tasks;
     ExternalWorkMatches m_matches;
+    /// The matches rest on the items, tasks and links read now; a change of the services since
+    /// (links included, which only a showing or a load takes up) asks for them again.
+    bool m_matchesCurrent = false;
     ProviderFilter m_filter = ProviderFilter::All;
     QString m_searchText;
     QString m_selectedLinearProjectId;

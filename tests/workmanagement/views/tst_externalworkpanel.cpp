@@ -237,6 +237,29 @@ private Q_SLOTS:
         QCOMPARE(PanelFixture::row(*panel, f.issueIn(u"Mobile App"_s).title)->caption, u"Uses saved map"_s);
     }
 
+    // The screen's model is made a moment before it shows: a map saved in between is what the
+    // showing matches with, not the links the model read when it was made.
+    void aShowingMatchesWithAMapSavedSinceTheModelWasMade()
+    {
+        PanelFixture f;
+        f.shownPanel();
+        awaitBlocking(f.work->loadProjects(WorkManagementProvider::Linear));
+        auto panel = f.panel();
+        const QString title = f.issueIn(u"Mobile App"_s).title;
+        const ExternalWorkRow *before = PanelFixture::row(*panel, title);
+        QVERIFY(before && before->caption != u"Uses saved map"_s);
+        WorkManagementExternalProject mobile;
+        for (const WorkManagementExternalProject &project :
+            f.work->projects(WorkManagementProvider::Linear)) {
+            if (project.name == u"Mobile App"_s)
+                mobile = project;
+        }
+        awaitBlocking(f.work->saveProjectLink(
+            WorkManagementProvider::Linear, *f.project(u"Brand Refresh"_s)->supabaseId(), mobile));
+        PanelFixture::waitFor(*panel, [&] { panel->appear(); });
+        QCOMPARE(PanelFixture::row(*panel, title)->caption, u"Uses saved map"_s);
+    }
+
     void membersAndOtherWorkspaces()
     {
         PanelFixture f(u"member"_s);
