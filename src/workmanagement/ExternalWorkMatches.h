@@ -26,7 +26,8 @@ struct ExternalWorkMatches {
 };
 
 /// Everything the matches rest on. `tasks` and `linkable` are the current workspace's, in the
-/// order their first match is taken from (by name).
+/// order their first match is taken from (by name); tasks whose note has no colon name no address
+/// and may be left out.
 struct ExternalWorkMatchInputs {
     QList<ExternalWorkItem> items;
     std::vector<TaskItem *> tasks;

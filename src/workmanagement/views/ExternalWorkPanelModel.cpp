@@ -93,8 +93,11 @@ void ExternalWorkPanelModel::storeChanged()
     if (s.context) {
         m_linkable = ExternalWorkAssociationChoices::syncedProjects(*s.context, workspaceId);
         FetchDescriptor<TaskItem> tasks;
-        tasks.predicate
-            = [&workspaceId](const TaskItem &task) { return task.belongsToWorkspace(workspaceId); };
+        // Only a note that names an address ("Imported from Linear: …") links a task: the others
+        // are left out before the sort by name, which would otherwise order every task.
+        tasks.predicate = [&workspaceId](const TaskItem &task) {
+            return task.note() && task.note()->contains(u':') && task.belongsToWorkspace(workspaceId);
+        };
         tasks.sortBy.push_back(SortDescriptor<TaskItem>::by(&TaskItem::name));
         m_tasks = s.context->fetch(tasks);
     }

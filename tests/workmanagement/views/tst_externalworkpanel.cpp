@@ -260,6 +260,25 @@ private Q_SLOTS:
         QCOMPARE(PanelFixture::row(*panel, title)->caption, u"Uses saved map"_s);
     }
 
+    // Of the tasks whose note names an item's address, the first by name is its linked task,
+    // wherever the store keeps it.
+    void theLinkedTaskIsTheFirstByName()
+    {
+        PanelFixture f;
+        f.shownPanel();
+        const WorkManagementExternalIssue issue = f.issueIn(u"Mobile App"_s);
+        QVERIFY(issue.url);
+        for (const QString &name : {u"Zeta"_s, u"Alpha"_s})
+            f.context().insert(TaskItem::make({.name = name,
+                .note = u"Imported from Linear: "_s + *issue.url,
+                .project = f.project(u"Brand Refresh"_s)}));
+        f.context().save(u"imported tasks"_s);
+        auto panel = f.shownPanel();
+        const TaskItem *linked = panel->matches().linkedTasks.value(f.itemIdIn(u"Mobile App"_s));
+        QVERIFY(linked);
+        QCOMPARE(linked->name(), u"Alpha"_s);
+    }
+
     void membersAndOtherWorkspaces()
     {
         PanelFixture f(u"member"_s);
