@@ -21,6 +21,7 @@ private Q_SLOTS:
     void aChangeIsDatedWithinWhatTheServerKnows();
     void anInvoiceDeleteIsDatedWhenItWasMade_data();
     void anInvoiceDeleteIsDatedWhenItWasMade();
+    void aDeletedEntryNamesTheInvoiceThatBilledItWhileThatStands();
 
 private:
     QUuid newUser(const QString &email);
@@ -220,6 +221,44 @@ void HostedInvoicesTest::anInvoiceDeleteIsDatedWhenItWasMade()
     QVERIFY2(kept.ok && kept.rows.size() == 1, qPrintable(kept.message));
     QCOMPARE(kept.rows.first().first().toString(), expected);
     QVERIFY(m_db->asSuperuser(u"SELECT 1 FROM public.invoices WHERE id = ?"_s, {invoice}).rows.isEmpty());
+}
+
+void HostedInvoicesTest::aDeletedEntryNamesTheInvoiceThatBilledItWhileThatStands()
+{
+    const QUuid ana = newUser(u"ana@deleted-billed.test"_s);
+    const QUuid workspace = workspaceOf(ana);
+    const auto entryBilledOn = [&](const QString &invoice) {
+        const QString id = uuidText(QUuid::createUuid());
+        const SqlOutcome made = m_db->asSuperuser(u"INSERT INTO public.time_entries (id, user_id, "
+                                                  u"workspace_id, started_at, billing_status, invoice_id)"
+                                                  u" VALUES (?, ?, ?, now(), 'paid', ?)"_s,
+            {id, uuidText(ana), uuidText(workspace), invoice});
+        if (!made.ok)
+            qFatal("time entry insert failed: %s", qPrintable(made.message));
+        return id;
+    };
+    const auto deletedInvoiceOf = [&](const QString &entry) {
+        return m_db
+            ->asSuperuser(
+                u"SELECT coalesce(invoice_id::text, '') FROM public.deleted_time_entries WHERE id = ?"_s,
+                {entry})
+            .rows.value(0)
+            .value(0)
+            .toString();
+    };
+    const QString invoice = invoiceIn(ana, workspace);
+    const QString entry = entryBilledOn(invoice);
+    QVERIFY(m_db->as(ana, u"DELETE FROM public.time_entries WHERE id = ?"_s, {entry}, true).ok);
+    QCOMPARE(deletedInvoiceOf(entry), invoice);
+    QVERIFY(m_db->as(ana, u"DELETE FROM public.invoices WHERE id = ?"_s, {invoice}, true).ok);
+    QCOMPARE(deletedInvoiceOf(entry), QString());
+
+    // A workspace going takes its billed entries and their invoices together, whichever goes first.
+    const QString last = entryBilledOn(invoiceIn(ana, workspace));
+    const SqlOutcome gone
+        = m_db->asSuperuser(u"DELETE FROM public.workspaces WHERE id = ?"_s, {uuidText(workspace)});
+    QVERIFY2(gone.ok, qPrintable(gone.message));
+    QVERIFY(m_db->asSuperuser(u"SELECT 1 FROM public.time_entries WHERE id = ?"_s, {last}).rows.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(HostedInvoicesTest)

@@ -1405,6 +1405,55 @@ private Q_SLOTS:
         QCOMPARE(m_desk->stored(id)->billingStatus(), BillingStatus::Paid);
     }
 
+    // The desk bills the time on a paid invoice, then deletes the entry, which the server confirms;
+    // the laptop, offline and unaware of both, drafts an invoice of it later. That draft's billing is
+    // void (its line gives way to the paid invoice's), so it is no change made after the delete: the
+    // entry stays deleted, whichever of the laptop's passes goes first.
+    void aVoidDraftOfTimeDeletedElsewhereLeavesItDeleted_data()
+    {
+        QTest::addColumn<bool>("entriesFirst");
+        QTest::addRow("entries' pass first") << true;
+        QTest::addRow("invoices' pass first") << false;
+    }
+    void aVoidDraftOfTimeDeletedElsewhereLeavesItDeleted()
+    {
+        QFETCH(bool, entriesFirst);
+        const QUuid id = uploadedEntry(1)->id();
+        const QUuid kept = uploadedEntry(3)->id();
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        ProxiedDevice &laptop = *laptopDevice;
+        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
+        laptop.proxy.pause();
+
+        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        Invoice *paid = deskInvoiceOf({id});
+        awaitBlocking(invoices->pushLocalInvoice(*paid));
+        awaitBlocking(invoices->markTimeEntriesPaid(*paid));
+        pass(60, {&laptop, m_desk.get()});
+        const QPointer<BackgroundTask> deleted = TimeEntryWriter(engine()).remove(id).remote;
+        QTRY_VERIFY_WITH_TIMEOUT(!deleted || deleted->isFinished(), 5000);
+        QVERIFY(serverRow(id).isEmpty());
+
+        pass(3600, {&laptop, m_desk.get()});
+        Invoice *late = invoiceOn(laptop, {id, kept}, u"L-"_s, false, laptop.f.clock.now());
+        QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Invoiced);
+
+        laptop.proxy.resume();
+        if (entriesFirst)
+            awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+        awaitBlocking(laptopInvoices->pushPending());
+        awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+        QCOMPARE(laptopInvoices->pendingCount(), 0);
+        QVERIFY(serverRow(id).isEmpty());
+        QVERIFY(!laptop.stored(id));
+        QVERIFY(late->supabaseId());
+        QCOMPARE(late->lineItems().size(), 1);
+        QCOMPARE(late->lineItems().at(0)->billedTimeEntryIds(), QList {kept});
+        QCOMPARE(serverTotal(*late->supabaseId()), Decimal(45));
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        QVERIFY(!m_desk->stored(id));
+    }
+
     // The laptop deletes an invoice; the desk hears the time freed but not yet the delete, and,
     // offline, drafts a new invoice of that time and records a payment on the deleted one. The
     // payment goes with the delete, and the time stays billed on the new invoice.

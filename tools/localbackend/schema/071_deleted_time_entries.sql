@@ -15,6 +15,7 @@ CREATE TABLE deleted_time_entries (
     is_billable boolean NOT NULL,
     hourly_rate numeric(12, 2),
     billing_status text NOT NULL,
+    invoice_id uuid REFERENCES invoices(id) ON DELETE SET NULL,
     category_id uuid,
     category_name text,
     category_color_hex text,
@@ -34,11 +35,12 @@ WHEN EXISTS (SELECT 1 FROM auth_users WHERE id = old.user_id)
 BEGIN
     INSERT OR REPLACE INTO deleted_time_entries (id, user_id, workspace_id, project_id, task_id,
         started_at, ended_at, duration_seconds, rounding_minutes, note, is_billable, hourly_rate,
-        billing_status, category_id, category_name, category_color_hex, category_system_key,
-        category_confidence, category_source, end_guessed, changed_at, created_at, updated_at)
+        billing_status, invoice_id, category_id, category_name, category_color_hex,
+        category_system_key, category_confidence, category_source, end_guessed, changed_at,
+        created_at, updated_at)
     VALUES (old.id, old.user_id, old.workspace_id, old.project_id, old.task_id, old.started_at,
         old.ended_at, old.duration_seconds, old.rounding_minutes, old.note, old.is_billable,
-        old.hourly_rate, old.billing_status, old.category_id, old.category_name,
+        old.hourly_rate, old.billing_status, old.invoice_id, old.category_id, old.category_name,
         old.category_color_hex, old.category_system_key, old.category_confidence,
         old.category_source, old.end_guessed, old.changed_at, old.created_at, old.updated_at);
 END;
