@@ -35,6 +35,9 @@ void HeapRelease::configureProcess()
     constexpr int threshold = 256 * 1024;
     mallopt(M_MMAP_THRESHOLD, threshold);
     mallopt(M_TRIM_THRESHOLD, threshold);
+    // Every pooled thread otherwise gets an arena of its own and keeps its free top resident after
+    // its work (about fifteen after a first sign-in); shared arenas reuse each other's free memory.
+    mallopt(M_ARENA_MAX, 4);
 #endif
 }
 
