@@ -1571,22 +1571,30 @@ private Q_SLOTS:
     // desk, unaware, records the invoice's payment, and maybe marks its time paid. The delete stands:
     // the desk's next pass follows it, nothing of the invoice waits any more, and its time is free
     // again, but for time the laptop billed since, and time the desk marked paid by hand a minute
-    // after the payment: a later choice of its own, which stands.
+    // after the payment: a later choice of its own, which stands. The desk's entry upload may run
+    // before its invoice pass and put the paid mark on the server first: it goes all the same.
     void anInvoiceEditedHereAndDeletedElsewhereFollowsTheDelete_data()
     {
         QTest::addColumn<bool>("billedAgain");
         QTest::addColumn<bool>("paidHere");
         QTest::addColumn<bool>("markedLater");
-        QTest::addRow("time left free") << false << false << false;
-        QTest::addRow("time billed again elsewhere") << true << false << false;
-        QTest::addRow("time marked paid here since") << false << true << false;
-        QTest::addRow("time marked paid by hand here a minute after the payment") << false << true << true;
+        QTest::addColumn<bool>("entriesFirst");
+        QTest::addRow("time left free") << false << false << false << false;
+        QTest::addRow("time billed again elsewhere") << true << false << false << false;
+        QTest::addRow("time marked paid here since") << false << true << false << false;
+        QTest::addRow("time marked paid here since, its mark uploaded first")
+            << false << true << false << true;
+        QTest::addRow("time marked paid by hand here a minute after the payment")
+            << false << true << true << false;
+        QTest::addRow("time marked paid by hand here a minute after the payment, uploaded first")
+            << false << true << true << true;
     }
     void anInvoiceEditedHereAndDeletedElsewhereFollowsTheDelete()
     {
         QFETCH(bool, billedAgain);
         QFETCH(bool, paidHere);
         QFETCH(bool, markedLater);
+        QFETCH(bool, entriesFirst);
         const QUuid first = uploadedEntry(1)->id();
         const QUuid second = uploadedEntry(3)->id();
         auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
@@ -1658,6 +1666,10 @@ private Q_SLOTS:
 
         pass(60, {m_desk.get(), &laptop});
         m_desk->proxy.resume();
+        if (entriesFirst) {
+            awaitBlocking(engine().pushUnsyncedEntries(10));
+            QCOMPARE(serverRow(first).value(u"billing_status"_s).toString(), u"paid"_s);
+        }
         awaitBlocking(invoices->pushPending());
         awaitBlocking(engine().pushUnsyncedEntries(10));
         QCOMPARE(invoices->pendingCount(), 0);

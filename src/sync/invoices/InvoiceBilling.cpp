@@ -268,9 +268,17 @@ QList<QUuid> freeEntries(ModelContext &context, const ConfirmedDelete &confirmed
             && !sentFromHere && !(itsOwnBilling && server->status == rawValue(BillingStatus::Unbilled));
         // Paid there after the delete, as the deleted invoice took a payment or was marked paid since;
         // a mark dated a while after that is a person's choice of its own, and stands.
-        const bool paidWithTheInvoice = laterThere && paidSince
-            && server->status == rawValue(BillingStatus::Paid)
-            && (!server->ownTime || withThePayment(server->chosenAt, confirmed.paidAt));
+        const bool paidThere = laterThere && server->status == rawValue(BillingStatus::Paid);
+        // The mark made here with this invoice's unsent payment, which the entry upload took to the
+        // server before this pass heard of the delete: it goes with the invoice as it would unsent.
+        // A mark dated well before that payment is another choice (one made elsewhere), and stands.
+        const QDateTime paidHereOnServer = changeTimeOnServer(confirmed.paidHereAt, confirmed.serverOffsetMs);
+        const bool sentWithItHere = paidThere && paidWithItHere && !chosen && server->ownTime
+            && agreedBilling(*entry) == server->status && withThePayment(server->chosenAt, paidHereOnServer)
+            && server->chosenAt >= paidHereOnServer.addMSecs(-ServerClockOffset::precisionMs);
+        const bool paidWithTheInvoice = paidThere
+            && ((paidSince && (!server->ownTime || withThePayment(server->chosenAt, confirmed.paidAt)))
+                || sentWithItHere);
         if (laterHere || (laterThere && !paidWithTheInvoice))
             continue;
         if (!here && server == confirmed.onServer.cend()) {
