@@ -417,8 +417,20 @@ bool SyncModel::mayBeDuplicate(const Record &record) const
             ? other.superseded[other.creator]
             : other.writes[other.creator];
         // Or the one it was made with: its own device may have moved it since, after the engine
-        // judged the duplicate.
-        if (!tasks.contains(started.value(u"task_id"_s)) && !tasks.contains(other.made.value(u"task_id"_s)))
+        // judged the duplicate. Or any task either device moved it to since: the engine judged by
+        // the task the server's row held when the upload pass read it.
+        const auto onTask = [&] {
+            if (tasks.contains(started.value(u"task_id"_s)) || tasks.contains(other.made.value(u"task_id"_s)))
+                return true;
+            for (const auto &written : other.written) {
+                for (const QJsonValue &task : written.value(u"task_id"_s)) {
+                    if (tasks.contains(task))
+                        return true;
+                }
+            }
+            return false;
+        };
+        if (!onTask())
             continue;
         for (const QJsonValue &start : record.starts) {
             for (const QJsonValue &otherStart : other.starts) {
