@@ -661,41 +661,45 @@ void TwoDeviceRun::giveUpInvoiceDeletes(int d)
             record->freedByDelete[size_t(d)] = false;
         }
     }
-    // An invoice deleted here is held only as its tombstone: an edit it still waited to send goes with
-    // the delete, unless the server took it already (a write whose answer was lost).
-    QList<PostgrestValue> deletedRows;
+    // An invoice deleted here is held only as its tombstone, and an edit of a held one still waiting
+    // to be sent goes with the store; either stays if the server took it already (a write whose
+    // answer was lost).
+    QList<QUuid> waiting;
     for (const QUuid &id : pending) {
         if (m_invoiceEdits.contains(id))
-            deletedRows.append(PostgrestValue(id));
+            waiting.append(id);
     }
-    if (!deletedRows.isEmpty()) {
-        const QJsonArray rows = awaitBlocking(m_observer->from(u"invoices"_s)
-                                                  .select(u"id,notes,due_at"_s)
-                                                  .in(u"id"_s, deletedRows)
-                                                  .executeArray());
-        for (const QJsonValue &value : rows) {
-            const QJsonObject row = value.toObject();
-            const QUuid id = QUuid::fromString(row.value(u"id"_s).toString());
-            bool gaveUp = false;
-            for (auto field = m_invoiceEdits[id].begin(); field != m_invoiceEdits[id].end(); ++field) {
-                std::optional<InvoiceEdit> &edit = field.value()[size_t(d)];
-                if (edit && !holdsInvoiceEdit(field.key(), edit->value, row.value(field.key()))) {
-                    edit.reset();
-                    gaveUp = true;
-                }
-            }
-            if (gaveUp)
-                log(d, u"gives up its edits of deleted invoice %1 with its store"_s.arg(invoiceLabel(id)));
-        }
-    }
-    // An edit still waiting goes with the store; one the server has stays.
     for (Invoice *invoice : heldInvoices(device(d).context())) {
         const std::optional<QUuid> row = invoice->supabaseId();
-        if (!row || !invoice->needsSync() || !m_invoiceEdits.contains(*row))
-            continue;
-        for (auto &edits : m_invoiceEdits[*row])
-            edits[size_t(d)].reset();
-        log(d, u"gives up its edits of invoice %1 with its store"_s.arg(invoiceLabel(*row)));
+        if (row && invoice->needsSync() && m_invoiceEdits.contains(*row) && !waiting.contains(*row))
+            waiting.append(*row);
+    }
+    if (waiting.isEmpty())
+        return;
+    QList<PostgrestValue> ids;
+    for (const QUuid &id : std::as_const(waiting))
+        ids.append(PostgrestValue(id));
+    QHash<QUuid, QJsonObject> server;
+    for (const QJsonValue &value : awaitBlocking(
+             m_observer->from(u"invoices"_s).select(u"id,notes,due_at"_s).in(u"id"_s, ids).executeArray())) {
+        const QJsonObject row = value.toObject();
+        server.insert(QUuid::fromString(row.value(u"id"_s).toString()), row);
+    }
+    for (const QUuid &id : std::as_const(waiting)) {
+        const QJsonObject row = server.value(id);
+        bool gaveUp = false;
+        for (auto field = m_invoiceEdits[id].begin(); field != m_invoiceEdits[id].end(); ++field) {
+            std::optional<InvoiceEdit> &edit = field.value()[size_t(d)];
+            if (edit && !holdsInvoiceEdit(field.key(), edit->value, row.value(field.key()))) {
+                edit.reset();
+                gaveUp = true;
+            }
+        }
+        if (gaveUp)
+            log(d,
+                (pending.contains(id) ? u"gives up its edits of deleted invoice %1 with its store"_s
+                                      : u"gives up its edits of invoice %1 with its store"_s)
+                    .arg(invoiceLabel(id)));
     }
 }
 
