@@ -201,6 +201,36 @@ QList<QUuid> TwoDeviceRun::freedByDeleting(int d, const Invoice &invoice, QList<
                 }
                 continue;
             }
+            // A billing that device chose for time its copy still bills (a payment of the invoice made
+            // there, unsent) goes with the invoice as it follows the delete, though the line was
+            // removed here since; time the server bills on another invoice keeps that.
+            QList<PostgrestValue> chosenThere;
+            for (const QUuid &id : billedBy(*copy)) {
+                const TimeEntry *entry = context.find<TimeEntry>(id);
+                const SyncModel::Record *record = m_model->entry(id);
+                const QJsonValue chosen
+                    = record ? record->writes[size_t(other)].value(u"billing_status"_s) : QJsonValue();
+                if (!ids.contains(id) && !billedThere.contains(id) && entry
+                    && (entry->billingStatus() == BillingStatus::Invoiced
+                        || entry->billingStatus() == BillingStatus::Paid)
+                    && (chosen == QJsonValue(u"invoiced"_s) || chosen == QJsonValue(u"paid"_s)))
+                    chosenThere.append(PostgrestValue(id));
+            }
+            const QJsonArray chosenRows = chosenThere.isEmpty()
+                ? QJsonArray()
+                : awaitBlocking(m_observer->from(u"time_entries"_s)
+                                    .select(u"id,billing_status,invoice_id"_s)
+                                    .in(u"id"_s, chosenThere)
+                                    .executeArray());
+            for (const QJsonValue &value : chosenRows) {
+                const QJsonObject entryRow = value.toObject();
+                const QString status = entryRow.value(u"billing_status"_s).toString();
+                const QUuid billedOn = QUuid::fromString(entryRow.value(u"invoice_id"_s).toString());
+                if ((status == u"invoiced"_s || status == u"paid"_s) && !billedOn.isNull()
+                    && billedOn != *row)
+                    continue;
+                ids.append(QUuid::fromString(entryRow.value(u"id"_s).toString()));
+            }
             // A written combined line names its time only there and through the entries' rows; a row
             // that names no invoice is freed by its maker all the same as it follows the delete.
             for (const InvoiceLineItem *line : copy->lineItems()) {
