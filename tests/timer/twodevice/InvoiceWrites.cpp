@@ -176,6 +176,14 @@ QList<QUuid> TwoDeviceRun::freedByDeleting(int d, const Invoice &invoice, QList<
 {
     QList<QUuid> ids = billedWithServer(invoice);
     const std::optional<QUuid> row = invoice.supabaseId();
+    // Time another invoice here bills stays billed, whatever the other copy chose.
+    QSet<QUuid> billedHere;
+    for (const InvoiceLineItem *line : device(d).context().fetch<InvoiceLineItem>()) {
+        if (line->invoice() && line->invoice()->id() != invoice.id()) {
+            for (const QUuid &id : line->billedTimeEntryIds())
+                billedHere.insert(id);
+        }
+    }
     for (int other = 0; row && other < SyncModel::devices; ++other) {
         if (other == d || !device(other).isLaunched())
             continue;
@@ -210,7 +218,7 @@ QList<QUuid> TwoDeviceRun::freedByDeleting(int d, const Invoice &invoice, QList<
                 const SyncModel::Record *record = m_model->entry(id);
                 const QJsonValue chosen
                     = record ? record->writes[size_t(other)].value(u"billing_status"_s) : QJsonValue();
-                if (!ids.contains(id) && !billedThere.contains(id) && entry
+                if (!ids.contains(id) && !billedThere.contains(id) && !billedHere.contains(id) && entry
                     && (entry->billingStatus() == BillingStatus::Invoiced
                         || entry->billingStatus() == BillingStatus::Paid)
                     && (chosen == QJsonValue(u"invoiced"_s) || chosen == QJsonValue(u"paid"_s)))
