@@ -122,29 +122,26 @@ void updateEntryFigures(EntryFigures &figures, const QSet<QUuid> &changedIds, co
             tasks.insert(id);
         }
     }
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    // Each task is read again from its own entries by the same reader as the whole pass, so its
+    // figures are exactly what that pass gives.
+    std::vector<TimeEntry *> entries;
     for (const QUuid &taskId : std::as_const(tasks)) {
         figures.recency.remove(taskId);
         figures.stoppedDurations.remove(taskId);
         const TaskItem *task = context.find<TaskItem>(taskId);
         if (!task)
             continue;
-        std::optional<QDateTime> latestStart;
-        std::optional<qint64> stoppedNs;
-        for (const TimeEntry *entry : task->timeEntries()) {
-            if (entry->isDeleted() || !entry->isInScope(workspaceId, userId))
-                continue;
-            figures.taskOfEntry.insert(entry->id(), taskId);
-            if (!latestStart || entry->startedAt() > *latestStart)
-                latestStart = entry->startedAt();
-            if (entry->endedAt())
-                stoppedNs = stoppedNs.value_or(0) + stoppedNanoseconds(*entry, now);
+        for (TimeEntry *entry : task->timeEntries()) {
+            if (!entry->isDeleted())
+                entries.push_back(entry);
         }
-        if (latestStart)
-            figures.recency.insert(taskId, *latestStart);
-        if (stoppedNs)
-            figures.stoppedDurations.insert(taskId, secondsOf(*stoppedNs));
     }
+    EntryFiguresReader reader(workspaceId, userId);
+    reader.read(entries);
+    const EntryFigures read = reader.figures();
+    figures.recency.insert(read.recency);
+    figures.stoppedDurations.insert(read.stoppedDurations);
+    figures.taskOfEntry.insert(read.taskOfEntry);
 }
 
 QDateTime recencyDate(const TaskItem &task, const QHash<QUuid, QDateTime> &recency)
