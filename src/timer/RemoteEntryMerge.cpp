@@ -691,8 +691,10 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
             entry.setTask(task);
     });
     // A field that holds the row's value now owes no change time: the row dates it. Unless this device
-    // changed it back to the agreed value, which the row holds, later than the row dates it: that
-    // change still goes up, or an older change of the field arriving from elsewhere would win there.
+    // changed it, against the base it agreed on, later than the row dates it: back to the agreed value
+    // the row holds, or to the value another device chose earlier. That change still goes up, or a
+    // change of the field made between the two and arriving from elsewhere would win there. A choice
+    // of the row's value within the clock's precision of the row's may be that row's own echo.
     bool owed = false;
     if (!entry.fieldChangeTimes().isEmpty()) {
         QStringList settled;
@@ -701,10 +703,15 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
                 continue;
             const std::optional<QDateTime> at
                 = FieldChangeTimes::localTime(entry.fieldChangeTimes(), f.key, f.local(entry));
-            const bool changedBack = !agreedBase.isEmpty()
-                && TimeEntryServerValues::baseValue(agreedBase, f.key) == std::optional(f.local(entry));
-            if (at && changedBack
-                && changeTimeOnServer(*at, m_serverOffsetMs) > remoteFieldChangeTime(row, f.key))
+            const std::optional<QJsonValue> agreedValue
+                = agreedBase.isEmpty() ? std::nullopt : TimeEntryServerValues::baseValue(agreedBase, f.key);
+            const bool changedBack = agreedValue == std::optional(f.local(entry));
+            const QDateTime rowAt = remoteFieldChangeTime(row, f.key);
+            const QDateTime chosenAt = at ? changeTimeOnServer(*at, m_serverOffsetMs) : QDateTime();
+            const bool later = at
+                && (changedBack ? chosenAt > rowAt
+                                : agreedValue && chosenAt > rowAt.addMSecs(ServerClockOffset::precisionMs));
+            if (later)
                 owed = true;
             else
                 settled.append(f.key);

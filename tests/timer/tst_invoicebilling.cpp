@@ -800,6 +800,63 @@ private Q_SLOTS:
         QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Paid);
     }
 
+    // The laptop goes offline before the desk bills an entry on an invoice, which the desk then deletes
+    // offline; the laptop, unaware of the invoice, marks the entry invoiced by hand, after the delete or
+    // before it. Back online the laptop hears the desk's billing (the same state as its own) before its
+    // entry goes up, and the desk confirms its delete after that. The laptop's mark, made after the
+    // delete, stands on all three, though the server took the same state from the desk's earlier
+    // draft; one made before the delete goes with the invoice.
+    void aBillingChosenAsTheServerHoldsItAfterAnOfflineDeleteStands_data()
+    {
+        QTest::addColumn<bool>("markedAfter");
+        QTest::addRow("marked after the delete") << true;
+        QTest::addRow("marked before the delete") << false;
+    }
+    void aBillingChosenAsTheServerHoldsItAfterAnOfflineDeleteStands()
+    {
+        QFETCH(bool, markedAfter);
+        const QUuid id = uploadedEntry(1)->id();
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        ProxiedDevice &laptop = *laptopDevice;
+        QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Unbilled);
+        laptop.proxy.pause();
+        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        Invoice *invoice = deskInvoiceOf({id});
+        awaitBlocking(invoices->pushLocalInvoice(*invoice));
+        QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"invoiced"_s);
+        pass(600, {m_desk.get(), &laptop});
+
+        const auto markInvoiced = [&] {
+            chooseBilling(laptop, *laptop.stored(id), BillingStatus::Invoiced, laptop.f.clock.now());
+        };
+        if (!markedAfter)
+            markInvoiced();
+        pass(60, {m_desk.get(), &laptop});
+        m_desk->proxy.pause();
+        QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(invoices->deleteInvoice(*invoice)));
+        pass(60, {m_desk.get(), &laptop});
+        if (markedAfter)
+            markInvoiced();
+        pass(60, {m_desk.get(), &laptop});
+
+        laptop.proxy.resume();
+        awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+        m_desk->proxy.resume();
+        awaitBlocking(invoices->pushPending());
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        QCOMPARE(invoices->pendingCount(), 0);
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+
+        const BillingStatus expected = markedAfter ? BillingStatus::Invoiced : BillingStatus::Unbilled;
+        QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), rawValue(expected));
+        QCOMPARE(m_desk->stored(id)->billingStatus(), expected);
+        QCOMPARE(laptop.stored(id)->billingStatus(), expected);
+        QVERIFY(!m_desk->stored(id)->needsSync());
+        QVERIFY(!laptop.stored(id)->needsSync());
+    }
+
     // The desk deletes a written invoice offline; the laptop, offline too, edits the invoice (which
     // waits) and marks one of its entries paid by hand, after the delete or before it. Back online the
     // desk's delete goes up first; the laptop follows it when its invoice edit goes up, after its

@@ -9,6 +9,7 @@
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/JsonText.h"
 #include "platform/foundation/Logging.h"
+#include "sync/FieldChangeTimes.h"
 #include "sync/ServerBase.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
 #include "timer/RemoteEntryMerge.h"
@@ -351,6 +352,58 @@ private Q_SLOTS:
         QCOMPARE(field.versionOf(*entry), std::optional(later));
         // What stands here and not on the server still goes up, with its time.
         QCOMPARE(entry->needsSync(), backHere == backLater);
+    }
+
+    // Both sides changed a field to one value, each unaware of the other: the row dates it by the other
+    // device's choice. A later choice here still goes up with its time, or a change made between the two
+    // and arriving from elsewhere would outweigh it there; an earlier one, or one within the clock's
+    // precision of the row's (which may be that row's own echo), lets the row date it.
+    void aValueChosenOnBothSidesIsDatedByTheLaterChoice_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("hereAfterRowMs");
+        QTest::addColumn<bool>("owed");
+        for (const auto &[kind, column] : {std::pair {"note", "note"},
+                 std::pair {"billing state", "billing_status"}, std::pair {"task", "task_id"}}) {
+            const QString k = QString::fromLatin1(kind);
+            const QString c = QString::fromLatin1(column);
+            QTest::addRow("%s: chosen here later", kind) << k << c << 100'000 << true;
+            QTest::addRow("%s: chosen here earlier", kind) << k << c << -100'000 << false;
+            QTest::addRow("%s: chosen here within the clock's precision", kind) << k << c << 500 << false;
+        }
+    }
+
+    void aValueChosenOnBothSidesIsDatedByTheLaterChoice()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, column);
+        QFETCH(int, hereAfterRowMs);
+        QFETCH(bool, owed);
+        // The save hook dates each field the edits here change.
+        m_f->makeEngine();
+        const FieldKind field = this->kind(kind);
+        RemoteTimeEntryRow agreed = row(QUuid::createUuid());
+        agreed.taskId = m_tasks[Agreed]->supabaseId();
+        agreed.note = u"Agreed"_s;
+        TimeEntry *entry = agreedEntry(agreed);
+        const QDateTime rowChoseAt = agreedAt().addSecs(200);
+        field.writeHere(*entry, Here);
+        editHere(*entry, rowChoseAt.addMSecs(hereAfterRowMs));
+        m_f->context().save(u"entry editor"_s);
+        RemoteTimeEntryRow server = agreed;
+        field.writeServer(server, Here);
+        server.updatedAt = agreedAt().addSecs(400);
+        server.changedAt = server.updatedAt;
+        server.fieldChangedAt.insert(column, rowChoseAt);
+
+        RemoteEntryMerge(m_f->context()).merge(server);
+
+        QCOMPARE(field.versionOf(*entry), std::optional(Here));
+        QCOMPARE(entry->needsSync(), owed);
+        const QJsonObject sentTimes = FieldChangeTimes::onServer(
+            entry->fieldChangeTimes(), TimeEntryServerValues::localValues(*entry), 0);
+        QCOMPARE(sentTimes.contains(column), owed);
     }
 
     void stopAndStartRules_data()
