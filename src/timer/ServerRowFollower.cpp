@@ -68,6 +68,12 @@ ServerRowFollower::ServerRowFollower(TimerCore &core, QObject *parent)
 {
     // The projects the store's tasks were agreed in: a pull that moves one is seen as a move.
     m_taskMoves.look(m_core.modelContext());
+    // A task made here is agreed by its own write, not by a pull: its entries' rows name the project
+    // it had then, and a move written before the next pull's look must still be seen as one.
+    connect(&m_core.modelContext(), &ModelContext::changed, this, [this](const ModelChange &change) {
+        if (change.origin != ModelChange::Origin::Rollback && change.touches<TaskItem>())
+            m_taskMoves.noteNew(m_core.modelContext(), change.objectIds);
+    });
 }
 
 TaskItem *ServerRowFollower::findTaskBySupabaseId(const std::optional<QUuid> &supabaseId) const

@@ -54,6 +54,23 @@ QList<TaskItem *> TaskMoveWatch::look(ModelContext &context)
     return moved;
 }
 
+void TaskMoveWatch::noteNew(ModelContext &context, const QSet<QUuid> &ids)
+{
+    // A miss in a type not whole yet would read the rest of the store at once; the save that brings
+    // the rest of the tasks notes them.
+    if (!context.holdsAll(TaskItem::entity()))
+        return;
+    for (const QUuid &id : ids) {
+        if (m_projects.contains(id))
+            continue;
+        const TaskItem *task = context.find<TaskItem>(id);
+        if (!task)
+            continue;
+        if (const std::optional<QByteArray> agreed = agreedProject(*task))
+            m_projects.insert(id, AgreedProject::of(*agreed));
+    }
+}
+
 TaskMoveWatch::AgreedProject TaskMoveWatch::AgreedProject::of(const QByteArray &text)
 {
     const QUuid id = QUuid::fromString(QLatin1StringView(text));

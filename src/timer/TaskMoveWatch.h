@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -18,6 +19,10 @@ public:
     /// Notes every task's agreed project and answers the tasks whose agreed project changed since
     /// the last look. A task seen for the first time, or agreed on no project known here, is no move.
     QList<TaskItem *> look(ModelContext &context);
+    /// Notes the agreed project of the tasks among `ids` not seen before, answering no moves: a task
+    /// first agreed by a write here between two looks is known from that save on, so a move written
+    /// before the next look is still seen as one.
+    void noteNew(ModelContext &context, const QSet<QUuid> &ids);
 
 private:
     /// The backend id of a task's agreed project: as an id when the base writes it in the id's own

@@ -22,7 +22,7 @@ class TimerRejoinTest : public QObject {
 public:
     enum class Trigger { NetworkBack, Rejoin, FiveMinutes, FiveMinutesOffline };
     Q_ENUM(Trigger)
-    enum class Move { Here, OnTheLaptop, OnTheLaptopRowFirst };
+    enum class Move { Here, MadeHere, OnTheLaptop, OnTheLaptopRowFirst };
     Q_ENUM(Move)
 
 private:
@@ -338,6 +338,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<Move>("move");
         QTest::newRow("moved here") << Move::Here;
+        // Made here and moved before any pull read it: no pull ever showed the desk its first project.
+        QTest::newRow("made and moved here before a pull") << Move::MadeHere;
         QTest::newRow("moved on the laptop") << Move::OnTheLaptop;
         // The laptop's edit of the entry names the new project before the desk's pull brings the
         // move: the desk cannot tell it from an older move and holds the entry until it knows.
@@ -359,9 +361,10 @@ private Q_SLOTS:
             laptopInserts(u"projects"_s, workspace,
                 {{u"id"_s, UuidText::upper(project)}, {u"client_id"_s, UuidText::upper(clientId)},
                     {u"name"_s, UuidText::lower(project)}, {u"color_hex"_s, u"#336699"_s}});
-        laptopInserts(u"tasks"_s, workspace,
-            {{u"id"_s, UuidText::upper(taskId)}, {u"project_id"_s, UuidText::upper(before)},
-                {u"name"_s, u"Layout"_s}});
+        if (move != Move::MadeHere)
+            laptopInserts(u"tasks"_s, workspace,
+                {{u"id"_s, UuidText::upper(taskId)}, {u"project_id"_s, UuidText::upper(before)},
+                    {u"name"_s, u"Layout"_s}});
         const QDateTime now = QDateTime::currentDateTimeUtc();
         const auto writeEntry = [&](const QUuid &project, const QString &note) {
             QJsonObject row = TimeEntrySyncTestBackend::rowParameters(
@@ -372,22 +375,54 @@ private Q_SLOTS:
             row.insert(u"p_note"_s, note);
             TimeEntrySyncTestBackend::upsertRow(*m_laptop.client, row);
         };
-        writeEntry(before, u"first"_s);
+        if (move != Move::MadeHere)
+            writeEntry(before, u"first"_s);
 
         TimerFixture &f = m_desk->f;
         const std::unique_ptr<TaxonomySyncService> taxonomyService = followWorkspace(workspace);
         TaxonomySyncService &taxonomy = *taxonomyService;
+        const auto projectWith = [&f](const QUuid &id) {
+            for (Project *candidate : f.context().fetch<Project>()) {
+                if (candidate->supabaseId() == id)
+                    return candidate;
+            }
+            return static_cast<Project *>(nullptr);
+        };
         QTRY_VERIFY_WITH_TIMEOUT(m_desk->sync->isRealtimeSubscribed(), 5000);
+        if (move == Move::MadeHere) {
+            TaskItem *task = f.context().insert(TaskItem::make({.id = taskId,
+                .workspaceId = workspace,
+                .userId = m_user,
+                .name = u"Layout"_s,
+                .project = projectWith(before)}));
+            f.context().save(u"new task"_s);
+            awaitBlocking(taxonomy.createTask(*task));
+            TimeEntry *entry = f.context().insert(TimeEntry::make({.id = entryId,
+                .startedAt = now.addSecs(-7200),
+                .endedAt = now.addSecs(-3600),
+                .durationSeconds = 3600,
+                .task = task,
+                .userId = m_user,
+                .workspaceId = workspace}));
+            entry->setNeedsSync(true);
+            f.context().save(u"new entry"_s);
+            LogCapture log;
+            awaitBlocking(engine().pushUnsyncedEntries(10));
+            QCOMPARE(awaitBlocking(m_desk->sync->fetchEntry(entryId))->projectId, std::optional(before));
+            // Its own row comes back before the move, as it does when realtime is quick: no later
+            // row of it shows the desk that the row names the project the task leaves.
+            const QString echo = u"Realtime action received: INSERT public.time_entries id=%1"_s.arg(
+                UuidText::lower(entryId));
+            QTRY_VERIFY_WITH_TIMEOUT(!log.messages().filter(echo).isEmpty(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(engine().queuedRealtimeChanges() == 0, 5000);
+        }
         QTRY_VERIFY_WITH_TIMEOUT(m_desk->stored(entryId) && m_desk->stored(entryId)->task(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!engine().realtimeStartupSyncTask(), 5000);
         QVERIFY(!m_desk->stored(entryId)->needsSync());
 
-        if (move == Move::Here) {
+        if (move == Move::Here || move == Move::MadeHere) {
             TaskItem *task = m_desk->stored(entryId)->task();
-            for (Project *project : f.context().fetch<Project>()) {
-                if (project->supabaseId() == after)
-                    task->setProject(project);
-            }
+            task->setProject(projectWith(after));
             task->setNeedsSync(true);
             f.context().save(u"move the task"_s);
             awaitBlocking(taxonomy.updateTask(*task));
