@@ -75,6 +75,8 @@ void SummaryWorkspaceModel::storeChanged(const ModelChange &change)
         m_insights->scheduleRefresh();
     if (!entries && !taxonomy)
         return;
+    // The save freed what it deleted; the load waits for the next turn.
+    m_periodDataStale = true;
     emptyChartCache();
     schedulePeriodRefresh();
 }
@@ -130,6 +132,7 @@ void SummaryWorkspaceModel::schedulePeriodRefresh()
 void SummaryWorkspaceModel::loadPeriodData()
 {
     ++m_loadCount;
+    m_periodDataStale = false;
     PeriodDataInputs inputs {scope(), periodInterval(), m_filterId,
         TimeEntry::defaultHourlyRate(*m_services.settings), now(), m_services.zone};
     // Every live entry: the load's own period test comes first, so a predicate here would read
@@ -137,6 +140,14 @@ void SummaryWorkspaceModel::loadPeriodData()
     const std::vector<TimeEntry *> entries = m_services.context->fetch<TimeEntry>();
     m_periodData = SummaryPeriodData::load(entries, m_services.reads->tasksByName(), inputs);
     publishPeriodData();
+}
+
+void SummaryWorkspaceModel::loadIfStale()
+{
+    if (!m_periodDataStale)
+        return;
+    loadPeriodData();
+    refreshChartData();
 }
 
 ChartCacheKey SummaryWorkspaceModel::chartCacheKey() const

@@ -196,7 +196,11 @@ void SummaryWorkspaceModel::setTaskFilter(TaskItem *task)
         return;
     m_filterId = id;
     Q_EMIT taskFilterChanged();
-    publishTaskRows();
+    // The rows show the choice at once, read from a load that lists no freed task.
+    if (m_periodDataStale)
+        loadIfStale();
+    else
+        publishTaskRows();
     schedulePeriodRefresh();
 }
 
@@ -250,6 +254,7 @@ std::vector<BillingBreakdownRow> SummaryWorkspaceModel::billingBreakdownRows() c
 
 void SummaryWorkspaceModel::exportCSV()
 {
+    loadIfStale();
     if (m_periodData.filteredEntries.empty())
         return;
     ReportExporter::saveCSVReport(
@@ -277,6 +282,7 @@ PdfTimeReport SummaryWorkspaceModel::pdfReport() const
 
 void SummaryWorkspaceModel::exportPDF()
 {
+    loadIfStale();
     if (m_periodData.filteredEntries.empty())
         return;
     ReportExporter::savePDFReport(pdfReport(), *m_savePanel);

@@ -186,6 +186,8 @@ private:
     void setTaskFilter(TaskItem *task);
     void applyLoaded(bool animated);
     void publishPeriodData();
+    /// Loads now when a save since the last load may have freed what that load listed.
+    void loadIfStale();
     void publishTaskRows();
     void publishChart();
     PeriodScope scope() const;
@@ -198,6 +200,8 @@ private:
     ModelRef<TaskItem> m_filter;
     std::optional<QUuid> m_filterId;
     PeriodData m_periodData;
+    /// A save of entries or tasks came after the last load: its pointers may name freed objects.
+    bool m_periodDataStale = false;
     std::vector<ChartDataPoint> m_chartData;
     std::vector<std::pair<QDateTime, double>> m_chartTotals;
     QHash<ChartCacheKey, SummaryChart> m_chartCache;

@@ -1,9 +1,10 @@
 // The Summary screen's state against the local backend: one load per burst of changes, the
 // loading look only before the first, the chart cache (a return builds nothing; an entry, a task's
 // colour, a workspace, user or role change empties it; period and filter changes do not), the
-// controls, a deleted task that takes its filter along, and a running timer that ticks its row
-// without loading; the exports through a scripted save panel: file names per period, a filtered
-// CSV, and a PDF whose totals are those of its rows.
+// controls, a deleted task that takes its filter along, a filter or export chosen right after a
+// delete that reads the store again, and a running timer that ticks its row without loading; the
+// exports through a scripted save panel: file names per period, a filtered CSV, and a PDF whose
+// totals are those of its rows.
 #include "PdfProbe.h"
 #include "ScriptedSavePanel.h"
 #include "SummaryWorkspaceFixture.h"
@@ -348,6 +349,59 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->taskTotals()->rows().size(), size_t(1));
         QCOMPARE(screen->periodData().filteredEntries.size(), size_t(1));
         QCOMPARE(screen->periodData().filteredEntries.front()->task(), build);
+    }
+
+    void actsRightAfterADeleteReadWhatTheStoreHoldsNow_data()
+    {
+        QTest::addColumn<QString>("act");
+        QTest::addRow("another task's row") << u"pick"_s;
+        QTest::addRow("clear filters") << u"clear"_s;
+        QTest::addRow("CSV export") << u"csv"_s;
+    }
+
+    // A save frees what it deleted, while the load it starts waits for the next turn: a person's act
+    // in between reads the period again instead of the objects the last load listed.
+    void actsRightAfterADeleteReadWhatTheStoreHoldsNow()
+    {
+        QFETCH(QString, act);
+        QTemporaryDir folder;
+        ScriptedSavePanel panel;
+        panel.answer = QUrl::fromLocalFile(folder.filePath(u"summary.csv"_s));
+        f->savePanel = &panel;
+        TaskItem *build = f->task(u"Build"_s, f->project(u"Site"_s, u"#34C759"_s));
+        TaskItem *plan = f->task(u"Plan"_s, f->project(u"Ops"_s, u"#FF9500"_s));
+        f->track(build, f->day(0, 8), 2);
+        f->track(plan, f->day(0, 11), 1);
+        auto screen = f->shownScreen();
+        QVERIFY(screen);
+        const QString buildId = build->id().toString(QUuid::WithoutBraces);
+        if (act == u"clear") {
+            screen->toggleTaskFilter(buildId);
+            QTRY_COMPARE(screen->periodData().filteredEntries.size(), size_t(1));
+        }
+        QCOMPARE(screen->taskTotals()->rows().size(), size_t(2));
+
+        f->context().remove(plan);
+        f->context().save(u"delete task"_s);
+        if (act == u"pick")
+            screen->toggleTaskFilter(buildId);
+        else if (act == u"clear")
+            screen->clearFilters();
+        else
+            screen->exportCSV();
+
+        const std::vector<SummaryTaskTotalsModel::Row> &rows = screen->taskTotals()->rows();
+        QCOMPARE(rows.size(), size_t(1));
+        QCOMPARE(rows[0].name, u"Build"_s);
+        QCOMPARE(rows[0].isSelected, act == u"pick");
+        QCOMPARE(screen->periodData().filteredEntries.size(), size_t(1));
+        if (act == u"csv") {
+            QFile csv(folder.filePath(u"summary.csv"_s));
+            QVERIFY(csv.open(QIODevice::ReadOnly));
+            const QStringList lines = QString::fromUtf8(csv.readAll()).split(u'\n');
+            QCOMPARE(lines.size(), 2);
+            QVERIFY(lines[1].contains(u"Build"_s));
+        }
     }
 
     void runningTimerTicksItsRowWithoutLoading()
