@@ -1,7 +1,8 @@
 // The Summary screen as a person meets it, offscreen, light and dark: this week with two tasks on
 // two days and a running entry; a day, a month, a year and a 90-day custom range; the loading
-// look; an empty period; a task filter with "Clear filters"; a past period. Screenshots land in
-// the build folder for a look by eye; any QML warning fails.
+// look; an empty period; a task filter with "Clear filters"; a row clicked right after another
+// task's delete; a past period. Screenshots land in the build folder for a look by eye; any QML
+// warning fails.
 #include "KitViewFixture.h"
 #include "SummaryWorkspaceFixture.h"
 #include "kit/charts/StackedBarChartModel.h"
@@ -260,6 +261,29 @@ private Q_SLOTS:
         KitViewFixture::save(*view, u"summary-filter-%1.png"_s.arg(scheme(dark)));
         KitViewFixture::click(*view, KitViewFixture::item(*view, u"clearFiltersButton"_s));
         QTRY_VERIFY(!screen->hasTaskFilter());
+    }
+
+    void rowClickedRightAfterAnotherTasksDelete()
+    {
+        // No turn runs between the save and the click, so the load the save started has not run yet.
+        auto [homepage, planning] = tasks();
+        f->track(homepage, weekDay(0, 9), 2);
+        f->track(planning, weekDay(0, 12), 1);
+        auto view = show();
+        QVERIFY(view);
+        SummaryWorkspaceModel *screen = screenOf(*view);
+        QList<QQuickItem *> rows = named(view->rootObject(), u"taskTotalRow"_s);
+        QCOMPARE(rows.size(), 2);
+        QQuickItem *row = rows[0]->property("name").toString() == homepage->name() ? rows[0] : rows[1];
+        KitViewFixture::waitForSettledPosition(*view, *row);
+        const QPoint centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
+        f->context().remove(planning);
+        f->context().save(u"delete task"_s);
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre);
+        QVERIFY(screen->hasTaskFilter());
+        QCOMPARE(screen->taskTotals()->rows().size(), size_t(1));
+        QTRY_COMPARE(named(view->rootObject(), u"taskTotalRow"_s).size(), 1);
+        QVERIFY(shown(*view, u"clearFiltersButton"_s));
     }
 
     void pastPeriodEnablesNext()
