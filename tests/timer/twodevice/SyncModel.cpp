@@ -15,6 +15,8 @@ const QStringList entryFields {u"started_at"_s, u"ended_at"_s, u"note"_s, u"task
     u"billing_status"_s, u"hourly_rate"_s};
 constexpr double secondsTolerance = 1.0;
 constexpr double duplicateWindowSeconds = 300;
+/// A little beyond the clocks' spread: a close runs a few steps of the loop after its now.
+constexpr qint64 closeSlackMs = 60 * 1000;
 
 std::optional<QDateTime> instant(const QJsonValue &value)
 {
@@ -362,8 +364,6 @@ QList<QJsonValue> SyncModel::closingEnds(const Record &record, const QJsonObject
 bool SyncModel::closedBeforeANewerStart(
     const Record &record, const QJsonObject &facts, const QJsonValue &end) const
 {
-    // A little beyond the clocks' spread: the close runs a few steps of the loop after its now.
-    constexpr qint64 slackMs = 60 * 1000;
     const std::optional<QDateTime> start = instant(facts.value(u"started_at"_s));
     const std::optional<QDateTime> closed = instant(end);
     if (m_clockSpreadMs == 0 || !start || !closed || *closed <= *start)
@@ -374,8 +374,45 @@ bool SyncModel::closedBeforeANewerStart(
         for (const QJsonValue &value : other.starts) {
             const std::optional<QDateTime> otherStart = instant(value);
             if (otherStart && *otherStart > *closed
-                && closed->msecsTo(*otherStart) <= m_clockSpreadMs + slackMs)
+                && closed->msecsTo(*otherStart) <= m_clockSpreadMs + closeSlackMs)
                 return true;
+        }
+    }
+    return false;
+}
+
+bool SyncModel::closedBeforeItsMovedStart(
+    const Record &record, const QJsonObject &facts, const QJsonValue &end) const
+{
+    const QJsonValue start = facts.value(u"started_at"_s);
+    const std::optional<QDateTime> moved = instant(start);
+    if (end != start || !moved || !allowed(record, u"started_at"_s).contains(start))
+        return false;
+    for (const QJsonValue &value : record.starts) {
+        const std::optional<QDateTime> earlier = instant(value);
+        if (!earlier || *earlier >= *moved)
+            continue;
+        // Closed at a newer timer's start that the move passed.
+        QJsonObject then = facts;
+        then.insert(u"started_at"_s, value);
+        for (const QJsonValue &close : closingEnds(record, then)) {
+            const std::optional<QDateTime> at = instant(close);
+            if (at && *at <= *moved)
+                return true;
+        }
+        // Or at the closing device's own now, after the start it knew and up to the clocks' spread
+        // before a newer start ahead on its clock: a now the move may have passed too.
+        if (m_clockSpreadMs == 0)
+            continue;
+        for (const Record &other : m_records) {
+            if (other.kind != Kind::Entry || &other == &record || other.agreed)
+                continue;
+            for (const QJsonValue &otherValue : other.starts) {
+                const std::optional<QDateTime> otherStart = instant(otherValue);
+                if (otherStart && *otherStart > *earlier
+                    && moved->msecsTo(*otherStart) <= m_clockSpreadMs + closeSlackMs)
+                    return true;
+            }
         }
     }
     return false;
@@ -565,8 +602,10 @@ void SyncModel::checkEntries(const std::array<SyncSnapshot, devices> &stores, co
                     u"%1 was stopped at %2 but runs"_s.arg(record.label, shownList(expected))});
             } else if (field == u"ended_at"_s && expected.contains(QJsonValue(QJsonValue::Null))
                 && (closingEnds(record, facts).contains(actual)
-                    || closedBeforeANewerStart(record, facts, actual))) {
-                // Closed by the engine for a newer timer, or at the stale cap.
+                    || closedBeforeANewerStart(record, facts, actual)
+                    || closedBeforeItsMovedStart(record, facts, actual))) {
+                // Closed by the engine for a newer timer, or at the stale cap; a start moved past
+                // that close since makes the entry end where it now starts.
             } else {
                 out.append({u"edit lost"_s,
                     u"%1.%2 is %3, expected %4"_s.arg(

@@ -155,6 +155,10 @@ private:
     bool stoppedAtItsStart(const Record &record) const;
     /// A running entry the engine may drop for a newer running one of the same task nearby.
     bool mayBeDuplicate(const Record &record) const;
+    /// Whether the entry ends where a device moved its start to: the engine closed the timer for a
+    /// newer one at a moment before that start, and the move past that end left it ending there.
+    bool closedBeforeItsMovedStart(
+        const Record &record, const QJsonObject &facts, const QJsonValue &end) const;
     /// Of two timers begun at one instant the greater id is the newer, on every device.
     static bool newerAtTheSameStart(const Record &record, const Record &other);
     /// A running entry nobody stopped that began with another device's newer timer: the device
