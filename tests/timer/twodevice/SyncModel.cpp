@@ -392,16 +392,13 @@ bool SyncModel::closedBeforeItsMovedStart(
         const std::optional<QDateTime> earlier = instant(value);
         if (!earlier || *earlier >= *moved)
             continue;
-        // Closed at a newer timer's start that the move passed.
-        QJsonObject then = facts;
-        then.insert(u"started_at"_s, value);
-        for (const QJsonValue &close : closingEnds(record, then)) {
-            const std::optional<QDateTime> at = instant(close);
-            if (at && *at <= *moved)
-                return true;
-        }
+        // Closed at the stale cap that the move passed. A move past a newer timer's start makes
+        // this the newer timer, which runs on (closingEnds), so only the cap counts here.
+        if (earlier->addMSecs(qint64(m_staleCapSeconds * 1000.0)) <= *moved)
+            return true;
         // Or at the closing device's own now, after the start it knew and up to the clocks' spread
-        // before a newer start ahead on its clock: a now the move may have passed too.
+        // before a newer start ahead on its clock, one still after the moved start: a now the move
+        // may have passed.
         if (m_clockSpreadMs == 0)
             continue;
         for (const Record &other : m_records) {
@@ -409,7 +406,7 @@ bool SyncModel::closedBeforeItsMovedStart(
                 continue;
             for (const QJsonValue &otherValue : other.starts) {
                 const std::optional<QDateTime> otherStart = instant(otherValue);
-                if (otherStart && *otherStart > *earlier
+                if (otherStart && *otherStart > *moved
                     && moved->msecsTo(*otherStart) <= m_clockSpreadMs + closeSlackMs)
                     return true;
             }
