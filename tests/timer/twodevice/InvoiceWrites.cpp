@@ -276,6 +276,27 @@ QList<QUuid> TwoDeviceRun::freedByDeleting(int d, const Invoice &invoice, QList<
             }
         }
     }
+    return row ? withoutTimeBilledElsewhere(ids, *row) : ids;
+}
+
+QList<QUuid> TwoDeviceRun::withoutTimeBilledElsewhere(QList<QUuid> ids, const QUuid &invoiceRow)
+{
+    if (ids.isEmpty())
+        return ids;
+    QList<PostgrestValue> values;
+    for (const QUuid &id : std::as_const(ids))
+        values.append(PostgrestValue(id));
+    const QJsonArray rows = awaitBlocking(m_observer->from(u"time_entries"_s)
+                                              .select(u"id,billing_status,invoice_id"_s)
+                                              .in(u"id"_s, values)
+                                              .executeArray());
+    for (const QJsonValue &value : rows) {
+        const QJsonObject row = value.toObject();
+        const QString status = row.value(u"billing_status"_s).toString();
+        const QUuid billedOn = QUuid::fromString(row.value(u"invoice_id"_s).toString());
+        if ((status == u"invoiced"_s || status == u"paid"_s) && !billedOn.isNull() && billedOn != invoiceRow)
+            ids.removeAll(QUuid::fromString(row.value(u"id"_s).toString()));
+    }
     return ids;
 }
 

@@ -191,8 +191,12 @@ private:
     /// Those and the time another device's copy bills whose first upload stopped before its lines:
     /// the server has no billing of that time on the row, and that device frees it as it follows
     /// the delete. So does the maker of a combined line for time whose row names no invoice (put
-    /// in `elsewhere`).
+    /// in `elsewhere`). None of it the server bills on another invoice.
     QList<QUuid> freedByDeleting(int d, const Invoice &invoice, QList<CombinedLineGone> &elsewhere);
+    /// `ids` less the time the server bills on an invoice other than `invoiceRow`: a copy that still
+    /// lists time the server freed and billed again since (a store restored from a backup) frees none
+    /// of it, nor does a paid mark made with the other invoice's payment give way.
+    QList<QUuid> withoutTimeBilledElsewhere(QList<QUuid> ids, const QUuid &invoiceRow);
     /// The time removing `line` on `d` frees: what `d`'s copy bills, and what a combined line made on
     /// the other device bills there (put in `elsewhere`), which that device frees when its pull finds
     /// the line gone.
