@@ -37,7 +37,8 @@ Rectangle {
     readonly property color orange: Theme.orangeLabel
 
     function openMenu() {
-        menu.popup(card, 16, card.height / 2);
+        menu.wanted = true;
+        menu.item.popup(card, 16, card.height / 2);
     }
 
     objectName: "reportRow"
@@ -264,9 +265,12 @@ Rectangle {
         }
     }
 
-    AIReportRowMenu {
+    // Made the first time it opens, then kept: a row that is only shown makes no menu.
+    PopupLoader {
         id: menu
-        screen: card.screen
-        row: card.index
+        sourceComponent: AIReportRowMenu {
+            screen: card.screen
+            row: card.index
+        }
     }
 }

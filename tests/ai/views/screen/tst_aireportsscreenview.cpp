@@ -1,9 +1,9 @@
 // The reports screen as a person sees it, offscreen, light and dark, over the local backend:
 // empty, loading, a full list, no match with chips, batch with its menu, the rate limit, offline,
-// a retried generation, pending uploads, both alerts, the undo toast, a refused delete, a
-// hostile title, the open report redrawn in place, a report asked for again shown as such, and a
-// failed generation shown where its progress was. Screenshots
-// land in the build folder; any QML warning fails.
+// a retried generation, pending uploads, both alerts, the undo toast, a row's own menu, a refused
+// delete, a hostile title, the open report redrawn in place, a report asked for again shown as
+// such, and a failed generation shown where its progress was. Screenshots land in the build
+// folder; any QML warning fails.
 #include "HoldingHttpProxy.h"
 #include "KitViewFixture.h"
 #include "ScreenFixture.h"
@@ -13,6 +13,7 @@
 #include "ai/AIReportQueueRunner.h"
 #include "ai/views/report/AIReportContentModel.h"
 #include "ai/views/screen/AIReportsRowModel.h"
+#include "ai/views/screen/ReportScreenTexts.h"
 #include "ai/views/sheet/ReportGenerationRun.h"
 #include "platform/foundation/AppNotification.h"
 #include "platform/foundation/AppNotificationName.h"
@@ -505,6 +506,48 @@ private Q_SLOTS:
         QVERIFY(!failure->isVisible());
         ann->screen->setSessionScope(SessionScope(ann->userId, m_workspace));
         QVERIFY(!failure->isVisible());
+    }
+
+    // A right click on a report's row opens that row's menu, the first time and again after it
+    // closed; its Delete asks about that report, not another row's.
+    void aRowsMenuActsOnItsOwnReport()
+    {
+        KitViewFixture::applyScheme(false);
+        auto ann = device(m_ann);
+        QVERIFY(ann->settle());
+        tenReports(*ann);
+        auto view = show(*ann);
+        QVERIFY(view);
+        QVERIFY(ann->settle());
+        QQuickItem *list = KitViewFixture::item(*view, u"reportsList"_s);
+        QTRY_VERIFY(list->isVisible());
+        const auto rowAt = [list](int index) -> QQuickItem * {
+            for (QQuickItem *row : list->property("contentItem").value<QQuickItem *>()->childItems()) {
+                if (row->objectName() == u"reportRow"_s && row->property("index").toInt() == index)
+                    return row;
+            }
+            return nullptr;
+        };
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = rowAt(1)));
+        KitViewFixture::waitForSettledPosition(*view, *row);
+        const QPoint centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
+        const auto menu = [row] { return row->findChild<QObject *>(u"rowMenu"_s); };
+        for (int time = 0; time < 2; ++time) {
+            QTest::mouseClick(view.get(), Qt::RightButton, {}, centre);
+            QTRY_VERIFY(menu() && menu()->property("opened").toBool());
+            if (time == 0) {
+                QTest::keyClick(view.get(), Qt::Key_Escape);
+                QTRY_VERIFY(!menu()->property("visible").toBool());
+            }
+        }
+        QQuickItem *remove = anywhere(*view, u"deleteItem"_s);
+        QVERIFY(remove);
+        KitViewFixture::click(*view, remove);
+        QTRY_VERIFY(ann->screen->showDeleteConfirmation());
+        QCOMPARE(ann->screen->deleteAlertMessage(),
+            ReportScreenTexts::deleteAlertMessage(ann->screen->titleAt(1)));
+        ann->screen->cancelDelete();
     }
 
     void refusedDeleteAndHostileTitle()
