@@ -20,6 +20,8 @@ Item {
     // The section's content waits for the turn after the shell is made: a launch makes the shell
     // in the turn that hands the kept session over, and both together held the window too long.
     property bool contentMayLoad: false
+    // Screens let go since the area was made; each one collects the script engine's garbage.
+    property int screensLeft: 0
     // A timer of its own, not a deferred call: the area may be gone by the next turn (a sign-in
     // that makes the shell again), and a call then would reach a destroyed item.
     Timer {
@@ -147,12 +149,30 @@ Item {
         Loader {
             id: contentLoader
             objectName: "sectionContent"
+            // Whether the loader holds a screen, so a change of item tells a screen let go.
+            property bool holding: false
             active: root.currentContent !== null && root.contentMayLoad
             x: 12
             y: 4
             width: card.width - 24
             height: card.height - 16
             sourceComponent: root.currentContent
+            onItemChanged: {
+                if (holding)
+                    root.screensLeft += 1;
+                holding = item !== null;
+            }
+        }
+    }
+
+    // A screen let go leaves its script objects to the engine's collector, which otherwise runs
+    // when a later screen is being made and holds up that screen's first frame. They are
+    // collected once the window has drawn what took the screen's place.
+    Repeater {
+        model: root.screensLeft > 0 ? [root.screensLeft] : []
+        delegate: AfterFirstFrame {
+            visible: false
+            onDrawn: gc()
         }
     }
 }
