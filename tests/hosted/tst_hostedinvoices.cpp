@@ -22,6 +22,7 @@ private Q_SLOTS:
     void anInvoiceDeleteIsDatedWhenItWasMade_data();
     void anInvoiceDeleteIsDatedWhenItWasMade();
     void aDeletedEntryNamesTheInvoiceThatBilledItWhileThatStands();
+    void anEntryBroughtBackKeepsWhatTheUploadLeaves();
 
 private:
     QUuid newUser(const QString &email);
@@ -259,6 +260,68 @@ void HostedInvoicesTest::aDeletedEntryNamesTheInvoiceThatBilledItWhileThatStands
         = m_db->asSuperuser(u"DELETE FROM public.workspaces WHERE id = ?"_s, {uuidText(workspace)});
     QVERIFY2(gone.ok, qPrintable(gone.message));
     QVERIFY(m_db->asSuperuser(u"SELECT 1 FROM public.time_entries WHERE id = ?"_s, {last}).rows.isEmpty());
+}
+
+void HostedInvoicesTest::anEntryBroughtBackKeepsWhatTheUploadLeaves()
+{
+    const QUuid ana = newUser(u"ana@brought-back.test"_s);
+    const QUuid workspace = workspaceOf(ana);
+    const QString invoice = invoiceIn(ana, workspace);
+    const QString entry = uuidText(QUuid::createUuid());
+    const QString chosen = QDateTime::currentDateTimeUtc().addDays(-10).toString(Qt::ISODateWithMs);
+    const SqlOutcome made = m_db->asSuperuser(
+        u"INSERT INTO public.time_entries (id, user_id, workspace_id, started_at, billing_status, invoice_id,"
+        u" note, field_changed_at) VALUES (?, ?, ?, now(), 'invoiced', ?, 'first',"
+        u" jsonb_build_object('billing_status', ?::text, 'note', ?::text))"_s,
+        {entry, uuidText(ana), uuidText(workspace), invoice, chosen, chosen});
+    QVERIFY2(made.ok, qPrintable(made.message));
+    // An upload by a device that merged the last values: it changes the note, dated now, and carries
+    // the billing as it was, with no date of its own.
+    const QString bringBack
+        = u"SELECT public.upsert_time_entry(p_id => ?, p_user_id => ?, p_started_at => now(),"
+          u" p_workspace_id => ?, p_billing_status => ?, p_note => 'later',"
+          u" p_field_changed_at => jsonb_build_object('note', now()::text))"_s;
+    const auto row = [&] {
+        const SqlOutcome read = m_db->asSuperuser(
+            u"SELECT coalesce(invoice_id::text, ''), (field_changed_at ->> 'billing_status')::timestamptz"
+            u" = ?::timestamptz, (field_changed_at ->> 'note')::timestamptz > now() - interval '1 minute'"
+            u" FROM public.time_entries WHERE id = ?"_s,
+            {chosen, entry});
+        return read.rows.value(0);
+    };
+    const auto deleted
+        = [&] { return m_db->as(ana, u"DELETE FROM public.time_entries WHERE id = ?"_s, {entry}, true).ok; };
+    const struct {
+        const char *what;
+        bool invoiceGone;
+        QString status;
+        QString invoiceNamed;
+        bool billingDateKept;
+    } cases[] {
+        {"billed on a standing invoice", false, u"invoiced"_s, invoice, true},
+        {"billing changed by the upload", false, u"unbilled"_s, QString(), false},
+        {"billed on an invoice deleted since", true, u"invoiced"_s, QString(), true},
+    };
+    for (const auto &c : cases) {
+        QVERIFY(deleted());
+        if (c.invoiceGone)
+            QVERIFY(m_db->as(ana, u"DELETE FROM public.invoices WHERE id = ?"_s, {invoice}, true).ok);
+        const SqlOutcome back
+            = m_db->as(ana, bringBack, {entry, uuidText(ana), uuidText(workspace), c.status}, true);
+        QVERIFY2(back.ok, qPrintable(QString::fromLatin1(c.what) + u": "_s + back.message));
+        const QVariantList values = row();
+        QVERIFY2(values.size() == 3, c.what);
+        QVERIFY2(values.at(0).toString() == c.invoiceNamed, c.what);
+        QVERIFY2(values.at(1).toBool() == c.billingDateKept, c.what);
+        QVERIFY2(values.at(2).toBool(), c.what);
+        // Set back to the billing kept before, on the invoice while it stands, for the next case.
+        QVERIFY(m_db->asSuperuser(u"UPDATE public.time_entries SET billing_status = 'invoiced',"
+                                  u" invoice_id = (SELECT id FROM public.invoices WHERE id = ?),"
+                                  u" field_changed_at = jsonb_build_object('billing_status', ?::text)"
+                                  u" WHERE id = ?"_s,
+                        {invoice, chosen, entry})
+                    .ok);
+    }
 }
 
 QTEST_GUILESS_MAIN(HostedInvoicesTest)

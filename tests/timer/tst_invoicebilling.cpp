@@ -1001,14 +1001,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("entryFirst");
         QTest::addColumn<bool>("edited");
         QTest::addColumn<bool>("invoiceAfterEntry");
-        QTest::addRow("entry back before the delete is confirmed") << true << true << true << false;
-        QTest::addRow("delete confirmed before the entry is back") << true << false << true << false;
+        QTest::addColumn<bool>("laptopOffline");
+        QTest::addRow("entry back before the delete is confirmed") << true << true << true << false << false;
+        QTest::addRow("delete confirmed before the entry is back") << true << false << true << false << false;
         QTest::addRow("invoice deleted elsewhere, entry back before the pull")
-            << false << true << true << false;
+            << false << true << true << false << false;
         // The laptop deletes the entry, then its invoice: the entry's row is gone, so nothing on the
         // server is freed, and the desk brings the entry back still billed by the gone invoice.
-        QTest::addRow("invoice deleted elsewhere after the entry") << false << true << true << true;
-        QTest::addRow("entry left unedited") << true << false << false << false;
+        QTest::addRow("invoice deleted elsewhere after the entry") << false << true << true << true << false;
+        // The laptop deletes the invoice offline, and the desk's edit, made after that, brings the entry
+        // back before the laptop's delete goes up: the billing the entry comes back with is the one
+        // chosen before both deletes, not a choice dated by that edit.
+        QTest::addRow("invoice deleted offline elsewhere, confirmed after the entry is back")
+            << false << true << true << true << true;
+        QTest::addRow("entry left unedited") << true << false << false << false << false;
     }
     void timeOfADeletedInvoiceComingBackIsFree()
     {
@@ -1016,6 +1022,7 @@ private Q_SLOTS:
         QFETCH(bool, entryFirst);
         QFETCH(bool, edited);
         QFETCH(bool, invoiceAfterEntry);
+        QFETCH(bool, laptopOffline);
         TimeEntry *entry = uploadedEntry(1);
         const QUuid id = entry->id();
         const WrittenInvoice written = writtenInvoice({id});
@@ -1035,7 +1042,13 @@ private Q_SLOTS:
         QVERIFY(serverRow(id).isEmpty());
         pass(60, {m_desk.get(), &laptop});
         if (invoiceAfterEntry) {
-            awaitBlocking(written.laptopInvoices->deleteInvoice(*written.copy));
+            if (laptopOffline) {
+                laptop.proxy.pause();
+                QVERIFY_THROWS_EXCEPTION(
+                    InvoiceSyncError, awaitBlocking(written.laptopInvoices->deleteInvoice(*written.copy)));
+            } else {
+                awaitBlocking(written.laptopInvoices->deleteInvoice(*written.copy));
+            }
             pass(60, {m_desk.get(), &laptop});
         }
         if (edited)
@@ -1044,6 +1057,15 @@ private Q_SLOTS:
         m_desk->proxy.resume();
         if (entryFirst)
             awaitBlocking(engine().pushUnsyncedEntries(10));
+        if (laptopOffline) {
+            // Back on the invoice that still stands, as it was before its delete.
+            QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"invoiced"_s);
+            QCOMPARE(QUuid(serverRow(id).value(u"invoice_id"_s).toString()), written.row);
+            laptop.proxy.resume();
+            awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+            awaitBlocking(written.laptopInvoices->pushPending());
+            QCOMPARE(written.laptopInvoices->pendingCount(), 0);
+        }
         awaitBlocking(written.invoices->pushPending());
         awaitBlocking(written.invoices->fetchInvoices(m_workspace));
         awaitBlocking(engine().pushUnsyncedEntries(10));

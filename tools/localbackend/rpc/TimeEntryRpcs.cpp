@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
 
@@ -83,6 +84,42 @@ void takeTheTasksProject(RpcCall &call, QJsonObject &row, const QString &userId)
     row.insert(column->name, ColumnCodec::toJson(*column, project.rows.first().first()));
 }
 
+/// A deleted entry brought back by an upload keeps, of its last values, what the upload leaves as
+/// they were: the date each such field was chosen (not the upload's, a change made after the delete),
+/// and the invoice that billed its billed time while that invoice stands.
+void keepWhatTheDeleteKept(RpcCall &call, QJsonObject &row, const QString &userId)
+{
+    const SqlRows kept = call.db.query(u"SELECT * FROM deleted_time_entries WHERE id = ? AND user_id = ?"_s,
+        {row.value(u"id"_s).toString(), userId});
+    if (kept.rows.isEmpty())
+        return;
+    const TableSchema &table = call.table(u"time_entries"_s);
+    const auto keptValue = [&](const QString &name) {
+        const qsizetype at = kept.columns.indexOf(name);
+        const ColumnInfo *column = table.column(name);
+        return at < 0 || !column ? QJsonValue(QJsonValue::Undefined)
+                                 : ColumnCodec::toJson(*column, kept.rows.first().at(at));
+    };
+    const QJsonObject keptTimes = QJsonDocument::fromJson(
+        kept.rows.first().value(kept.columns.indexOf(u"field_changed_at"_s)).toString().toUtf8())
+                                      .object();
+    QJsonObject times = row.value(u"field_changed_at"_s).toObject();
+    for (auto it = keptTimes.begin(); it != keptTimes.end(); ++it) {
+        if (!row.contains(it.key()) || row.value(it.key()) != keptValue(it.key()))
+            continue;
+        const QString sent = ColumnCodec::normalizeTimestamp(times.value(it.key()).toString());
+        const QString held = ColumnCodec::normalizeTimestamp(it.value().toString());
+        if (sent.isEmpty() || held > sent)
+            times.insert(it.key(), it.value());
+    }
+    if (!times.isEmpty())
+        row.insert(u"field_changed_at"_s, times);
+    const QString status = row.value(u"billing_status"_s).toString();
+    const QJsonValue invoice = keptValue(u"invoice_id"_s);
+    if ((status == u"invoiced"_s || status == u"paid"_s) && invoice.isString())
+        row.insert(u"invoice_id"_s, invoice);
+}
+
 } // namespace
 
 QJsonValue upsertTimeEntry(RpcCall &call)
@@ -151,6 +188,9 @@ QJsonValue upsertTimeEntry(RpcCall &call)
         if (!owner.rows.isEmpty() || deleted)
             throw ApiError::postgrest(409, u"PT409"_s, u"time entry already on the server"_s);
     }
+
+    if (owner.rows.isEmpty())
+        keepWhatTheDeleteKept(call, row, userId);
 
     TableWriter writer(call.db, call.schema, call.context, call.changes);
     writer.insert(table, {row}, TableWriter::Conflict::Merge, {u"id"_s});

@@ -24,6 +24,7 @@ CREATE TABLE deleted_time_entries (
     category_source text,
     end_guessed boolean NOT NULL DEFAULT false,
     changed_at timestamptz,
+    field_changed_at jsonb,
     created_at timestamptz NOT NULL,
     updated_at timestamptz NOT NULL,
     deleted_at timestamptz NOT NULL DEFAULT (now())
@@ -37,10 +38,11 @@ BEGIN
         started_at, ended_at, duration_seconds, rounding_minutes, note, is_billable, hourly_rate,
         billing_status, invoice_id, category_id, category_name, category_color_hex,
         category_system_key, category_confidence, category_source, end_guessed, changed_at,
-        created_at, updated_at)
+        field_changed_at, created_at, updated_at)
     VALUES (old.id, old.user_id, old.workspace_id, old.project_id, old.task_id, old.started_at,
         old.ended_at, old.duration_seconds, old.rounding_minutes, old.note, old.is_billable,
         old.hourly_rate, old.billing_status, old.invoice_id, old.category_id, old.category_name,
         old.category_color_hex, old.category_system_key, old.category_confidence,
-        old.category_source, old.end_guessed, old.changed_at, old.created_at, old.updated_at);
+        old.category_source, old.end_guessed, old.changed_at, old.field_changed_at, old.created_at,
+        old.updated_at);
 END;
