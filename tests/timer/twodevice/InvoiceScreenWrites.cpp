@@ -211,8 +211,9 @@ bool TwoDeviceRun::payOnScreen(int d)
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
     const QList<QUuid> billed = billedWithServer(*invoice);
     const QUuid invoiceId = invoice->id();
-    const std::optional<int> deleter = deleteUnheardOf(d, invoice->supabaseId());
-    const QList<QUuid> paidVoid = paidMarksVoid(d, invoice->supabaseId(), deleter, billed);
+    const std::optional<QUuid> row = invoice->supabaseId();
+    const std::optional<int> deleter = deleteUnheardOf(d, row);
+    const QList<QUuid> paidVoid = paidMarksVoid(d, row, deleter, billed);
     try {
         awaitBlocking(sheet->recordTask());
     } catch (const std::exception &error) {
@@ -224,7 +225,7 @@ bool TwoDeviceRun::payOnScreen(int d)
     // Paid off: the sheet marked the invoice's time paid.
     if (const Invoice *after = device(d).context().find<Invoice>(invoiceId);
         after && after->status() == u"paid"_s) {
-        learnPaidOnADeletedInvoice(deleter, billed);
+        learnPaidOnADeletedInvoice(deleter, row, billed, d, before);
     }
     log(d,
         u"records %1 on %2%3"_s.arg(amount, name,
@@ -241,11 +242,12 @@ void TwoDeviceRun::markPaidOnScreen(int d)
     InvoiceScreen screen(device(d), invoice->id(), m_scope.workspaceId);
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
     const QList<QUuid> billed = billedWithServer(*invoice);
-    const std::optional<int> deleter = deleteUnheardOf(d, invoice->supabaseId());
+    const std::optional<QUuid> row = invoice->supabaseId();
+    const std::optional<int> deleter = deleteUnheardOf(d, row);
     awaitBlocking(screen.model.changeStatus(InvoiceStatus::Paid));
-    learnBilling(d, before, paidMarksVoid(d, invoice->supabaseId(), deleter, billed));
+    learnBilling(d, before, paidMarksVoid(d, row, deleter, billed));
     if (screen.model.updateError().isEmpty()) {
-        learnPaidOnADeletedInvoice(deleter, billed);
+        learnPaidOnADeletedInvoice(deleter, row, billed, d, before);
     }
     log(d,
         u"marks invoice %1 paid%2"_s.arg(

@@ -442,15 +442,28 @@ QList<QUuid> TwoDeviceRun::paidMarksVoid(
     return billed;
 }
 
-void TwoDeviceRun::learnPaidOnADeletedInvoice(const std::optional<int> &deleter, const QList<QUuid> &ids)
+void TwoDeviceRun::learnPaidOnADeletedInvoice(const std::optional<int> &deleter,
+    const std::optional<QUuid> &row, const QList<QUuid> &ids, int payer,
+    const QMap<QUuid, QJsonObject> &beforeThePayment)
 {
     if (!deleter || !device(*deleter).isLaunched())
         return;
     const QMap<QUuid, QJsonObject> seen = entriesSeen(*deleter);
+    const QMap<QUuid, QJsonObject> paid = entriesSeen(payer);
+    const QList<QUuid> freedByIt = row ? m_freedByDelete.value(*row) : QList<QUuid>();
     for (const QUuid &id : ids) {
         SyncModel::Record *record = m_model->entry(id);
-        if (record && seen.contains(id))
-            m_model->freeByDelete(*record, *deleter, seen.value(id));
+        if (!record || !seen.contains(id))
+            continue;
+        // Time the delete freed and the deleter chose the billing of again since, which the payment's
+        // mark left as it was: the deleter's later choice stands, and nothing is left to free.
+        const size_t by = size_t(*deleter);
+        const QString status = u"billing_status"_s;
+        const bool choseSince
+            = freedByIt.contains(id) && record->writes[by].contains(status) && !record->freedByDelete[by];
+        if (choseSince && paid.value(id).value(status) == beforeThePayment.value(id).value(status))
+            continue;
+        m_model->freeByDelete(*record, *deleter, seen.value(id));
     }
 }
 
@@ -607,8 +620,9 @@ void TwoDeviceRun::payInvoice(int d)
         {.invoiceId = invoice->id(), .amount = Decimal(10), .paidAt = deviceNow(d), .invoice = invoice}));
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
     const QList<QUuid> billed = billedWithServer(*invoice);
-    const std::optional<int> deleter = deleteUnheardOf(d, invoice->supabaseId());
-    const QList<QUuid> paidVoid = paidMarksVoid(d, invoice->supabaseId(), deleter, billed);
+    const std::optional<QUuid> row = invoice->supabaseId();
+    const std::optional<int> deleter = deleteUnheardOf(d, row);
+    const QList<QUuid> paidVoid = paidMarksVoid(d, row, deleter, billed);
     try {
         awaitBlocking(device(d).invoices().recordPayment(*payment, *invoice));
         if (Invoice *paid = device(d).context().find<Invoice>(invoice->id()))
@@ -618,7 +632,7 @@ void TwoDeviceRun::payInvoice(int d)
         return log(d, u"records a payment of %1, kept here: %2"_s.arg(name, QString::fromUtf8(error.what())));
     }
     learnBilling(d, before, paidVoid);
-    learnPaidOnADeletedInvoice(deleter, billed);
+    learnPaidOnADeletedInvoice(deleter, row, billed, d, before);
     log(d, u"records a payment of %1 and marks its time paid"_s.arg(name));
 }
 

@@ -222,9 +222,12 @@ private:
     /// finds no invoice, and the device drops it and its marks as it follows the delete.
     QList<QUuid> paidMarksVoid(int d, const std::optional<QUuid> &row, const std::optional<int> &unheardBy,
         const QList<QUuid> &billed);
-    /// A payment of an invoice `deleter` deleted and the server has not heard of yet: the delete
-    /// stands once it arrives, and frees the invoice's time, the payment's marks with it.
-    void learnPaidOnADeletedInvoice(const std::optional<int> &deleter, const QList<QUuid> &ids);
+    /// A payment of the invoice `row` on `payer`, which `deleter` deleted and the server has not heard
+    /// of yet: the delete stands once it arrives, and frees the invoice's time, the payment's marks with
+    /// it; time the deleter chose the billing of after its delete, and the mark left as it was, keeps
+    /// that choice.
+    void learnPaidOnADeletedInvoice(const std::optional<int> &deleter, const std::optional<QUuid> &row,
+        const QList<QUuid> &ids, int payer, const QMap<QUuid, QJsonObject> &beforeThePayment);
     /// Remembers the delete of an invoice (its backend id) made on `d`, freeing `billed`.
     void learnInvoiceDeleted(int d, const QUuid &row, const QList<QUuid> &billed);
     /// A store about to be lost takes its invoice deletes not yet confirmed and its invoice edits not
