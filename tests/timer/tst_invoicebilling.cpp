@@ -857,6 +857,62 @@ private Q_SLOTS:
         QVERIFY(!laptop.stored(id)->needsSync());
     }
 
+    // The entry is paid on the desk's invoice, agreed on both. The desk deletes the invoice offline and
+    // then marks the entry invoiced by hand; the laptop, unaware of the delete, records a payment of the
+    // invoice and marks its time paid, as it already was. Back online the desk's mark stands on all
+    // three, whether its entry goes up before the delete is confirmed or after: the delete, made before
+    // the mark, frees none of it, and the payment changed nothing of the time to take back.
+    void aBillingChosenAfterAnOfflineDeleteOutlastsAPaymentOfTheDeletedInvoice_data()
+    {
+        QTest::addColumn<bool>("entryFirst");
+        QTest::addRow("entry goes up first") << true;
+        QTest::addRow("delete confirmed first") << false;
+    }
+    void aBillingChosenAfterAnOfflineDeleteOutlastsAPaymentOfTheDeletedInvoice()
+    {
+        QFETCH(bool, entryFirst);
+        TimeEntry *entry = uploadedEntry(1);
+        const QUuid id = entry->id();
+        const WrittenInvoice written = writtenInvoice({id});
+        ProxiedDevice &laptop = *written.laptop;
+        QVERIFY(written.copy);
+        awaitBlocking(written.invoices->markTimeEntriesPaid(*written.invoice));
+        awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Paid);
+        QVERIFY(!entry->needsSync());
+
+        m_desk->proxy.pause();
+        pass(60, {m_desk.get(), &laptop});
+        QVERIFY_THROWS_EXCEPTION(
+            InvoiceSyncError, awaitBlocking(written.invoices->deleteInvoice(*written.invoice)));
+        pass(60, {m_desk.get(), &laptop});
+        chooseBilling(*m_desk, *entry, BillingStatus::Invoiced, m_desk->f.clock.now());
+        pass(60, {m_desk.get(), &laptop});
+        InvoicePayment *payment
+            = laptop.f.context().insert(InvoicePayment::make({.invoiceId = written.copy->id(),
+                .amount = written.copy->total(),
+                .paidAt = laptop.f.clock.now(),
+                .invoice = written.copy}));
+        awaitBlocking(written.laptopInvoices->recordPayment(*payment, *written.copy));
+        awaitBlocking(written.laptopInvoices->markTimeEntriesPaid(*written.copy));
+        QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"paid"_s);
+        pass(60, {m_desk.get(), &laptop});
+
+        m_desk->proxy.resume();
+        if (entryFirst)
+            awaitBlocking(engine().pushUnsyncedEntries(10));
+        awaitBlocking(written.invoices->pushPending());
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        QCOMPARE(written.invoices->pendingCount(), 0);
+        QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"invoiced"_s);
+        QCOMPARE(entry->billingStatus(), BillingStatus::Invoiced);
+        QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Invoiced);
+        QVERIFY(!entry->needsSync());
+        QVERIFY(!laptop.stored(id)->needsSync());
+    }
+
     // The desk deletes a written invoice offline; the laptop, offline too, edits the invoice (which
     // waits) and marks one of its entries paid by hand, after the delete or before it. Back online the
     // desk's delete goes up first; the laptop follows it when its invoice edit goes up, after its
