@@ -3,12 +3,14 @@
 #include "platform/store/ColumnTraits.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/RelationshipLinker.h"
+#include "platform/store/StoreBulk.h"
 #include "platform/store/StoreLogging.h"
 
 #include <QThread>
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <limits>
 #include <thread>
 #include <unordered_set>
@@ -18,6 +20,9 @@ using namespace Qt::StringLiterals;
 ModelContext::ModelContext(ModelContainer &container, bool phased)
     : m_container(&container)
 {
+    m_freeTimer.setSingleShot(true);
+    m_freeTimer.setInterval(0);
+    connect(&m_freeTimer, &QTimer::timeout, this, &ModelContext::freeNext);
     for (const Entity *entity : container.entities()) {
         m_objects[entity];
         for (int index : entity->toOneIndices()) {
@@ -833,12 +838,39 @@ void ModelContext::compact()
     for (auto &[entity, store] : m_objects) {
         if (!store.needsCompaction)
             continue;
-        // Erasing may free the last owner; nothing may point at these objects any more.
-        std::erase_if(store.objects, [](const std::shared_ptr<ModelObject> &object) {
-            return object->m_state & ModelObject::Deleted;
-        });
+        // Nothing in the store points at these objects any more, but a view that reloads on a later
+        // turn still lists them until then: they stay allocated, deleted, until it has.
+        const auto kept = std::stable_partition(
+            store.objects.begin(), store.objects.end(), [](const std::shared_ptr<ModelObject> &object) {
+                return !(object->m_state & ModelObject::Deleted);
+            });
+        std::move(kept, store.objects.end(), std::back_inserter(m_unfreed));
+        store.objects.erase(kept, store.objects.end());
         store.needsCompaction = false;
     }
+}
+
+void ModelContext::scheduleFreeing()
+{
+    if (m_unfreed.empty() && m_freeing.empty())
+        return;
+    // Started after the change was announced: the views' own turn-later reloads come first.
+    m_freeTimer.start();
+}
+
+void ModelContext::freeNext()
+{
+    // While a bulk is open its saves reach the views that follow settled changes only at its end.
+    if (StoreBulks::areOpen(*this)) {
+        connect(&StoreBulks::of(*this), &StoreBulks::settled, this, &ModelContext::scheduleFreeing,
+            Qt::UniqueConnection);
+        return;
+    }
+    // Two rounds: a reload that itself waits a turn has run before these go.
+    m_freeing.clear();
+    m_freeing = std::move(m_unfreed);
+    m_unfreed.clear();
+    scheduleFreeing();
 }
 
 ModelChange ModelContext::takeChange(ModelChange::Origin origin, const QString &reason)

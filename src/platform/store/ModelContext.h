@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -217,6 +218,9 @@ private:
         std::vector<PendingLink> &links, bool includeEmpty = false) const;
     void resolveLinks(const std::vector<PendingLink> &links);
     void compact();
+    /// Frees what compact() took out once the views that reload a turn after a change have done so.
+    void scheduleFreeing();
+    void freeNext();
     /// Gives the connection's page cache back once this context's saves since the last time wrote
     /// many rows (a bulk of them counts as one, at its end).
     void releaseCachedPagesAfterBulk();
@@ -242,6 +246,11 @@ private:
     QSet<QUuid> m_touchedIds;
     std::unordered_map<const Entity *, std::function<void(ModelObject &)>> m_beforeSave;
     std::unique_ptr<LaterLoad> m_later; ///< the load's second phase, until taken in
+    /// Deleted objects taken out of the lists, not yet freed: a view that reloads on a later turn
+    /// still lists them until then (see compact). Those in m_freeing go at the next round.
+    std::vector<std::shared_ptr<ModelObject>> m_unfreed;
+    std::vector<std::shared_ptr<ModelObject>> m_freeing;
+    QTimer m_freeTimer;
     mutable qint64 m_objectsWalked = 0;
     qsizetype m_rowsSinceCacheRelease = 0;
 };

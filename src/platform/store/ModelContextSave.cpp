@@ -133,6 +133,7 @@ void ModelContext::save(const QString &reason)
     // Other contexts first: a listener below may save again, and its rows must reach them after these.
     m_container->broadcastSave(this, saved, reason);
     Q_EMIT changed(change);
+    scheduleFreeing();
 }
 
 void ModelContext::setBeforeSave(const Entity &entity, std::function<void(ModelObject &)> hook)
@@ -182,6 +183,7 @@ void ModelContext::rollback()
     qCInfo(lcStore) << "rolled back unsaved changes";
     const ModelChange change = takeChange(ModelChange::Origin::Rollback, {});
     Q_EMIT changed(change);
+    scheduleFreeing();
 }
 
 void ModelContext::rollback(const std::vector<ModelObject *> &objects)
@@ -200,6 +202,7 @@ void ModelContext::rollback(const std::vector<ModelObject *> &objects)
     rollbackWhere(&chosen);
     // The other objects' touches stay for the save that writes them.
     Q_EMIT changed(change);
+    scheduleFreeing();
 }
 
 void ModelContext::rollbackWhere(const QSet<const ModelObject *> *chosen)
@@ -327,6 +330,7 @@ void ModelContext::mergeSaved(const std::vector<SavedRows> &saved, const QString
 
     const ModelChange change {ModelChange::Origin::Merge, reason, entityNames, objectIds};
     Q_EMIT changed(change);
+    scheduleFreeing();
 }
 
 void ModelContext::releaseCachedPagesAfterBulk()

@@ -1,4 +1,5 @@
-// The in-memory graph: fetches, delete rules, inverses, upserts, rollback, other contexts and handles.
+// The in-memory graph: fetches, delete rules, inverses, upserts, rollback, other contexts and handles,
+// and deleted objects kept allocated until the lists read a turn or two after their save have run.
 #include "TestModels.h"
 
 #include "platform/store/ModelContainer.h"
@@ -11,6 +12,10 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -138,6 +143,7 @@ private Q_SLOTS:
     void unsavedEditsInAnotherContextSurviveAMerge();
     void contextsEditingOneObjectKeepEachOthersFields();
     void handlesExpireWhenTheObjectGoes();
+    void deletedObjectsStayReadableUntilListsReadAfterTheChangeHaveRun();
     void randomEditsKeepMemoryAndFileInStep();
     void everyLiveObjectIsFoundByItsIdThroughDeletesAndRollbacks();
 };
@@ -630,6 +636,138 @@ void ModelContextTest::contextsEditingOneObjectKeepEachOthersFields()
     Task *fresh = third->find<Task>(task->id());
     QCOMPARE(fresh->name(), u"renamed"_s);
     QVERIFY(!fresh->isBillable());
+}
+
+/// A screen's list as the app's screens keep one: the entries it read last, read again only a turn
+/// or two after it hears of a change. What it still lists until then must not have been freed.
+class DeferredList : public QObject {
+public:
+    enum class Wait { Posted, Timer, TwoTurns };
+
+    DeferredList(ModelContext &context, Wait wait)
+        : m_context(context)
+        , m_wait(wait)
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, &DeferredList::reload);
+        read();
+    }
+
+    template <typename Source> void follow(Source *source, void (Source::*signal)(const ModelChange &))
+    {
+        connect(source, signal, this, &DeferredList::schedule);
+    }
+
+    int reloads = 0;
+    int freedWhileListed = 0;
+    QStringList notesAtReload;
+
+private:
+    void schedule()
+    {
+        switch (m_wait) {
+        case Wait::Posted:
+            QTimer::singleShot(0, this, &DeferredList::reload);
+            break;
+        case Wait::Timer:
+            m_timer.start();
+            break;
+        case Wait::TwoTurns:
+            QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, &DeferredList::reload); });
+            break;
+        }
+    }
+
+    void reload()
+    {
+        ++reloads;
+        for (const auto &[entry, alive] : m_listed) {
+            if (alive.expired())
+                ++freedWhileListed;
+            else
+                notesAtReload << entry->note();
+        }
+        read();
+    }
+
+    void read()
+    {
+        m_listed.clear();
+        for (Entry *entry : m_context.fetch<Entry>())
+            m_listed.emplace_back(entry, entry->weak_from_this());
+    }
+
+    ModelContext &m_context;
+    Wait m_wait;
+    QTimer m_timer;
+    std::vector<std::pair<Entry *, std::weak_ptr<ModelObject>>> m_listed;
+};
+
+void ModelContextTest::deletedObjectsStayReadableUntilListsReadAfterTheChangeHaveRun()
+{
+    auto container = openMemory();
+    ModelContext &main = container->mainContext();
+    buildTree(main);
+    main.save(u"tree"_s);
+    auto second = container->makeContext();
+    SettledChanges settled(main);
+
+    std::vector<std::unique_ptr<DeferredList>> lists;
+    const auto listOn = [&](ModelContext &context, DeferredList::Wait wait) {
+        lists.push_back(std::make_unique<DeferredList>(context, wait));
+        return lists.back().get();
+    };
+    for (const DeferredList::Wait wait :
+        {DeferredList::Wait::Posted, DeferredList::Wait::Timer, DeferredList::Wait::TwoTurns}) {
+        listOn(main, wait)->follow(&main, &ModelContext::changed);
+        listOn(*second, wait)->follow(second.get(), &ModelContext::changed);
+        listOn(main, wait)->follow(&settled, &SettledChanges::changed);
+    }
+    const auto allReloaded = [&](int times) {
+        return std::ranges::all_of(lists, [times](const auto &list) { return list->reloads == times; });
+    };
+    const auto check = [&](const QStringList &deleted) {
+        for (const auto &list : lists) {
+            QCOMPARE(list->freedWhileListed, 0);
+            for (const QString &note : deleted)
+                QVERIFY(list->notesAtReload.contains(note));
+            list->notesAtReload.clear();
+        }
+    };
+
+    // A delete by a save, heard in this context and merged into the other.
+    Entry *e1 = static_cast<Entry *>(byName(main, u"E1"_s));
+    const std::weak_ptr<ModelObject> e1Memory = e1->weak_from_this();
+    main.remove(e1);
+    main.save(u"delete"_s);
+    QVERIFY(e1->isDeleted());
+    QVERIFY(!main.find<Entry>(e1->id()));
+    QTRY_VERIFY(allReloaded(1));
+    check({u"E1"_s});
+    if (QTest::currentTestFailed())
+        return;
+    // Freed once the lists have read again: kept no longer than that.
+    QTRY_VERIFY(e1Memory.expired());
+
+    // A bulk's saves reach the settled lists only after its end: what they deleted stays until then.
+    std::weak_ptr<ModelObject> e2Memory;
+    {
+        const StoreBulk bulk(main);
+        Entry *e2 = static_cast<Entry *>(byName(main, u"E2"_s));
+        e2Memory = e2->weak_from_this();
+        main.remove(e2);
+        main.save(u"slice"_s);
+        QTRY_COMPARE(lists.front()->reloads, 2);
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        QVERIFY(!e2Memory.expired());
+    }
+    QTRY_VERIFY(allReloaded(2));
+    check({u"E2"_s});
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY(e2Memory.expired());
 }
 
 void ModelContextTest::handlesExpireWhenTheObjectGoes()
