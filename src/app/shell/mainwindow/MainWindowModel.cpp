@@ -151,9 +151,9 @@ void MainWindowModel::openNewTaskSheet(const AppNotification &notification)
     QString task, project, client;
     if (prefill) {
         task = prefill->taskName;
-        const std::shared_ptr<Project> chosenProject = prefill->project.lock();
+        const Project *chosenProject = prefill->chosenProject();
         project = chosenProject ? chosenProject->name() : prefill->projectSearchText;
-        const std::shared_ptr<Client> chosenClient = prefill->client.lock();
+        const Client *chosenClient = prefill->chosenClient();
         client = chosenClient ? chosenClient->name() : prefill->clientSearchText;
     }
     voiceTrace(

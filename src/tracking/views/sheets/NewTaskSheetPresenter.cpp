@@ -26,8 +26,8 @@ void NewTaskSheetPresenter::follow(
     if (wanted && m_factory) {
         NewTaskSheetInputs inputs;
         if (prefill) {
-            inputs.preselectedProject = prefill->project.lock().get();
-            inputs.preselectedClient = prefill->client.lock().get();
+            inputs.preselectedProject = prefill->chosenProject();
+            inputs.preselectedClient = prefill->chosenClient();
             inputs.initialTaskName = prefill->taskName;
             inputs.initialTaskNote = prefill->taskNote;
             inputs.initialProjectSearchText = prefill->projectSearchText;

@@ -1,10 +1,17 @@
 // The main window's answers to app-wide requests and its checks at appearance (onboarding,
-// then this release's notes), against a real session controller and the local backend.
+// then this release's notes), against a real session controller and the local backend; a new-task
+// prefill whose project and client were deleted.
 #include "AuthTestHarness.h"
 #include "app/shell/mainwindow/MainWindowModel.h"
 #include "backend/AuthController.h"
+#include "models/Client.h"
+#include "models/Project.h"
+#include "models/TaskItem.h"
+#include "models/TimeEntry.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/store/ModelContainer.h"
+#include "platform/store/ModelContext.h"
 
 #include <QTest>
 
@@ -219,6 +226,37 @@ private Q_SLOTS:
         w.center.post(AppNotificationName::requestAIReportGeneration);
         QVERIFY(!w.model.showNewTaskSheet());
         QCOMPARE(w.model.navigation()->sidebarSelection(), std::optional(SidebarItem::AiReports));
+    }
+
+    void aPrefillsDeletedProjectAndClientGiveWayToItsSearchTexts()
+    {
+        // Deleted and saved right before the request: still allocated, but gone from the store.
+        AuthTestHarness h;
+        Window w(h);
+        const auto store = ModelContainer::open(
+            StoreConfiguration::memory(), modelTypes<Client, Project, TaskItem, TimeEntry>());
+        ModelContext &context = store->mainContext();
+        Client *client = context.insert(Client::make({.name = u"Acme"_s}));
+        Project *project = context.insert(Project::make({.name = u"Brand"_s, .client = client}));
+        context.save(u"seed"_s);
+        NewTaskSheetPrefill prefill;
+        prefill.taskName = u"Logo"_s;
+        prefill.project = std::static_pointer_cast<Project>(project->shared_from_this());
+        prefill.client = std::static_pointer_cast<Client>(client->shared_from_this());
+        prefill.projectSearchText = u"Bra"_s;
+        prefill.clientSearchText = u"Ac"_s;
+        QCOMPARE(prefill.chosenProject(), project);
+        QCOMPARE(prefill.chosenClient(), client);
+
+        context.remove(project);
+        context.remove(client);
+        context.save(u"delete"_s);
+        QTest::ignoreMessage(QtInfoMsg,
+            "[MainWindow] requestNewTaskWithPrefill received task=\"Logo\" project=\"Bra\" client=\"Ac\"");
+        w.center.post(AppNotificationName::requestNewTaskWithPrefill, QVariant::fromValue(prefill));
+        QTRY_VERIFY(w.model.showNewTaskSheet());
+        QVERIFY(!w.model.newTaskPrefill()->chosenProject());
+        QVERIFY(!w.model.newTaskPrefill()->chosenClient());
     }
 
     void paletteAndAssistantRequests()
