@@ -2,9 +2,9 @@
 // loading look only before the first, the chart cache (a return builds nothing; an entry, a task's
 // colour, a workspace, user or role change empties it; period and filter changes do not), the
 // controls, a deleted task that takes its filter along, a filter or export chosen right after a
-// delete that reads the store again, and a running timer that ticks its row without loading; the
-// exports through a scripted save panel: file names per period, a filtered CSV, and a PDF whose
-// totals are those of its rows.
+// delete that reads the store again, a ledger read right after a delete, and a running timer that
+// ticks its row without loading; the exports through a scripted save panel: file names per period,
+// a filtered CSV, and a PDF whose totals are those of its rows.
 #include "PdfProbe.h"
 #include "ScriptedSavePanel.h"
 #include "SummaryWorkspaceFixture.h"
@@ -402,6 +402,37 @@ private Q_SLOTS:
             QCOMPARE(lines.size(), 2);
             QVERIFY(lines[1].contains(u"Build"_s));
         }
+    }
+
+    // The ledger keeps the entries of the last load until the next turn's load: a frame drawn in
+    // between reads every row, the deleted entry's among them.
+    void ledgerReadRightAfterADeleteListsTheEntryAsGone()
+    {
+        TaskItem *build = f->task(u"Build"_s, f->project(u"Site"_s, u"#34C759"_s));
+        TimeEntry *kept = f->track(build, f->day(0, 8), 2);
+        TimeEntry *deleted = f->track(build, f->day(0, 11), 1);
+        auto screen = f->shownScreen();
+        QVERIFY(screen);
+        SummaryLedgerModel *ledger = screen->ledger();
+        const int rows = ledger->rowCount();
+        const QUuid deletedId = deleted->id();
+
+        f->context().remove(deleted);
+        f->context().save(u"delete entry"_s);
+        QCOMPARE(ledger->rowCount(), rows);
+        QStringList existing;
+        for (int r = 0; r < rows; ++r) {
+            const auto *row = qobject_cast<LedgerEntryRowModel *>(
+                ledger->data(ledger->index(r), SummaryLedgerModel::RowRole).value<QObject *>());
+            if (row && row->exists())
+                existing << row->entryId();
+        }
+        QCOMPARE(existing, QStringList {kept->id().toString(QUuid::WithoutBraces)});
+        const auto *gone = qobject_cast<LedgerEntryRowModel *>(ledger->rowFor(deletedId));
+        QVERIFY(!gone || !gone->exists());
+
+        QTRY_VERIFY(!ledger->rowFor(deletedId));
+        QVERIFY(ledger->rowFor(kept->id()));
     }
 
     void runningTimerTicksItsRowWithoutLoading()
