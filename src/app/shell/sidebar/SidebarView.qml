@@ -182,44 +182,48 @@ Item {
             Layout.fillWidth: true
             Layout.preferredHeight: implicitHeight
             shown: connection !== null && !connection.reachable && !syncAttention.hasWaiting
-            contentHeight: offlineRow.implicitHeight
+            contentHeight: offlineRowSlot.implicitHeight
 
-            RowLayout {
-                id: offlineRow
-                objectName: "offlineStatus"
+            // Made only while it shows or moves, as the sync pill is.
+            Loader {
+                id: offlineRowSlot
                 width: parent.width
-                spacing: 8
-                ToolTip.visible: offlineHover.hovered
-                ToolTip.delay: 600
-                ToolTip.text: offlineSlot.connection ? offlineSlot.connection.statusText : ""
+                active: offlineSlot.shown || offlineSlot.visible
+                sourceComponent: RowLayout {
+                    objectName: "offlineStatus"
+                    spacing: 8
+                    ToolTip.visible: offlineHover.hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: offlineSlot.connection ? offlineSlot.connection.statusText : ""
 
-                HoverHandler { id: offlineHover }
+                    HoverHandler { id: offlineHover }
 
-                VeltoPhIcon {
-                    Layout.leftMargin: 12
-                    Layout.alignment: Qt.AlignTop
-                    Layout.topMargin: 1
-                    icon: "cloud-slash"
-                    size: 14
-                    foreground: Theme.secondary
-                }
-                // Two lines: "Last updated today at 14:02" does not fit beside the label.
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 1
-                    PlainText {
-                        text: "Offline"
-                        font.pixelSize: Theme.captionSize
-                        font.weight: Font.DemiBold
-                        color: root.palette.windowText
+                    VeltoPhIcon {
+                        Layout.leftMargin: 12
+                        Layout.alignment: Qt.AlignTop
+                        Layout.topMargin: 1
+                        icon: "cloud-slash"
+                        size: 14
+                        foreground: Theme.secondary
                     }
-                    PlainText {
-                        objectName: "offlineLastUpdated"
+                    // Two lines: "Last updated today at 14:02" does not fit beside the label.
+                    ColumnLayout {
                         Layout.fillWidth: true
-                        text: offlineSlot.connection ? offlineSlot.connection.lastUpdatedText : ""
-                        font.pixelSize: Theme.captionSize
-                        elide: Text.ElideRight
-                        color: Theme.secondary
+                        spacing: 1
+                        PlainText {
+                            text: "Offline"
+                            font.pixelSize: Theme.captionSize
+                            font.weight: Font.DemiBold
+                            color: root.palette.windowText
+                        }
+                        PlainText {
+                            objectName: "offlineLastUpdated"
+                            Layout.fillWidth: true
+                            text: offlineSlot.connection ? offlineSlot.connection.lastUpdatedText : ""
+                            font.pixelSize: Theme.captionSize
+                            elide: Text.ElideRight
+                            color: Theme.secondary
+                        }
                     }
                 }
             }
@@ -227,17 +231,21 @@ Item {
 
         // Leaves once the notes were seen.
         SidebarSlideIn {
+            id: whatsNewSlot
             Layout.fillWidth: true
             Layout.preferredHeight: implicitHeight
             shown: whatsNew.isShown
-            contentHeight: whatsNewRow.implicitHeight
+            contentHeight: whatsNewRowSlot.implicitHeight
             gap: 10
             duration: 200
 
-            WhatsNewRow {
-                id: whatsNewRow
+            Loader {
+                id: whatsNewRowSlot
                 width: parent.width
-                model: whatsNew
+                active: whatsNewSlot.shown || whatsNewSlot.visible
+                sourceComponent: WhatsNewRow {
+                    model: whatsNew
+                }
             }
         }
 

@@ -188,6 +188,8 @@ FocusScope {
                     Layout.fillHeight: true
                     clip: true
                     model: root.ledger.rows
+                    // Rows out of view are not made ahead, as in the task list.
+                    cacheBuffer: 0
                     spacing: 8
                     topMargin: 4
                     bottomMargin: 4

@@ -163,6 +163,9 @@ FocusScope {
             leftMargin: 8
             rightMargin: 8
             boundsBehavior: Flickable.StopAtBounds
+            // Rows out of view are not made ahead: the software renderer walks a row held for
+            // scrolling on every frame as it does a shown one.
+            cacheBuffer: 0
             model: root.model.rows
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 

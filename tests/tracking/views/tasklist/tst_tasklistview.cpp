@@ -153,6 +153,14 @@ class TestTaskListView : public QObject {
             collectWidths(child, primary, secondary);
     }
 
+    static void collectNamed(QQuickItem *from, const QString &name, QList<QQuickItem *> &found)
+    {
+        if (from->objectName() == name)
+            found.append(from);
+        for (QQuickItem *child : from->childItems())
+            collectNamed(child, name, found);
+    }
+
 private Q_SLOTS:
     void init() { QTest::failOnWarning(QRegularExpression(u".*(qml|QML).*"_s)); }
     void cleanup() { QGuiApplication::setPalette(QPalette()); }
@@ -356,6 +364,39 @@ private Q_SLOTS:
         QQuickItem *name = s.item(u"rowName"_s);
         QVERIFY(name->width() > 60);
         s.save(u"narrow"_s, false);
+    }
+
+    // The window walks every row it holds on each frame, shown or not: a long list holds only the
+    // rows in view, and scrolling makes the others as they come in.
+    void aLongListHoldsOnlyTheRowsInView()
+    {
+        Scene s(false);
+        s.f.signIn();
+        for (int i = 1; i <= 40; ++i)
+            s.f.addTask({u"Task %1"_s.arg(i, 2, 10, QChar(u'0')), i});
+        s.f.timer.context().save(u"test tasks"_s);
+        QVERIFY(s.show());
+        auto *list = s.item(u"taskRows"_s);
+        QTRY_VERIFY(list->isVisible());
+        const auto names = [list] {
+            QList<QQuickItem *> found;
+            collectNamed(list, u"rowName"_s, found);
+            return found;
+        };
+        const int rowsInView = qCeil(list->height() / 47) + 1;
+        QTRY_VERIFY(names().size() > 3);
+        QVERIFY2(names().size() <= rowsInView, qPrintable(QString::number(names().size())));
+
+        // The list shows more tasks as its end comes into view: scrolled on until the last one shows.
+        const auto lastShows = [&names] {
+            const QList<QQuickItem *> held = names();
+            return std::any_of(held.begin(), held.end(), [](QQuickItem *name) {
+                return name->property("text").toString() == u"Task 40"_s && name->isVisible();
+            });
+        };
+        QTRY_VERIFY((QMetaObject::invokeMethod(list, "positionViewAtEnd"), lastShows()));
+        const QList<QQuickItem *> held = names();
+        QVERIFY2(held.size() <= rowsInView, qPrintable(QString::number(held.size())));
     }
 
     void keyboard()
