@@ -12,11 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
-
-#include <cerrno>
-
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -47,15 +44,6 @@ QString StreamDeckSnapshotService::defaultDirectory()
 QString StreamDeckSnapshotService::filePath() const
 {
     return m_filePath;
-}
-
-bool StreamDeckSnapshotService::makeDirectory() const
-{
-    // The folder exists after the first write: one system call says so, where a walk up its path
-    // would look at every parent each second.
-    if (::mkdir(QFile::encodeName(m_deps.directory).constData(), 0777) == 0 || errno == EEXIST)
-        return true;
-    return QDir().mkpath(m_deps.directory);
 }
 
 void StreamDeckSnapshotService::start()
@@ -183,10 +171,16 @@ void StreamDeckSnapshotService::write(const Snapshot &snapshot, const SnapshotTa
     QString error;
     if (m_deps.directory.isEmpty()) {
         error = u"Could not locate Application Support."_s;
-    } else if (!makeDirectory()) {
-        error = u"Could not create the folder %1."_s.arg(m_deps.directory);
     } else {
-        error = replaceSnapshotFile(m_filePath, tasksText ? snapshot.toJson(*tasksText) : snapshot.toJson());
+        const QByteArray contents = tasksText ? snapshot.toJson(*tasksText) : snapshot.toJson();
+        error = replaceSnapshotFile(m_filePath, contents);
+        // The folder is made when a write finds it missing (the first, or one after it was removed
+        // while the program ran), not before every write: that was a system call each second.
+        if (!error.isEmpty() && !QFileInfo::exists(m_deps.directory)) {
+            error = QDir().mkpath(m_deps.directory)
+                ? replaceSnapshotFile(m_filePath, contents)
+                : u"Could not create the folder %1."_s.arg(m_deps.directory);
+        }
     }
     m_lastWriteFailed = !error.isEmpty();
     if (m_lastWriteFailed)

@@ -58,7 +58,6 @@ private:
     Snapshot makeSnapshot(const SnapshotBase &base) const;
     /// @p tasksText, when given, holds the snapshot's recent tasks already written.
     void write(const Snapshot &snapshot, const SnapshotTasksText *tasksText);
-    bool makeDirectory() const;
     qint64 weekStartDay();
 
     Dependencies m_deps;

@@ -476,8 +476,8 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {u"stream-deck-snapshot.json"_s});
     }
 
-    // The folder is made before every write, its missing parents too: also after it was removed while
-    // the program ran.
+    // The folder is made with its missing parents when a write finds it missing: also after it was
+    // removed while the program ran.
     void theFolderIsMadeAgainWithItsParents()
     {
         DeckRig rig;
