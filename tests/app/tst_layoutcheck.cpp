@@ -85,6 +85,7 @@ const LayoutInspector::Allowances allowed {{
 const LayoutInspector::ThemeAllowances chosenLooks {
     {
         u"TaskListView.qml#runningTaskCard"_s,
+        u"RunningTaskCardView.qml#clockBacking"_s,
         u"PopoverView.qml#activeTimer"_s,
         u"TaskRowView.qml#rowTimerCircle"_s,
         u"SummaryTaskTotalRow.qml#taskColourMark"_s,

@@ -95,6 +95,16 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
 
+                // The card's own colour, square and opaque: the software renderer then repaints
+                // the clock's pixels over this alone each second, not over every layer under the
+                // rounded card. Left out while anything shows through the card.
+                Rectangle {
+                    objectName: "clockBacking"
+                    anchors.fill: parent
+                    color: root.color
+                    visible: root.color.a === 1 && root.opacity === 1
+                }
+
                 PlainText {
                     id: cardClock
                     objectName: "cardClock"

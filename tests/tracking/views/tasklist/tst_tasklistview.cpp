@@ -330,6 +330,31 @@ private Q_SLOTS:
         s.save(u"running-narrow"_s, true);
     }
 
+    // The clock sits on a square of the card's own colour, so each second repaints only it: the
+    // card looks the same with it as without, light and dark.
+    void theClocksBackingIsTheCardItself_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addRow("light") << false;
+        QTest::addRow("dark") << true;
+    }
+    void theClocksBackingIsTheCardItself()
+    {
+        QFETCH(bool, dark);
+        Scene s(dark);
+        QVERIFY(s.showRunning());
+        QTRY_VERIFY(s.item(u"runningTaskCard"_s) && s.item(u"runningTaskCard"_s)->opacity() == 1);
+        QQuickItem *backing = s.item(u"clockBacking"_s);
+        QVERIFY(backing && backing->isVisible());
+        QVERIFY(FrameWaits::waitForSettledFrame(*s.view));
+        const QImage with = s.view->grabWindow();
+        backing->setVisible(false);
+        QVERIFY(FrameWaits::waitForSettledFrame(*s.view));
+        const QImage without = s.view->grabWindow();
+        QCOMPARE(with.size(), without.size());
+        QVERIFY(with == without);
+    }
+
     // Nobody sees a closed window's clock: it stops ticking, and shows the time at once when the
     // window shows again, without waiting for the next tick.
     void theClockStopsWhileItsWindowIsClosed()
