@@ -275,19 +275,28 @@ private:
     /// chosen for the time itself, not with the line: the later change stands, as for any field.
     void followRowInvoice(RemoteFields &fields) const
     {
+        if (!billingGivesWayToRowInvoice())
+            return;
+        fields.insert(billableField);
+        fields.insert(billingStatusField);
+    }
+
+public:
+    /// Both sides bill the time, the row for its invoice and a line here for another one: the line
+    /// gives way, and the billing chosen with it is void.
+    bool billingGivesWayToRowInvoice() const
+    {
         const Field &status = field(billingStatusField);
         const Field &billable = field(billableField);
         const bool localBilled = billable.local(m_entry) == QJsonValue(true)
             && TimeEntryServerForm::isBilledStatus(status.local(m_entry));
         const bool rowBilled = billable.remote(m_row, m_task) == QJsonValue(true)
             && TimeEntryServerForm::isBilledStatus(status.remote(m_row, m_task));
-        if (!localBilled || !rowBilled || !m_row.invoiceId || !m_billedHereApartFrom(*m_row.invoiceId)
-            || paidApartFromTheLines())
-            return;
-        fields.insert(billableField);
-        fields.insert(billingStatusField);
+        return localBilled && rowBilled && m_row.invoiceId && m_billedHereApartFrom(*m_row.invoiceId)
+            && !paidApartFromTheLines();
     }
 
+private:
     bool paidApartFromTheLines() const
     {
         if (m_entry.billingStatus() != BillingStatus::Paid)
@@ -678,6 +687,7 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
         = baseText == entry.serverBase() && (entry.needsSync() || entry.holdsServerValues());
     const ServerBase agreedBase = againstAgreement ? ServerBase::fromText(baseText) : ServerBase();
     const RemoteFields fields = decision.remoteFields();
+    const bool billingVoid = decision.billingGivesWayToRowInvoice();
     const QDateTime localStart = entry.startedAt();
     const std::optional<QDateTime> localEnd = entry.endedAt();
     const bool hadTask = entry.task() != nullptr;
@@ -694,13 +704,18 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
     // changed it, against the base it agreed on, later than the row dates it: back to the agreed value
     // the row holds, or to the value another device chose earlier. That change still goes up, or a
     // change of the field made between the two and arriving from elsewhere would win there. A choice
-    // of the row's value within the clock's precision of the row's may be that row's own echo.
+    // of the row's value within the clock's precision of the row's may be that row's own echo. A
+    // billing chosen with a line that gives way to the row's invoice is no choice: the row's stands.
     bool owed = false;
     if (!entry.fieldChangeTimes().isEmpty()) {
         QStringList settled;
         for (const Field &f : TimeEntryServerValues::fields()) {
             if (!f.same(entry, row, task))
                 continue;
+            if (billingVoid && (f.key == billingStatusKey || f.key == billableKey)) {
+                settled.append(f.key);
+                continue;
+            }
             const std::optional<QDateTime> at
                 = FieldChangeTimes::localTime(entry.fieldChangeTimes(), f.key, f.local(entry));
             const std::optional<QJsonValue> agreedValue

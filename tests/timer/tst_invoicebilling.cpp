@@ -913,6 +913,52 @@ private Q_SLOTS:
         QVERIFY(!laptop.stored(id)->needsSync());
     }
 
+    // The laptop goes offline before the desk bills an entry on an invoice, which the desk then deletes
+    // offline; after that delete the laptop, unaware of the invoice, drafts an invoice of the same time.
+    // Back online the laptop's entry goes up first, then its draft, which finds the time billed on the
+    // desk's invoice and gives it up; the desk confirms its delete after that. The draft's billing was
+    // void: the delete frees the time on all three, never leaving it invoiced on no invoice.
+    void aDraftThatGaveWayLeavesTheTimeToADeleteConfirmedLater()
+    {
+        const QUuid id = uploadedEntry(1)->id();
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        ProxiedDevice &laptop = *laptopDevice;
+        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
+        laptop.proxy.pause();
+        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        Invoice *invoice = deskInvoiceOf({id});
+        awaitBlocking(invoices->pushLocalInvoice(*invoice));
+        QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"invoiced"_s);
+        pass(60, {m_desk.get(), &laptop});
+        m_desk->proxy.pause();
+        QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(invoices->deleteInvoice(*invoice)));
+        pass(60, {m_desk.get(), &laptop});
+        Invoice *draft = invoiceOn(laptop, {id}, u"L-"_s, false, laptop.f.clock.now());
+        QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Invoiced);
+        pass(60, {m_desk.get(), &laptop});
+
+        laptop.proxy.resume();
+        awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+        awaitBlocking(laptopInvoices->pushPending());
+        QVERIFY(draft->supabaseId());
+        QVERIFY(draft->lineItems().isEmpty());
+        m_desk->proxy.resume();
+        awaitBlocking(invoices->pushPending());
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        QCOMPARE(invoices->pendingCount(), 0);
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+
+        const QJsonObject held = serverRow(id);
+        QCOMPARE(held.value(u"billing_status"_s).toString(), u"unbilled"_s);
+        QVERIFY(held.value(u"invoice_id"_s).isNull());
+        QCOMPARE(m_desk->stored(id)->billingStatus(), BillingStatus::Unbilled);
+        QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Unbilled);
+        QVERIFY(!m_desk->stored(id)->needsSync());
+        QVERIFY(!laptop.stored(id)->needsSync());
+    }
+
     // The desk deletes a written invoice offline; the laptop, offline too, edits the invoice (which
     // waits) and marks one of its entries paid by hand, after the delete or before it. Back online the
     // desk's delete goes up first; the laptop follows it when its invoice edit goes up, after its
