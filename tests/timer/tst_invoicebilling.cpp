@@ -55,13 +55,21 @@ void chooseBilling(ProxiedDevice &device, TimeEntry &entry, BillingStatus status
     device.f.context().save(u"edit"_s);
 }
 
-/// An invoice the desk wrote, and a second device of the same person that pulled it.
-struct WrittenInvoice {
+/// The desk's invoice sync, and a second device of the same person with its own. Declared in this
+/// order so that each sync goes before the device it works on.
+struct TwoDevices {
     std::unique_ptr<InvoiceSyncService> invoices;
-    Invoice *invoice = nullptr;
-    QUuid row;
     std::unique_ptr<ProxiedDevice> laptop;
     std::unique_ptr<InvoiceSyncService> laptopInvoices;
+};
+
+/// Whether the laptop stays online once it has caught up.
+enum class Laptop { Online, Offline };
+
+/// An invoice the desk wrote, and a second device of the same person that pulled it.
+struct WrittenInvoice : TwoDevices {
+    Invoice *invoice = nullptr;
+    QUuid row;
     /// The laptop's copy of the invoice.
     Invoice *copy = nullptr;
 };
@@ -134,6 +142,18 @@ class InvoiceBillingTest : public QObject {
         laptop->engine().setCurrentWorkspaceId(m_workspace);
         awaitBlocking(laptop->engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
         return laptop;
+    }
+
+    /// The desk's invoice sync, then a second device caught up with the server, and its invoice sync.
+    TwoDevices twoDevices(Laptop afterwards)
+    {
+        TwoDevices made;
+        made.invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        made.laptop = caughtUpLaptop();
+        made.laptopInvoices = invoiceSyncOf(*made.laptop, m_user, m_workspace);
+        if (afterwards == Laptop::Offline)
+            made.laptop->proxy.pause();
+        return made;
     }
 
     /// The desk's invoice as `saveOnDesk` saves it, uploaded; then a second device, caught up, pulls it.
@@ -317,21 +337,18 @@ private Q_SLOTS:
         QFETCH(bool, firstCombined);
         const QUuid shared = uploadedEntry(1)->id();
         const QUuid own = uploadedEntry(3)->id();
-        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
-        ProxiedDevice &laptop = *laptopDevice;
-        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
-        laptop.proxy.pause();
+        const TwoDevices devices = twoDevices(Laptop::Offline);
+        ProxiedDevice &laptop = *devices.laptop;
         Invoice *late = invoiceOn(laptop, {shared, own}, u"L-"_s, combine);
         QCOMPARE(late->total(), Decimal(90));
 
-        auto deskInvoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
         Invoice *first = firstCombined ? invoiceOn(*m_desk, {shared, uploadedEntry(5)->id()}, {}, true)
                                        : deskInvoiceOf({shared});
-        awaitBlocking(deskInvoices->pushLocalInvoice(*first));
+        awaitBlocking(devices.invoices->pushLocalInvoice(*first));
         QVERIFY(first->supabaseId());
 
         laptop.proxy.resume();
-        awaitBlocking(laptopInvoices->pushLocalInvoice(*late));
+        awaitBlocking(devices.laptopInvoices->pushLocalInvoice(*late));
         QVERIFY(late->supabaseId());
         QCOMPARE(late->lineItems().size(), 1);
         QCOMPARE(late->lineItems().at(0)->billedTimeEntryIds(), QList<QUuid> {own});
@@ -470,14 +487,11 @@ private Q_SLOTS:
         QFETCH(bool, combine);
         const QUuid id = uploadedEntry(1)->id();
         const QUuid other = uploadedEntry(3)->id();
-        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
-        ProxiedDevice &laptop = *laptopDevice;
-        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
-        laptop.proxy.pause();
+        const TwoDevices devices = twoDevices(Laptop::Offline);
+        ProxiedDevice &laptop = *devices.laptop;
 
-        auto deskInvoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
         Invoice *billing = invoiceOn(*m_desk, {id, other}, {}, combine);
-        awaitBlocking(deskInvoices->pushLocalInvoice(*billing));
+        awaitBlocking(devices.invoices->pushLocalInvoice(*billing));
         QVERIFY(billing->supabaseId());
         const QUuid row = *billing->supabaseId();
         QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"invoiced"_s);
@@ -486,7 +500,7 @@ private Q_SLOTS:
         Invoice *draft = invoiceOn(laptop, {id}, u"L-"_s, false, laptop.f.clock.now());
         QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Invoiced);
         pass(60, {m_desk.get(), &laptop});
-        awaitBlocking(laptopInvoices->deleteInvoice(*draft));
+        awaitBlocking(devices.laptopInvoices->deleteInvoice(*draft));
         QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Unbilled);
 
         pass(60, {m_desk.get(), &laptop});
@@ -816,13 +830,11 @@ private Q_SLOTS:
     {
         QFETCH(bool, markedAfter);
         const QUuid id = uploadedEntry(1)->id();
-        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
-        ProxiedDevice &laptop = *laptopDevice;
+        const TwoDevices devices = twoDevices(Laptop::Offline);
+        ProxiedDevice &laptop = *devices.laptop;
         QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Unbilled);
-        laptop.proxy.pause();
-        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
         Invoice *invoice = deskInvoiceOf({id});
-        awaitBlocking(invoices->pushLocalInvoice(*invoice));
+        awaitBlocking(devices.invoices->pushLocalInvoice(*invoice));
         QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"invoiced"_s);
         pass(600, {m_desk.get(), &laptop});
 
@@ -833,7 +845,7 @@ private Q_SLOTS:
             markInvoiced();
         pass(60, {m_desk.get(), &laptop});
         m_desk->proxy.pause();
-        QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(invoices->deleteInvoice(*invoice)));
+        QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(devices.invoices->deleteInvoice(*invoice)));
         pass(60, {m_desk.get(), &laptop});
         if (markedAfter)
             markInvoiced();
@@ -843,9 +855,9 @@ private Q_SLOTS:
         awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
         awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
         m_desk->proxy.resume();
-        awaitBlocking(invoices->pushPending());
+        awaitBlocking(devices.invoices->pushPending());
         awaitBlocking(engine().pushUnsyncedEntries(10));
-        QCOMPARE(invoices->pendingCount(), 0);
+        QCOMPARE(devices.invoices->pendingCount(), 0);
         awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
         awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
 
@@ -921,17 +933,14 @@ private Q_SLOTS:
     void aDraftThatGaveWayLeavesTheTimeToADeleteConfirmedLater()
     {
         const QUuid id = uploadedEntry(1)->id();
-        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
-        ProxiedDevice &laptop = *laptopDevice;
-        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
-        laptop.proxy.pause();
-        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        const TwoDevices devices = twoDevices(Laptop::Offline);
+        ProxiedDevice &laptop = *devices.laptop;
         Invoice *invoice = deskInvoiceOf({id});
-        awaitBlocking(invoices->pushLocalInvoice(*invoice));
+        awaitBlocking(devices.invoices->pushLocalInvoice(*invoice));
         QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"invoiced"_s);
         pass(60, {m_desk.get(), &laptop});
         m_desk->proxy.pause();
-        QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(invoices->deleteInvoice(*invoice)));
+        QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(devices.invoices->deleteInvoice(*invoice)));
         pass(60, {m_desk.get(), &laptop});
         Invoice *draft = invoiceOn(laptop, {id}, u"L-"_s, false, laptop.f.clock.now());
         QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Invoiced);
@@ -939,13 +948,13 @@ private Q_SLOTS:
 
         laptop.proxy.resume();
         awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
-        awaitBlocking(laptopInvoices->pushPending());
+        awaitBlocking(devices.laptopInvoices->pushPending());
         QVERIFY(draft->supabaseId());
         QVERIFY(draft->lineItems().isEmpty());
         m_desk->proxy.resume();
-        awaitBlocking(invoices->pushPending());
+        awaitBlocking(devices.invoices->pushPending());
         awaitBlocking(engine().pushUnsyncedEntries(10));
-        QCOMPARE(invoices->pendingCount(), 0);
+        QCOMPARE(devices.invoices->pendingCount(), 0);
         awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
         awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
         awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
