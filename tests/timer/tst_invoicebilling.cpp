@@ -118,6 +118,15 @@ class InvoiceBillingTest : public QObject {
         return invoiceOn(*m_desk, entryIds, prefix, false);
     }
 
+    /// An invoice of the given entries saved on the desk, uploaded, and its time marked paid.
+    Invoice *paidOnDesk(InvoiceSyncService &invoices, const QList<QUuid> &entryIds, bool combine = false)
+    {
+        Invoice *paid = invoiceOn(*m_desk, entryIds, {}, combine);
+        awaitBlocking(invoices.pushLocalInvoice(*paid));
+        awaitBlocking(invoices.markTimeEntriesPaid(*paid));
+        return paid;
+    }
+
     Invoice *invoiceOn(ProxiedDevice &device, const QList<QUuid> &entryIds, const QString &prefix,
         bool combine, const QDateTime &savedAt = QDateTime::currentDateTimeUtc())
     {
@@ -369,18 +378,16 @@ private Q_SLOTS:
     void aLineWrittenAfterAnotherInvoicesLineForTheSameTimeGivesWay()
     {
         const QUuid shared = uploadedEntry(1)->id();
-        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
-        ProxiedDevice &laptop = *laptopDevice;
-        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
-        auto deskInvoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        const TwoDevices devices = twoDevices(Laptop::Online);
+        ProxiedDevice &laptop = *devices.laptop;
         Invoice *late = invoiceOn(laptop, {shared}, u"L-"_s, false);
         Invoice *first = deskInvoiceOf({shared});
 
         // The laptop has checked and waits to write its invoice row while the desk uploads.
         laptop.proxy.hold("/rest/v1/invoices?");
-        QCoro::Task<> laptopUpload = laptopInvoices->pushLocalInvoice(*late);
+        QCoro::Task<> laptopUpload = devices.laptopInvoices->pushLocalInvoice(*late);
         QTRY_COMPARE(laptop.proxy.heldCount(), 1);
-        awaitBlocking(deskInvoices->pushLocalInvoice(*first));
+        awaitBlocking(devices.invoices->pushLocalInvoice(*first));
         laptop.proxy.release();
         awaitBlocking(std::move(laptopUpload));
 
@@ -412,18 +419,16 @@ private Q_SLOTS:
         const QUuid shared = uploadedEntry(1)->id();
         const QUuid laptopOwn = uploadedEntry(3)->id();
         const QUuid deskOwn = uploadedEntry(5)->id();
-        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
-        ProxiedDevice &laptop = *laptopDevice;
-        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
-        auto deskInvoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        const TwoDevices devices = twoDevices(Laptop::Online);
+        ProxiedDevice &laptop = *devices.laptop;
         Invoice *late = invoiceOn(laptop, {shared, laptopOwn}, u"L-"_s, laptopCombined);
         Invoice *first = invoiceOn(*m_desk, {shared, deskOwn}, {}, deskCombined);
 
         // The laptop has checked and waits to write its invoice row while the desk uploads.
         laptop.proxy.hold("/rest/v1/invoices?");
-        QCoro::Task<> laptopUpload = laptopInvoices->pushLocalInvoice(*late);
+        QCoro::Task<> laptopUpload = devices.laptopInvoices->pushLocalInvoice(*late);
         QTRY_COMPARE(laptop.proxy.heldCount(), 1);
-        awaitBlocking(deskInvoices->pushLocalInvoice(*first));
+        awaitBlocking(devices.invoices->pushLocalInvoice(*first));
         laptop.proxy.release();
         awaitBlocking(std::move(laptopUpload));
 
@@ -433,7 +438,7 @@ private Q_SLOTS:
             billedLate.append(line->billedTimeEntryIds());
         QCOMPARE(billedLate, QList<QUuid> {laptopOwn});
         QCOMPARE(late->total(), Decimal(45));
-        QCOMPARE(laptopInvoices->pendingCount(), 0);
+        QCOMPARE(devices.laptopInvoices->pendingCount(), 0);
         QCOMPARE(QUuid(serverRow(shared).value(u"invoice_id"_s).toString()), *first->supabaseId());
         QCOMPARE(QUuid(serverRow(laptopOwn).value(u"invoice_id"_s).toString()), *late->supabaseId());
         QCOMPARE(laptop.stored(shared)->billingStatus(), BillingStatus::Invoiced);
@@ -683,10 +688,8 @@ private Q_SLOTS:
         QFETCH(bool, billable);
         TimeEntry *entry = uploadedEntry(1);
         const QUuid id = entry->id();
-        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
-        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
-        ProxiedDevice &laptop = *laptopDevice;
-        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
+        const TwoDevices devices = twoDevices(Laptop::Online);
+        ProxiedDevice &laptop = *devices.laptop;
         const auto makeNotBillable = [id](ProxiedDevice &device) {
             QVERIFY(TimeEntryWriter(device.engine())
                         .save({{.entry = device.stored(id),
@@ -725,7 +728,7 @@ private Q_SLOTS:
             awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
             QCOMPARE(entry->billingStatus(), BillingStatus::Invoiced);
         }
-        awaitBlocking(invoices->pushPending());
+        awaitBlocking(devices.invoices->pushPending());
         QVERIFY(invoice->supabaseId());
         QCOMPARE(serverRow(id).value(u"is_billable"_s).toBool(), billable);
         QCOMPARE(
@@ -736,15 +739,15 @@ private Q_SLOTS:
             awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
         }
 
-        awaitBlocking(laptopInvoices->fetchInvoices(m_workspace));
+        awaitBlocking(devices.laptopInvoices->fetchInvoices(m_workspace));
         if (deletedHere) {
-            awaitBlocking(invoices->deleteInvoice(*invoice));
+            awaitBlocking(devices.invoices->deleteInvoice(*invoice));
         } else {
             Invoice *copy = copyOf(laptop, invoice->supabaseId());
             QVERIFY(copy);
-            awaitBlocking(laptopInvoices->deleteInvoice(*copy));
+            awaitBlocking(devices.laptopInvoices->deleteInvoice(*copy));
             awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
-            awaitBlocking(invoices->fetchInvoices(m_workspace));
+            awaitBlocking(devices.invoices->fetchInvoices(m_workspace));
         }
         awaitBlocking(engine().pushUnsyncedEntries(10));
         awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
@@ -1455,10 +1458,8 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         TimeEntry *entry = uploadedEntry(1);
         const QUuid id = entry->id();
-        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
-        ProxiedDevice &laptop = *laptopDevice;
-        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
-        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        const TwoDevices devices = twoDevices(Laptop::Online);
+        ProxiedDevice &laptop = *devices.laptop;
         m_desk->proxy.pause();
         Invoice *draft = invoiceOn(*m_desk, {id}, {}, false, m_desk->f.clock.now());
         const auto markPaid = [&] {
@@ -1473,15 +1474,15 @@ private Q_SLOTS:
                     .paidAt = m_desk->f.clock.now(),
                     .invoice = draft,
                     .updatedAt = m_desk->f.clock.now()}));
-            awaitBlocking(invoices->recordPayment(*payment, *draft));
-            awaitBlocking(invoices->markTimeEntriesPaid(*draft));
+            awaitBlocking(devices.invoices->recordPayment(*payment, *draft));
+            awaitBlocking(devices.invoices->markTimeEntriesPaid(*draft));
         };
         if (markedFirst)
             markPaid();
 
         pass(60, {m_desk.get(), &laptop});
         Invoice *taken = invoiceOn(laptop, {id}, u"L-"_s, false, laptop.f.clock.now());
-        awaitBlocking(laptopInvoices->pushLocalInvoice(*taken));
+        awaitBlocking(devices.laptopInvoices->pushLocalInvoice(*taken));
         QVERIFY(taken->supabaseId());
         QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"invoiced"_s);
         if (!markedFirst)
@@ -1492,11 +1493,11 @@ private Q_SLOTS:
         m_desk->proxy.resume();
         awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
         // A payment of the draft waits for the invoice's row: the scheduler's next pass sends it.
-        awaitBlocking(invoices->pushPending());
-        awaitBlocking(invoices->pushPending());
+        awaitBlocking(devices.invoices->pushPending());
+        awaitBlocking(devices.invoices->pushPending());
         awaitBlocking(engine().pushUnsyncedEntries(10));
         awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
-        QCOMPARE(invoices->pendingCount(), 0);
+        QCOMPARE(devices.invoices->pendingCount(), 0);
         const QJsonObject row = serverRow(id);
         QCOMPARE(row.value(u"billing_status"_s).toString(), expected);
         QCOMPARE(QUuid(row.value(u"invoice_id"_s).toString()), *taken->supabaseId());
@@ -1512,22 +1513,17 @@ private Q_SLOTS:
     {
         const QUuid id = uploadedEntry(1)->id();
         const QUuid other = uploadedEntry(3)->id();
-        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
-        ProxiedDevice &laptop = *laptopDevice;
-        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
-        laptop.proxy.pause();
+        const TwoDevices devices = twoDevices(Laptop::Offline);
+        ProxiedDevice &laptop = *devices.laptop;
         Invoice *late
             = invoiceOn(laptop, {id}, u"L-"_s, false, QDateTime::currentDateTimeUtc().addSecs(-120));
 
-        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
-        Invoice *paid = invoiceOn(*m_desk, {id, other}, {}, true);
-        awaitBlocking(invoices->pushLocalInvoice(*paid));
-        awaitBlocking(invoices->markTimeEntriesPaid(*paid));
+        Invoice *paid = paidOnDesk(*devices.invoices, {id, other}, true);
         QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"paid"_s);
 
         laptop.proxy.resume();
-        awaitBlocking(laptopInvoices->pushPending());
-        QCOMPARE(laptopInvoices->pendingCount(), 0);
+        awaitBlocking(devices.laptopInvoices->pushPending());
+        QCOMPARE(devices.laptopInvoices->pendingCount(), 0);
         const QJsonObject row = serverRow(id);
         QCOMPARE(row.value(u"billing_status"_s).toString(), u"paid"_s);
         QCOMPARE(QUuid(row.value(u"invoice_id"_s).toString()), *paid->supabaseId());
@@ -1558,15 +1554,10 @@ private Q_SLOTS:
         QFETCH(int, draftedLaterSeconds);
         const QUuid id = uploadedEntry(1)->id();
         const QUuid kept = uploadedEntry(3)->id();
-        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
-        ProxiedDevice &laptop = *laptopDevice;
-        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
-        laptop.proxy.pause();
+        const TwoDevices devices = twoDevices(Laptop::Offline);
+        ProxiedDevice &laptop = *devices.laptop;
 
-        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
-        Invoice *paid = deskInvoiceOf({id});
-        awaitBlocking(invoices->pushLocalInvoice(*paid));
-        awaitBlocking(invoices->markTimeEntriesPaid(*paid));
+        Invoice *paid = paidOnDesk(*devices.invoices, {id});
         QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"paid"_s);
 
         pass(draftedLaterSeconds, {&laptop, m_desk.get()});
@@ -1576,8 +1567,8 @@ private Q_SLOTS:
 
         laptop.proxy.resume();
         awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
-        awaitBlocking(laptopInvoices->pushPending());
-        QCOMPARE(laptopInvoices->pendingCount(), 0);
+        awaitBlocking(devices.laptopInvoices->pushPending());
+        QCOMPARE(devices.laptopInvoices->pendingCount(), 0);
         QVERIFY(late->supabaseId());
         QCOMPARE(late->lineItems().size(), 1);
         QCOMPARE(late->lineItems().at(0)->billedTimeEntryIds(), QList {kept});
@@ -1610,15 +1601,10 @@ private Q_SLOTS:
         QFETCH(bool, entriesFirst);
         const QUuid id = uploadedEntry(1)->id();
         const QUuid kept = uploadedEntry(3)->id();
-        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
-        ProxiedDevice &laptop = *laptopDevice;
-        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
-        laptop.proxy.pause();
+        const TwoDevices devices = twoDevices(Laptop::Offline);
+        ProxiedDevice &laptop = *devices.laptop;
 
-        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
-        Invoice *paid = deskInvoiceOf({id});
-        awaitBlocking(invoices->pushLocalInvoice(*paid));
-        awaitBlocking(invoices->markTimeEntriesPaid(*paid));
+        paidOnDesk(*devices.invoices, {id});
         pass(60, {&laptop, m_desk.get()});
         const QPointer<BackgroundTask> deleted = TimeEntryWriter(engine()).remove(id).remote;
         QTRY_VERIFY_WITH_TIMEOUT(!deleted || deleted->isFinished(), 5000);
@@ -1631,9 +1617,9 @@ private Q_SLOTS:
         laptop.proxy.resume();
         if (entriesFirst)
             awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
-        awaitBlocking(laptopInvoices->pushPending());
+        awaitBlocking(devices.laptopInvoices->pushPending());
         awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
-        QCOMPARE(laptopInvoices->pendingCount(), 0);
+        QCOMPARE(devices.laptopInvoices->pendingCount(), 0);
         QVERIFY(serverRow(id).isEmpty());
         QVERIFY(!laptop.stored(id));
         QVERIFY(late->supabaseId());
@@ -1903,30 +1889,25 @@ private Q_SLOTS:
         const QUuid id = uploadedEntry(1)->id();
         const QUuid kept = uploadedEntry(3)->id();
         const QUuid other = uploadedEntry(5)->id();
-        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
-        ProxiedDevice &laptop = *laptopDevice;
-        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
-        laptop.proxy.pause();
+        const TwoDevices devices = twoDevices(Laptop::Offline);
+        ProxiedDevice &laptop = *devices.laptop;
         Invoice *late
             = invoiceOn(laptop, {id, kept}, u"L-"_s, true, QDateTime::currentDateTimeUtc().addSecs(-120));
 
-        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
-        Invoice *paid
-            = invoiceOn(*m_desk, bothPaidElsewhere ? QList {id, kept, other} : QList {id, other}, {}, true);
-        awaitBlocking(invoices->pushLocalInvoice(*paid));
-        awaitBlocking(invoices->markTimeEntriesPaid(*paid));
+        Invoice *paid = paidOnDesk(
+            *devices.invoices, bothPaidElsewhere ? QList {id, kept, other} : QList {id, other}, true);
         QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"paid"_s);
 
         laptop.proxy.resume();
         if (billingCutOnce) {
             // The line's row goes up, then every answer about the time is lost: its billing waits.
             laptop.proxy.cutAnswers("/rest/v1/time_entries");
-            awaitBlocking(laptopInvoices->pushPending());
+            awaitBlocking(devices.laptopInvoices->pushPending());
             QVERIFY(late->lineItems().at(0)->needsSync());
             laptop.proxy.stopCutting();
         }
-        awaitBlocking(laptopInvoices->pushPending());
-        QCOMPARE(laptopInvoices->pendingCount(), 0);
+        awaitBlocking(devices.laptopInvoices->pushPending());
+        QCOMPARE(devices.laptopInvoices->pendingCount(), 0);
         QVERIFY(late->supabaseId());
         const QJsonArray lines = awaitBlocking(m_laptop.client->from(u"invoice_line_items"_s)
                                                    .select(u"quantity,amount"_s)
