@@ -55,8 +55,8 @@ void chooseBilling(ProxiedDevice &device, TimeEntry &entry, BillingStatus status
     device.f.context().save(u"edit"_s);
 }
 
-/// The desk's invoice sync, and a second device of the same person with its own. Declared in this
-/// order so that each sync goes before the device it works on.
+/// The desk's invoice sync, and a second device of the same person with its own. In this order so
+/// that each sync is destroyed before the device it works on.
 struct TwoDevices {
     std::unique_ptr<InvoiceSyncService> invoices;
     std::unique_ptr<ProxiedDevice> laptop;
@@ -222,6 +222,18 @@ class InvoiceBillingTest : public QObject {
         QCOMPARE(serverTotal(loser), loserTotal);
     }
 
+    /// Both devices upload at once: the laptop has checked `late` against the server and waits to
+    /// write its invoice row while the desk uploads `first`.
+    static void uploadWhileTheLaptopWaits(const TwoDevices &devices, Invoice &late, Invoice &first)
+    {
+        devices.laptop->proxy.hold("/rest/v1/invoices?");
+        QCoro::Task<> laptopUpload = devices.laptopInvoices->pushLocalInvoice(late);
+        QTRY_COMPARE(devices.laptop->proxy.heldCount(), 1);
+        awaitBlocking(devices.invoices->pushLocalInvoice(first));
+        devices.laptop->proxy.release();
+        awaitBlocking(std::move(laptopUpload));
+    }
+
     /// Time passes alike on the server's clock and on the devices'.
     static void pass(int seconds, std::initializer_list<ProxiedDevice *> devices)
     {
@@ -383,13 +395,7 @@ private Q_SLOTS:
         Invoice *late = invoiceOn(laptop, {shared}, u"L-"_s, false);
         Invoice *first = deskInvoiceOf({shared});
 
-        // The laptop has checked and waits to write its invoice row while the desk uploads.
-        laptop.proxy.hold("/rest/v1/invoices?");
-        QCoro::Task<> laptopUpload = devices.laptopInvoices->pushLocalInvoice(*late);
-        QTRY_COMPARE(laptop.proxy.heldCount(), 1);
-        awaitBlocking(devices.invoices->pushLocalInvoice(*first));
-        laptop.proxy.release();
-        awaitBlocking(std::move(laptopUpload));
+        uploadWhileTheLaptopWaits(devices, *late, *first);
 
         QVERIFY(late->supabaseId());
         QCOMPARE(late->lineItems().size(), 0);
@@ -424,13 +430,7 @@ private Q_SLOTS:
         Invoice *late = invoiceOn(laptop, {shared, laptopOwn}, u"L-"_s, laptopCombined);
         Invoice *first = invoiceOn(*m_desk, {shared, deskOwn}, {}, deskCombined);
 
-        // The laptop has checked and waits to write its invoice row while the desk uploads.
-        laptop.proxy.hold("/rest/v1/invoices?");
-        QCoro::Task<> laptopUpload = devices.laptopInvoices->pushLocalInvoice(*late);
-        QTRY_COMPARE(laptop.proxy.heldCount(), 1);
-        awaitBlocking(devices.invoices->pushLocalInvoice(*first));
-        laptop.proxy.release();
-        awaitBlocking(std::move(laptopUpload));
+        uploadWhileTheLaptopWaits(devices, *late, *first);
 
         QVERIFY(late->supabaseId());
         QList<QUuid> billedLate;
