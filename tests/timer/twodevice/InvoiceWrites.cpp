@@ -856,6 +856,22 @@ std::pair<qsizetype, QDateTime> TwoDeviceRun::draftMark(
     return {record.written[size_t(d)].value(field).size(), record.writtenAt[size_t(d)].value(field)};
 }
 
+void TwoDeviceRun::learnLineTime(int d, const std::optional<QSet<QUuid>> &standingLines)
+{
+    for (const InvoiceLineItem *line : device(d).context().fetch<InvoiceLineItem>()) {
+        const std::optional<QUuid> row = line->supabaseId();
+        if (!row || (standingLines && !standingLines->contains(*row)))
+            continue;
+        const auto known = m_lineTime.constFind(*row);
+        const bool sameCopy
+            = known != m_lineTime.cend() && known->device == d && known->localId == line->id();
+        const bool copyHeld = known != m_lineTime.cend()
+            && device(known->device).context().find<InvoiceLineItem>(known->localId);
+        if (sameCopy || (!copyHeld && !line->billedTimeEntryIds().isEmpty()))
+            m_lineTime.insert(*row, {d, line->id(), line->billedTimeEntryIds()});
+    }
+}
+
 void TwoDeviceRun::settleInvoices(QList<SyncViolation> &violations)
 {
     withdrawGivenWayBilling();
@@ -906,19 +922,12 @@ void TwoDeviceRun::settleInvoices(QList<SyncViolation> &violations)
     m_lineTime.removeIf([&standingLines](const auto &it) { return !standingLines.contains(it.key()); });
     for (int d = 0; d < SyncModel::devices; ++d) {
         for (const InvoiceLineItem *line : device(d).context().fetch<InvoiceLineItem>()) {
-            const std::optional<QUuid> row = line->supabaseId();
-            if (!row || !standingLines.contains(*row))
-                continue;
-            for (const QUuid &id : line->billedTimeEntryIds())
-                billed.insert(id);
-            const auto known = m_lineTime.constFind(*row);
-            const bool sameCopy
-                = known != m_lineTime.cend() && known->device == d && known->localId == line->id();
-            const bool copyHeld = known != m_lineTime.cend()
-                && device(known->device).context().find<InvoiceLineItem>(known->localId);
-            if (sameCopy || (!copyHeld && !line->billedTimeEntryIds().isEmpty()))
-                m_lineTime.insert(*row, {d, line->id(), line->billedTimeEntryIds()});
+            if (line->supabaseId() && standingLines.contains(*line->supabaseId())) {
+                for (const QUuid &id : line->billedTimeEntryIds())
+                    billed.insert(id);
+            }
         }
+        learnLineTime(d, standingLines);
     }
     for (const LineTime &line : std::as_const(m_lineTime)) {
         if (!device(line.device).context().find<InvoiceLineItem>(line.localId)) {

@@ -88,6 +88,7 @@ void TwoDeviceRun::breakStore(int d)
         }
     }
     giveUpCombinedLinesGone(d, freedHere);
+    learnLineTime(d, std::nullopt);
     device(d).quit();
     // Activity rules are not rescued: what the server does not hold went with the store.
     m_activityRules->giveUp(d, *m_observer);
@@ -123,6 +124,7 @@ void TwoDeviceRun::restore()
     resolveClientIds();
     giveUpReportDeletes(d);
     giveUpInvoiceDeletes(d);
+    learnLineTime(d, std::nullopt);
     device(d).quit();
     settle();
     giveUpCombinedLinesGone(d, m_backup->combinedLines);

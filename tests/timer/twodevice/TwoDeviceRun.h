@@ -208,6 +208,10 @@ private:
     /// free stays as the server holds it, unless freed already or `freedLater` (what the store it
     /// comes back with frees, per line).
     void giveUpCombinedLinesGone(int d, const QHash<QUuid, QList<QUuid>> &freedLater);
+    /// Notes the time each written line of `d`'s copy names (only lines in `standingLines`, when
+    /// given). Called at quiet points and before a store goes: a line written since the last quiet
+    /// point would otherwise be known only by the fresh store's pulled copy, which names none.
+    void learnLineTime(int d, const std::optional<QSet<QUuid>> &standingLines);
     /// Time `d` freed now by deleting the invoice or line that billed it.
     void learnFreed(int d, const QList<QUuid> &ids, const QMap<QUuid, QJsonObject> &before);
     /// A draft made offline and deleted before the device came online again billed nothing anyone
@@ -403,9 +407,9 @@ private:
         QHash<QUuid, QHash<QString, std::pair<qsizetype, QDateTime>>> marks;
     };
     QHash<QUuid, DraftBilling> m_draftBilling;
-    /// Per line row that named time in its maker's copy at a quiet point: that copy (device, local id)
-    /// and the time it named. A fresh store of the maker pulls the line again, and a pulled combined
-    /// line names none of its time.
+    /// Per line row that named time in its maker's copy at a quiet point or as that store went: that
+    /// copy (device, local id) and the time it named. A fresh store of the maker pulls the line again,
+    /// and a pulled combined line names none of its time.
     struct LineTime {
         int device = 0;
         QUuid localId;
