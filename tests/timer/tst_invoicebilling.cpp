@@ -1332,6 +1332,85 @@ private Q_SLOTS:
         QCOMPARE(laptop.stored(id)->billingStatus(), expected);
     }
 
+    // Offline, the desk makes billed time not billable and then deletes its invoice; the laptop pays
+    // the invoice meanwhile and marks the time paid with it. The delete takes that payment and its
+    // mark along, so the time goes back to what the person chose on the desk: not billable, not
+    // merely unbilled. A paid mark the laptop makes by hand later is a choice of its own, and stands.
+    void aNotBillableChoiceBeforeAnOfflineDeleteOutlastsThePaymentOfItsInvoice_data()
+    {
+        QTest::addColumn<bool>("markedPaid");
+        QTest::addColumn<bool>("paidBeforeTheDelete");
+        QTest::addColumn<bool>("hearsFirst");
+        QTest::addColumn<bool>("markedByHand");
+        QTest::addRow("marked paid after the delete") << true << false << true << false;
+        QTest::addRow("marked paid after the delete, confirmed first") << true << false << false << false;
+        QTest::addRow("payment after the delete") << false << false << true << false;
+        QTest::addRow("payment before the delete") << false << true << true << false;
+        QTest::addRow("time marked paid by hand later") << true << false << true << true;
+    }
+    void aNotBillableChoiceBeforeAnOfflineDeleteOutlastsThePaymentOfItsInvoice()
+    {
+        QFETCH(bool, markedPaid);
+        QFETCH(bool, paidBeforeTheDelete);
+        QFETCH(bool, hearsFirst);
+        QFETCH(bool, markedByHand);
+        TimeEntry *entry = uploadedEntry(1);
+        const QUuid id = entry->id();
+        const WrittenInvoice written = writtenInvoice({id});
+        ProxiedDevice &laptop = *written.laptop;
+        QVERIFY(written.copy);
+        const auto payElsewhere = [&] {
+            pass(60, {m_desk.get(), &laptop});
+            if (markedPaid) {
+                written.copy->setStatus(rawValue(InvoiceStatus::Paid));
+                laptop.f.context().save(u"mark paid"_s);
+                awaitBlocking(written.laptopInvoices->updateInvoice(*written.copy));
+            } else {
+                InvoicePayment *payment
+                    = laptop.f.context().insert(InvoicePayment::make({.invoiceId = written.copy->id(),
+                        .amount = written.copy->total(),
+                        .paidAt = laptop.f.clock.now(),
+                        .invoice = written.copy}));
+                awaitBlocking(written.laptopInvoices->recordPayment(*payment, *written.copy));
+            }
+            if (markedByHand) {
+                pass(60, {m_desk.get(), &laptop});
+                chooseBilling(laptop, *laptop.stored(id), BillingStatus::Paid, laptop.f.clock.now());
+                awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+            } else {
+                awaitBlocking(written.laptopInvoices->markTimeEntriesPaid(*written.copy));
+            }
+            QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"paid"_s);
+        };
+
+        m_desk->proxy.pause();
+        pass(60, {m_desk.get(), &laptop});
+        chooseBilling(*m_desk, *entry, BillingStatus::NonBillable, m_desk->f.clock.now());
+        if (paidBeforeTheDelete)
+            payElsewhere();
+        pass(60, {m_desk.get(), &laptop});
+        QVERIFY_THROWS_EXCEPTION(
+            InvoiceSyncError, awaitBlocking(written.invoices->deleteInvoice(*written.invoice)));
+        if (!paidBeforeTheDelete)
+            payElsewhere();
+
+        m_desk->proxy.resume();
+        if (hearsFirst)
+            awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        awaitBlocking(written.invoices->pushPending());
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        QCOMPARE(written.invoices->pendingCount(), 0);
+        const QJsonObject row = serverRow(id);
+        QCOMPARE(row.value(u"billing_status"_s).toString(), markedByHand ? u"paid"_s : u"unbilled"_s);
+        QCOMPARE(row.value(u"is_billable"_s).toBool(), markedByHand);
+        const BillingStatus expected = markedByHand ? BillingStatus::Paid : BillingStatus::NonBillable;
+        QCOMPARE(entry->billingStatus(), expected);
+        QVERIFY(!entry->needsSync());
+        awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        QCOMPARE(laptop.stored(id)->billingStatus(), expected);
+    }
+
     // The desk bills two entries on one combined line, whose row names neither; the laptop pulls the
     // invoice and deletes it offline. Once the delete reaches the server the time is free there and
     // here, though the desk, which knows the line's entries, never acts again.

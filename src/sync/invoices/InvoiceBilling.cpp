@@ -215,13 +215,15 @@ QList<QUuid> freeEntries(ModelContext &context, const ConfirmedDelete &confirmed
     QList<QUuid> freed;
     for (const QUuid &id : confirmed.entryIds) {
         TimeEntry *entry = context.find<TimeEntry>(id);
-        // Time not billable (a choice that stood under the line) holds no billing to free.
-        if (!entry || entry->billingStatus() == BillingStatus::NonBillable)
+        if (!entry)
             continue;
         const auto server = confirmed.onServer.constFind(id);
-        // Unbilled here holds none either, unless the server bills it on the deleted record: billed
-        // there again (a payment's mark) after this device set it unbilled, unheard here yet.
-        if (entry->billingStatus() == BillingStatus::Unbilled
+        // Time unbilled or not billable here (a choice that stood under the line) holds no billing to
+        // free, unless the server bills it on the deleted record: billed there again (a payment's mark)
+        // after this device set it so, unheard here yet.
+        const bool billedHere = entry->billingStatus() == BillingStatus::Invoiced
+            || entry->billingStatus() == BillingStatus::Paid;
+        if (!billedHere
             && (server == confirmed.onServer.cend()
                 || !TimeEntryServerForm::isBilledStatus(QJsonValue(server->status))
                 || !(server->invoiceRow ? server->invoiceRow == confirmed.invoiceRow
@@ -291,10 +293,21 @@ QList<QUuid> freeEntries(ModelContext &context, const ConfirmedDelete &confirmed
         const QDateTime at = paidWithTheInvoice
             ? std::max({now, deletedAt, server->chosenAt.addMSecs(1 - confirmed.serverOffsetMs)})
             : deletedAt;
-        entry->setBillingStatus(BillingStatus::Unbilled);
+        // Not billable here when the person deleted: the billing the server holds (heard here since, or
+        // not yet) is the deleted invoice's, and made the time billable only as billed time. It goes
+        // with the invoice, and the choice stands, dated so it outweighs that billing.
+        const bool notBillable = entry->billingStatus() == BillingStatus::NonBillable
+            || confirmed.states.value(id) == rawValue(BillingStatus::NonBillable);
+        entry->setBillingStatus(notBillable ? BillingStatus::NonBillable : BillingStatus::Unbilled);
+        QString times = entry->fieldChangeTimes();
+        QJsonObject changed {{billingStatusKey, localValue(*entry, billingStatusKey)}};
+        if (notBillable) {
+            entry->setBillable(false);
+            changed.insert(billableKey, localValue(*entry, billableKey));
+            times = FieldChangeTimes::without(times, changed.keys());
+        }
         entry->setNeedsSync(true);
-        entry->setFieldChangeTimes(FieldChangeTimes::refreshed(entry->fieldChangeTimes(),
-            {{billingStatusKey, localValue(*entry, billingStatusKey)}}, ServerBase(), at));
+        entry->setFieldChangeTimes(FieldChangeTimes::refreshed(times, changed, ServerBase(), at));
         entry->setUpdatedAt(std::max(entry->updatedAt(), at));
         freed.append(id);
     }

@@ -116,14 +116,16 @@ QHash<QUuid, ServerBilling> billingOnServer(const QList<QJsonObject> &rows);
 /// The ids among `ids` that none of these rows has.
 QSet<QUuid> absentFrom(const QList<QJsonObject> &rows, const QList<QUuid> &ids);
 
-/// Frees the time of a confirmed delete (time not billable holds none to free, nor time unbilled here that
-/// the server does not bill on the deleted record): of the delete and the latest choice of an entry's billing
+/// Frees the time of a confirmed delete (time not billable or unbilled here holds none to free, unless the
+/// server bills it on the deleted record): of the delete and the latest choice of an entry's billing
 /// state (made here and not yet sent, or held on the server), the later stands. An entry chosen no later than
 /// the delete (or heard of before it) becomes unbilled, dated at the delete; one chosen after it keeps its
 /// state, but for time paid on the server after the delete as the deleted invoice took a payment since: that
 /// payment goes with the invoice, and so does the paid mark, freed now. An entry neither side dates is freed
 /// while still in the state it had at the delete (every billed one where the delete kept none). An entry
 /// deleted on the server, unchanged here, is left alone: freeing it would be a change that brings it back.
+/// Time held not billable here, now or at this device's delete, is freed to not billable, not unbilled: the
+/// deleted record's billing made it billable only as billed time.
 /// Returns the entries freed. Does not save.
 QList<QUuid> freeEntries(ModelContext &context, const ConfirmedDelete &confirmed, const QDateTime &now);
 
