@@ -8,6 +8,7 @@
 #include "platform/foundation/JsonText.h"
 #include "platform/foundation/UuidText.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
@@ -22,6 +23,9 @@ const QString updatedAtPrefix = u"{\"updated_at\":\""_s;
 // Not columns: they stay out of every comparison with a row.
 const QString billingFreedKey = u"billing_freed_at"_s;
 const QString endGuessedKey = u"end_guessed"_s;
+// In the values an invoice's or line's delete keeps: the time it billed, and choices made since.
+const QString billedKey = u"billed"_s;
+const QString chosenAfterDeleteKey = u"chosenAfterDelete"_s;
 // Every date this form writes has this width.
 constexpr qsizetype stampSize = 24; // "2026-01-02T03:04:05.678Z"
 
@@ -244,6 +248,38 @@ std::optional<QDateTime> billingFreedAt(const QString &text)
         return std::nullopt;
     const QJsonValue at = QJsonDocument::fromJson(text.toUtf8()).object().value(billingFreedKey);
     return at.isString() ? Iso8601::parse(at.toString()) : std::nullopt;
+}
+
+std::optional<QString> withBillingChosenAfterDelete(
+    const QString &text, const QUuid &entryId, const BillingChosenAfterDelete &choice)
+{
+    // An entry's own tombstone keeps a base text, which has no such list.
+    if (!text.contains(u'"' + billedKey + u"\":"_s))
+        return std::nullopt;
+    QJsonObject values = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QString id = UuidText::lower(entryId);
+    if (!values.value(billedKey).toArray().contains(QJsonValue(id)))
+        return std::nullopt;
+    QJsonObject chosen = values.value(chosenAfterDeleteKey).toObject();
+    chosen.insert(id, QJsonObject {{u"v"_s, choice.status}, {u"at"_s, Iso8601::withMilliseconds(choice.at)}});
+    values.insert(chosenAfterDeleteKey, chosen);
+    return QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
+}
+
+QHash<QUuid, BillingChosenAfterDelete> billingChosenAfterDelete(const QString &text)
+{
+    QHash<QUuid, BillingChosenAfterDelete> chosen;
+    if (!text.contains(chosenAfterDeleteKey))
+        return chosen;
+    const QJsonObject values
+        = QJsonDocument::fromJson(text.toUtf8()).object().value(chosenAfterDeleteKey).toObject();
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const QJsonObject choice = it.value().toObject();
+        const std::optional<QDateTime> at = Iso8601::parse(choice.value(u"at"_s).toString());
+        if (at && choice.value(u"v"_s).isString())
+            chosen.insert(QUuid(it.key()), {choice.value(u"v"_s).toString(), *at});
+    }
+    return chosen;
 }
 
 std::optional<QDateTime> datePrefixOf(QStringView text)

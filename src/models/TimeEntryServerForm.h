@@ -3,10 +3,12 @@
 #include "platform/foundation/Decimal.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonValue>
 #include <QString>
 #include <QUuid>
 
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -70,6 +72,19 @@ QString deletedValuesText(const TimeEntry &entry);
 QString withBillingFreed(const QString &text, const QDateTime &at);
 /// When the values were marked freed from their invoice; none when they were not.
 std::optional<QDateTime> billingFreedAt(const QString &text);
+/// A billing state this device chose for an entry after the delete of an invoice (or line) that billed
+/// it, kept with that delete until the server confirms it.
+struct BillingChosenAfterDelete {
+    QString status;
+    /// On this device's clock.
+    QDateTime at;
+};
+/// The values a delete of an invoice or line keeps (naming the time it billed) with `choice` of the
+/// entry `entryId`, made after the delete at `at`; none when they name no such time.
+std::optional<QString> withBillingChosenAfterDelete(
+    const QString &text, const QUuid &entryId, const BillingChosenAfterDelete &choice);
+/// Each entry's billing state chosen after the delete, as withBillingChosenAfterDelete keeps it.
+QHash<QUuid, BillingChosenAfterDelete> billingChosenAfterDelete(const QString &text);
 /// The date a base text starts with; nothing for a text written otherwise.
 std::optional<QDateTime> datePrefixOf(QStringView text);
 /// A base text written by baseText, dated `agreedAt` instead.

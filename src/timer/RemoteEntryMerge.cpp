@@ -688,6 +688,8 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
     const ServerBase agreedBase = againstAgreement ? ServerBase::fromText(baseText) : ServerBase();
     const RemoteFields fields = decision.remoteFields();
     const bool billingVoid = decision.billingGivesWayToRowInvoice();
+    const QString chosenStatus = rawValue(entry.billingStatus());
+    const std::optional<QDateTime> billingChosenAt = TimeEntryServerValues::billingStatusChosenAt(entry);
     const QDateTime localStart = entry.startedAt();
     const std::optional<QDateTime> localEnd = entry.endedAt();
     const bool hadTask = entry.task() != nullptr;
@@ -732,6 +734,8 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
                 settled.append(f.key);
         }
         entry.setFieldChangeTimes(FieldChangeTimes::without(entry.fieldChangeTimes(), settled));
+        if (billingChosenAt && !billingVoid && settled.contains(billingStatusKey))
+            TimeEntryServerValues::keepBillingChosenAfterDeletes(entry, chosenStatus, *billingChosenAt);
     }
     if (!hadTask && entry.task())
         qCInfo(lcTimerEngine).noquote()

@@ -11,6 +11,7 @@
 #include "models/InvoicePayment.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/UuidText.h"
+#include "sync/invoices/InvoiceBilling.h"
 #include "sync/invoices/InvoiceMerge.h"
 #include "sync/invoices/InvoiceSyncService.h"
 #include "sync/timeentries/RemoteTimeEntryChange.h"
@@ -54,6 +55,9 @@ void chooseBilling(ProxiedDevice &device, TimeEntry &entry, BillingStatus status
     entry.setNeedsSync(true);
     device.f.context().save(u"edit"_s);
 }
+
+/// When another device marks the time of a deleted invoice paid with a payment of it.
+enum class PaidWhen { BeforeTheMark, AfterTheMark, AfterTheMarkWentUp };
 
 /// The desk's invoice sync, and a second device of the same person with its own. In this order so
 /// that each sync is destroyed before the device it works on.
@@ -924,6 +928,96 @@ private Q_SLOTS:
         QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"invoiced"_s);
         QCOMPARE(entry->billingStatus(), BillingStatus::Invoiced);
         QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Invoiced);
+        QVERIFY(!entry->needsSync());
+        QVERIFY(!laptop.stored(id)->needsSync());
+    }
+
+    // The entry is invoiced on the desk's invoice, agreed on both. The desk deletes the invoice offline
+    // and then marks the entry's billing by hand: paid, or invoiced again after setting it unbilled.
+    // The laptop, unaware of the delete, records a payment of the invoice and marks its time paid: before
+    // the desk's mark, after it, or once the desk, back online, has sent its entry but not yet its
+    // delete. That mark goes with the deleted invoice; the desk's, made after the delete, stands on all
+    // three, whether its entry goes up before the delete is confirmed or after.
+    void aBillingChosenAfterAnOfflineDeleteOutlastsAPaidMarkOfTheDeletedInvoice_data()
+    {
+        QTest::addColumn<BillingStatus>("chosen");
+        QTest::addColumn<PaidWhen>("paid");
+        QTest::addColumn<bool>("entryFirst");
+        for (const BillingStatus chosen : {BillingStatus::Paid, BillingStatus::Invoiced}) {
+            const char *mark = chosen == BillingStatus::Paid ? "paid by hand" : "invoiced again by hand";
+            QTest::addRow("%s, then the payment, entry goes up first", mark)
+                << chosen << PaidWhen::AfterTheMark << true;
+            QTest::addRow("%s, then the payment, delete confirmed first", mark)
+                << chosen << PaidWhen::AfterTheMark << false;
+            QTest::addRow("%s after the payment, entry goes up first", mark)
+                << chosen << PaidWhen::BeforeTheMark << true;
+            QTest::addRow("%s after the payment, delete confirmed first", mark)
+                << chosen << PaidWhen::BeforeTheMark << false;
+            QTest::addRow("%s, then the payment once the mark went up", mark)
+                << chosen << PaidWhen::AfterTheMarkWentUp << true;
+        }
+    }
+    void aBillingChosenAfterAnOfflineDeleteOutlastsAPaidMarkOfTheDeletedInvoice()
+    {
+        QFETCH(BillingStatus, chosen);
+        QFETCH(PaidWhen, paid);
+        QFETCH(bool, entryFirst);
+        TimeEntry *entry = uploadedEntry(1);
+        const QUuid id = entry->id();
+        const WrittenInvoice written = writtenInvoice({id});
+        ProxiedDevice &laptop = *written.laptop;
+        QVERIFY(written.copy);
+        QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Invoiced);
+
+        m_desk->proxy.pause();
+        pass(60, {m_desk.get(), &laptop});
+        QVERIFY_THROWS_EXCEPTION(
+            InvoiceSyncError, awaitBlocking(written.invoices->deleteInvoice(*written.invoice)));
+        pass(60, {m_desk.get(), &laptop});
+        const auto markHere = [&] {
+            if (chosen == BillingStatus::Invoiced) {
+                chooseBilling(*m_desk, *entry, BillingStatus::Unbilled, m_desk->f.clock.now());
+                pass(1, {m_desk.get(), &laptop});
+            }
+            chooseBilling(*m_desk, *entry, chosen, m_desk->f.clock.now());
+            QVERIFY(InvoiceBilling::billingChosenHere(*entry));
+            pass(60, {m_desk.get(), &laptop});
+        };
+        const auto payElsewhere = [&] {
+            InvoicePayment *payment
+                = laptop.f.context().insert(InvoicePayment::make({.invoiceId = written.copy->id(),
+                    .amount = written.copy->total(),
+                    .paidAt = laptop.f.clock.now(),
+                    .invoice = written.copy}));
+            awaitBlocking(written.laptopInvoices->recordPayment(*payment, *written.copy));
+            awaitBlocking(written.laptopInvoices->markTimeEntriesPaid(*written.copy));
+            QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"paid"_s);
+            pass(60, {m_desk.get(), &laptop});
+        };
+        if (paid == PaidWhen::BeforeTheMark)
+            payElsewhere();
+        markHere();
+        if (paid == PaidWhen::AfterTheMark)
+            payElsewhere();
+
+        m_desk->proxy.resume();
+        if (entryFirst)
+            awaitBlocking(engine().pushUnsyncedEntries(10));
+        if (paid == PaidWhen::AfterTheMarkWentUp) {
+            QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), rawValue(chosen));
+            payElsewhere();
+        }
+        awaitBlocking(written.invoices->pushPending());
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        awaitBlocking(written.laptopInvoices->fetchInvoices(m_workspace));
+        awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        QCOMPARE(written.invoices->pendingCount(), 0);
+        QCOMPARE(written.laptopInvoices->pendingCount(), 0);
+        QCOMPARE(laptop.f.context().fetchCount<Invoice>(), 0);
+        QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), rawValue(chosen));
+        QCOMPARE(entry->billingStatus(), chosen);
+        QCOMPARE(laptop.stored(id)->billingStatus(), chosen);
         QVERIFY(!entry->needsSync());
         QVERIFY(!laptop.stored(id)->needsSync());
     }

@@ -57,6 +57,25 @@ bool withThePayment(const QDateTime &markedAt, const QDateTime &paidAt)
     return markedAt <= paidAt.addMSecs(ServerClockOffset::precisionMs);
 }
 
+/// Puts back a billing state the person chose, dated `at` so it outweighs a mark that went with a
+/// deleted invoice.
+void chooseAgain(TimeEntry &entry, BillingStatus status, const QDateTime &at)
+{
+    entry.setBillingStatus(status);
+    QStringList dated {billingStatusKey};
+    if (status != BillingStatus::Unbilled) {
+        entry.setBillable(status != BillingStatus::NonBillable);
+        dated.append(billableKey);
+    }
+    QJsonObject values;
+    for (const QString &key : std::as_const(dated))
+        values.insert(key, localValue(entry, key));
+    entry.setFieldChangeTimes(FieldChangeTimes::refreshed(
+        FieldChangeTimes::without(entry.fieldChangeTimes(), dated), values, ServerBase(), at));
+    entry.setNeedsSync(true);
+    entry.setUpdatedAt(std::max(entry.updatedAt(), at));
+}
+
 } // namespace
 
 namespace InvoiceBilling {
@@ -281,6 +300,26 @@ QList<QUuid> freeEntries(ModelContext &context, const ConfirmedDelete &confirmed
         const bool paidWithTheInvoice = paidThere
             && ((paidSince && (!server->ownTime || withThePayment(server->chosenAt, confirmed.paidAt)))
                 || sentWithItHere);
+        // A mark that went with the invoice was no choice: the person's own made here after the delete
+        // (unsent, or settled since by its upload or a merge) stands, also where that mark came later.
+        if (paidWithTheInvoice) {
+            std::optional<TimeEntryServerForm::BillingChosenAfterDelete> choice;
+            const auto kept = confirmed.chosenAfterDelete.constFind(id);
+            if (laterHere)
+                choice
+                    = TimeEntryServerForm::BillingChosenAfterDelete {rawValue(entry->billingStatus()), *here};
+            else if (kept != confirmed.chosenAfterDelete.cend() && afterTheDelete(kept->at))
+                choice = *kept;
+            const std::optional<BillingStatus> status
+                = choice ? billingStatusFromRaw(choice->status) : std::nullopt;
+            if (status) {
+                if (changeTimeOnServer(choice->at, confirmed.serverOffsetMs) <= server->chosenAt
+                    && (*status != entry->billingStatus() || choice->status != server->status))
+                    chooseAgain(*entry, *status,
+                        std::max({now, deletedAt, server->chosenAt.addMSecs(1 - confirmed.serverOffsetMs)}));
+                continue;
+            }
+        }
         if (laterHere || (laterThere && !paidWithTheInvoice))
             continue;
         if (!here && server == confirmed.onServer.cend()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/BillingStatus.h"
+#include "models/TimeEntryServerForm.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -67,6 +68,9 @@ struct ConfirmedDelete {
     /// it holds that choice, made before the delete, however its two conversions to the server's clock
     /// came out.
     QHash<QUuid, QString> chosenHere;
+    /// The billing state chosen here after the delete for each entry whose choice its sync settled (an
+    /// upload's answer, a merge) before the confirmation (TimeEntryServerForm::billingChosenAfterDelete).
+    QHash<QUuid, TimeEntryServerForm::BillingChosenAfterDelete> chosenAfterDelete;
     /// When the person deleted, on this device's clock.
     QDateTime deletedAt;
     /// The server row of the deleted invoice, or of the deleted line's invoice; none when unknown.
@@ -121,11 +125,12 @@ QSet<QUuid> absentFrom(const QList<QJsonObject> &rows, const QList<QUuid> &ids);
 /// state (made here and not yet sent, or held on the server), the later stands. An entry chosen no later than
 /// the delete (or heard of before it) becomes unbilled, dated at the delete; one chosen after it keeps its
 /// state, but for time paid on the server after the delete as the deleted invoice took a payment since: that
-/// payment goes with the invoice, and so does the paid mark, freed now. An entry neither side dates is freed
-/// while still in the state it had at the delete (every billed one where the delete kept none). An entry
-/// deleted on the server, unchanged here, is left alone: freeing it would be a change that brings it back.
-/// Time held not billable here, now or at this device's delete, is freed to not billable, not unbilled: the
-/// deleted record's billing made it billable only as billed time.
+/// payment goes with the invoice, and so does the paid mark, freed now; where this device chose the billing
+/// after the delete and before that mark, the choice stands again instead. An entry neither side dates is
+/// freed while still in the state it had at the delete (every billed one where the delete kept none). An
+/// entry deleted on the server, unchanged here, is left alone: freeing it would be a change that brings it
+/// back. Time held not billable here, now or at this device's delete, is freed to not billable, not
+/// unbilled: the deleted record's billing made it billable only as billed time.
 /// Returns the entries freed. Does not save.
 QList<QUuid> freeEntries(ModelContext &context, const ConfirmedDelete &confirmed, const QDateTime &now);
 

@@ -82,6 +82,8 @@ void readAtDelete(const SyncTombstone &tombstone, InvoiceBilling::ConfirmedDelet
     const QJsonObject chosen = values.value(u"chosen"_s).toObject();
     for (auto it = chosen.begin(); it != chosen.end(); ++it)
         confirmed.chosenHere.insert(QUuid(it.key()), it.value().toString());
+    confirmed.chosenAfterDelete
+        = TimeEntryServerForm::billingChosenAfterDelete(tombstone.values().value_or(QString()));
 }
 
 /// The invoice row whose billing a confirmed delete frees; none for a line tombstone of an older store.

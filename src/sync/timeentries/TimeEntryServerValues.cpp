@@ -1,9 +1,12 @@
 #include "sync/timeentries/TimeEntryServerValues.h"
 
+#include "models/BillingStatus.h"
 #include "models/Project.h"
+#include "models/SyncTombstone.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "models/TimeEntryServerForm.h"
+#include "platform/store/ModelContext.h"
 #include "sync/FieldChangeTimes.h"
 #include "sync/timeentries/RemoteTimeEntryRow.h"
 
@@ -227,6 +230,30 @@ void dateFieldChanges(TimeEntry &entry)
     }
     entry.setFieldChangeTimes(FieldChangeTimes::refreshed(
         entry.fieldChangeTimes(), localValues(entry), ServerBase(base), entry.updatedAt()));
+}
+
+std::optional<QDateTime> billingStatusChosenAt(const TimeEntry &entry)
+{
+    const QString key = u"billing_status"_s;
+    for (const Field &field : fields()) {
+        if (field.key == key)
+            return FieldChangeTimes::localTime(entry.fieldChangeTimes(), key, field.local(entry));
+    }
+    return std::nullopt;
+}
+
+void keepBillingChosenAfterDeletes(const TimeEntry &entry, const QString &status, const QDateTime &at)
+{
+    ModelContext *context = entry.context();
+    if (!context)
+        return;
+    for (SyncTombstone *tombstone : context->fetch<SyncTombstone>()) {
+        if (!tombstone->values() || tombstone->createdAt() >= at)
+            continue;
+        if (const std::optional<QString> kept = TimeEntryServerForm::withBillingChosenAfterDelete(
+                *tombstone->values(), entry.id(), {status, at}))
+            tombstone->setValues(*kept);
+    }
 }
 
 } // namespace TimeEntryServerValues

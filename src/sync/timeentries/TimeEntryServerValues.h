@@ -63,4 +63,11 @@ QJsonObject localValues(const TimeEntry &entry);
 /// its base): a field changed here is dated at its `updatedAt`; an entry with nothing to send has none.
 void dateFieldChanges(TimeEntry &entry);
 
+/// When this device chose the entry's billing status it has not sent yet; none when it did not.
+std::optional<QDateTime> billingStatusChosenAt(const TimeEntry &entry);
+/// Keeps with each delete of an invoice or line held here that billed the entry the billing state
+/// `status` chosen here at `at`, after that delete, as the entry's sync settles the choice (an
+/// upload's answer, a merge): the delete's confirmation still weighs it against marks made since.
+void keepBillingChosenAfterDeletes(const TimeEntry &entry, const QString &status, const QDateTime &at);
+
 } // namespace TimeEntryServerValues

@@ -1,6 +1,7 @@
 // The upload of one entry and the remote delete.
 #include "sync/timeentries/TimeEntrySyncService.h"
 
+#include "models/BillingStatus.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "models/TimeEntryServerForm.h"
@@ -291,6 +292,10 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
         if (!failure) {
             if (entry)
                 entry->setLostUpload({});
+            if (const std::optional<QDateTime> chosenAt
+                = entry ? TimeEntryServerValues::billingStatusChosenAt(*entry) : std::nullopt)
+                TimeEntryServerValues::keepBillingChosenAfterDeletes(
+                    *entry, rawValue(entry->billingStatus()), *chosenAt);
             const bool changedMeanwhile = entry
                 && (TimeEntryUpsertParameters::build(*entry, userId) != sent
                     || entry->updatedAt() != sentUpdatedAt);

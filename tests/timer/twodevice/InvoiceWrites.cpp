@@ -455,14 +455,17 @@ void TwoDeviceRun::learnPaidOnADeletedInvoice(const std::optional<int> &deleter,
         SyncModel::Record *record = m_model->entry(id);
         if (!record || !seen.contains(id))
             continue;
-        // Time the delete freed and the deleter chose the billing of again since, which the payment's
-        // mark left as it was: the deleter's later choice stands, and nothing is left to free.
+        // Time the delete freed and the deleter chose the billing of again since: the payment's mark goes
+        // with the invoice and the deleter's later choice stands, put back past a mark that changed it.
         const size_t by = size_t(*deleter);
         const QString status = u"billing_status"_s;
         const bool choseSince
             = freedByIt.contains(id) && record->writes[by].contains(status) && !record->freedByDelete[by];
-        if (choseSince && paid.value(id).value(status) == beforeThePayment.value(id).value(status))
+        if (choseSince) {
+            if (paid.value(id).value(status) != beforeThePayment.value(id).value(status))
+                m_model->write(*record, *deleter, status, record->writes[by].value(status), seen.value(id));
             continue;
+        }
         m_model->freeByDelete(*record, *deleter, seen.value(id));
     }
 }

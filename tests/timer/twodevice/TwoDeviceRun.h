@@ -228,8 +228,7 @@ private:
         const QList<QUuid> &billed);
     /// A payment of the invoice `row` on `payer`, which `deleter` deleted and the server has not heard
     /// of yet: the delete stands once it arrives, and frees the invoice's time, the payment's marks with
-    /// it; time the deleter chose the billing of after its delete, and the mark left as it was, keeps
-    /// that choice.
+    /// it; time the deleter chose the billing of after its delete keeps that choice.
     void learnPaidOnADeletedInvoice(const std::optional<int> &deleter, const std::optional<QUuid> &row,
         const QList<QUuid> &ids, int payer, const QMap<QUuid, QJsonObject> &beforeThePayment);
     /// Remembers the delete of an invoice (its backend id) made on `d`, freeing `billed`.
