@@ -5,6 +5,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 DayCardsModel::DayCardsModel(TrackingLedgerModel &ledger, QObject *parent)
@@ -28,6 +30,17 @@ void DayCardsModel::rebuild()
         const QDate day = summary.day.toTimeZone(m_ledger.timeZone()).date();
         cards.push_back({day, summary.duration,
             DayCardRules::expectedSeconds(summary.day, m_ledger.timeZone(), workDay), summary.runCount});
+    }
+    // The same days keep their cards: a reset makes the strip's every card again, and a pull's
+    // slices change only the figures on them, many times over.
+    const bool sameDays = std::equal(cards.begin(), cards.end(), m_cards.begin(), m_cards.end(),
+        [](const Card &made, const Card &shown) { return made.day == shown.day; });
+    if (sameDays) {
+        m_cards = std::move(cards);
+        if (!m_cards.empty())
+            Q_EMIT dataChanged(index(0), index(int(m_cards.size()) - 1));
+        Q_EMIT selectedIndexChanged();
+        return;
     }
     const bool countMoved = cards.size() != m_cards.size();
     beginResetModel();

@@ -240,6 +240,44 @@ private Q_SLOTS:
         QVERIFY(viewModel.rows()->rowFor(planned->id()));
     }
 
+    // A save that leaves the strip's days as they were updates the cards' figures in place (a reset
+    // makes every card of the strip again); a new day resets the strip.
+    void dayCardsUpdateInPlaceWhileTheirDaysHold()
+    {
+        LedgerFixture f;
+        TrackingLedgerModel &model = f.make();
+        TaskItem *design = f.task(u"Design"_s);
+        f.entry({.start = f.at(8, 0), .task = design});
+        TrackingLedgerViewModel viewModel(model);
+        model.appear();
+        DayCardsModel &days = *viewModel.days();
+        const int durationRole = days.roleNames().key("durationText");
+        const auto todayRow = [&] {
+            for (int row = 0; row < days.rowCount(); ++row) {
+                if (days.index(row).data(days.roleNames().key("dayNumber")).toInt() == 4)
+                    return row;
+            }
+            return -1;
+        };
+        const int row = todayRow();
+        QVERIFY(row >= 0);
+        QCOMPARE(days.index(row).data(durationRole).toString(), u"1h 0m"_s);
+        const int cards = days.rowCount();
+
+        QSignalSpy resets(&days, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&days, &QAbstractItemModel::dataChanged);
+        f.entry({.start = f.at(6, 0), .task = design});
+        QCOMPARE(resets.count(), 0);
+        QVERIFY(!changes.isEmpty());
+        QCOMPARE(days.rowCount(), cards);
+        QCOMPARE(days.index(row).data(durationRole).toString(), u"2h 0m"_s);
+
+        f.entry({.start = f.at(9, 0, -20), .task = design});
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(days.rowCount(), cards + 1);
+        QCOMPARE(days.index(todayRow()).data(durationRole).toString(), u"2h 0m"_s);
+    }
+
     // A reload keeps each shown entry's row model, and with it the row's state, and moves rows
     // rather than resetting the list; a deleted entry's row goes.
     void rowModelsLastAsLongAsTheirEntries()
