@@ -269,7 +269,7 @@ QCoro::Task<std::optional<TaxonomyMergeCounts>> TaxonomySyncService::mergeInSlic
     const qsizetype slices = 1 + projectSlices + slicesOf(rows.tasks.size());
     for (qsizetype slice = 0; slice < slices; ++slice) {
         if (slice > 0) {
-            co_await Waits::sleepFor(std::chrono::milliseconds(0), CancellationToken());
+            co_await Waits::nextTurn();
             if (!self || !keepsScope(scope, u"pull"_s))
                 co_return std::nullopt;
         }

@@ -412,7 +412,7 @@ QCoro::Task<std::optional<ServerRowFollower::AppliedPull>> ServerRowFollower::ap
     StoreBulk bulk(m_core.modelContext());
     for (qsizetype from = 0; from < rows.size(); from += pullSliceRows) {
         if (from > 0 || rows.size() > pullSliceRows) {
-            co_await Waits::sleepFor(std::chrono::milliseconds(0), CancellationToken());
+            co_await Waits::nextTurn();
             if (!self || !scopeStillCurrent(scope, labels.dropped))
                 co_return std::nullopt;
         }

@@ -336,7 +336,7 @@ QCoro::Task<bool> ServerRowFollower::relinkUnlinkedEntries()
         relinked += linked;
         if (linked < relinkSliceEntries)
             break;
-        co_await Waits::sleepFor(std::chrono::milliseconds(0), CancellationToken());
+        co_await Waits::nextTurn();
         if (!self)
             co_return false;
         if (!scopeStillCurrent(scope, u"the relink of unlinked entries"_s)) {

@@ -2,9 +2,13 @@
 
 #include "platform/foundation/Clock.h"
 
+#include <QCoreApplication>
 #include <QCoroTimer>
 #include <QPointer>
 #include <QTimer>
+
+#include <coroutine>
+#include <deque>
 
 namespace Waits {
 
@@ -22,7 +26,56 @@ QCoro::Task<> wake(std::chrono::milliseconds timeout, CancellationToken token, c
     co_await timer;
 }
 
+/// The waiters of nextTurn(), resumed one per pass of the event loop. A timer re-armed while
+/// the loop activates timers waits for the next pass, so each waiter has a pass to itself.
+class Turns : public QObject {
+public:
+    static Turns &of()
+    {
+        // Made again if an application was made again (tests); waiters of one gone are not resumed.
+        static QPointer<Turns> turns;
+        if (!turns)
+            turns = new Turns(QCoreApplication::instance());
+        return *turns;
+    }
+    void wait(std::coroutine_handle<> waiter)
+    {
+        m_waiting.push_back(waiter);
+        if (!m_timer.isActive())
+            m_timer.start();
+    }
+
+private:
+    explicit Turns(QObject *parent)
+        : QObject(parent)
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const std::coroutine_handle<> next = m_waiting.front();
+            m_waiting.pop_front();
+            if (!m_waiting.empty())
+                m_timer.start();
+            next.resume();
+        });
+    }
+
+    std::deque<std::coroutine_handle<>> m_waiting;
+    QTimer m_timer;
+};
+
+struct TurnAwaiter {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiter) const { Turns::of().wait(waiter); }
+    void await_resume() const noexcept { }
+};
+
 } // namespace
+
+QCoro::Task<> nextTurn()
+{
+    co_await TurnAwaiter {};
+}
 
 QCoro::Task<bool> sleepFor(std::chrono::milliseconds duration, CancellationToken token)
 {

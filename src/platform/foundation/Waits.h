@@ -15,6 +15,11 @@ class QObject;
 /// passed and false when it was cancelled (or its clock went away).
 namespace Waits {
 
+/// Waits for a pass of the event loop of its own: every waiter, whoever its caller, is resumed in
+/// the order it came, one a pass, so the slices of two long jobs never fall into one pass and hold
+/// the window for both. On the main thread only.
+QCoro::Task<> nextTurn();
+
 /// Waits `duration` of real time.
 QCoro::Task<bool> sleepFor(std::chrono::milliseconds duration, CancellationToken token);
 

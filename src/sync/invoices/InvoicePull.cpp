@@ -141,7 +141,7 @@ QCoro::Task<> InvoiceSyncService::fetchInvoices(QUuid workspaceId)
     const StoreBulk bulk(m_context);
     for (qsizetype i = 0; i <= slices.size(); ++i) {
         if (i > 0) {
-            co_await Waits::sleepFor(std::chrono::milliseconds(0), CancellationToken());
+            co_await Waits::nextTurn();
             if (!self)
                 co_return;
             if (!keepsScope(scope, u"fetchInvoices"_s)) {

@@ -204,6 +204,28 @@ private Q_SLOTS:
         }
     }
 
+    // Two jobs slicing their work side by side take turns, and an event posted during a slice (a
+    // click, a frame) is handled before the next slice of either: each slice has a pass to itself.
+    void slicesOfJobsSideBySideEachHaveAPass()
+    {
+        QStringList order;
+        const auto job = [&order](QString name) -> QCoro::Task<> {
+            for (int slice = 0; slice < 3; ++slice) {
+                co_await Waits::nextTurn();
+                order.append(name + QString::number(slice));
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [&order] { order.append(u"|"_qs); }, Qt::QueuedConnection);
+            }
+        };
+        QObject context;
+        QCoro::connect(job(u"a"_qs), &context, [] {});
+        QCoro::connect(job(u"b"_qs), &context, [] {});
+        QTRY_COMPARE(order.size(), 12);
+        QCOMPARE(order,
+            QStringList({u"a0"_qs, u"|"_qs, u"b0"_qs, u"|"_qs, u"a1"_qs, u"|"_qs, u"b1"_qs, u"|"_qs, u"a2"_qs,
+                u"|"_qs, u"b2"_qs, u"|"_qs}));
+    }
+
     void realSleepCompletes()
     {
         WaitProbe probe;
