@@ -39,12 +39,12 @@ std::shared_ptr<InvoiceLineItem> InvoiceLineItem::make(Values values)
     line->setId(values.id);
     line->m_supabaseId = values.supabaseId;
     line->m_invoiceId = values.invoiceId;
-    line->m_lineItemDescription = std::move(values.lineItemDescription);
+    line->m_lineItemDescription = SharedText::shared(values.lineItemDescription);
     line->m_quantity = values.quantity;
     line->m_rate = values.rate;
     line->m_amount = values.amount;
     line->m_timeEntrySupabaseId = values.timeEntrySupabaseId;
-    line->m_projectName = std::move(values.projectName);
+    line->m_projectName = SharedText::shared(values.projectName);
     line->setCoveredTimeEntryIds(values.coveredTimeEntryIds);
     line->m_updatedAt = values.updatedAt.value_or(QDateTime::currentDateTimeUtc());
     line->m_needsSync = values.needsSync.value_or(!line->m_supabaseId);
@@ -90,6 +90,9 @@ const InvoiceLineItemSparseFields &InvoiceLineItem::noSparseFields()
 
 void InvoiceLineItem::didDecode()
 {
+    // An agency's lines repeat a few descriptions and name each project on many lines.
+    m_lineItemDescription = SharedText::shared(m_lineItemDescription);
+    m_projectName = SharedText::shared(m_projectName);
     // A rollback decodes the fields of its part too: one that is empty again lets the part go.
     if (m_sparse && *m_sparse == noSparseFields())
         m_sparse.reset();

@@ -2,6 +2,7 @@
 
 #include "models/AgreedServerBase.h"
 #include "platform/foundation/Decimal.h"
+#include "platform/foundation/SharedText.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
 
@@ -53,7 +54,10 @@ public:
     const QUuid &invoiceId() const { return m_invoiceId; }
     void setInvoiceId(const QUuid &id) { assignSynced(m_invoiceId, id); }
     const QString &lineItemDescription() const { return m_lineItemDescription; }
-    void setLineItemDescription(const QString &text) { assignSynced(m_lineItemDescription, text); }
+    void setLineItemDescription(const QString &text)
+    {
+        assignSynced(m_lineItemDescription, SharedText::shared(text));
+    }
     const Decimal &quantity() const { return m_quantity; }
     void setQuantity(const Decimal &value) { assignSynced(m_quantity, value); }
     const Decimal &rate() const { return m_rate; }
@@ -63,7 +67,10 @@ public:
     const std::optional<QUuid> &timeEntrySupabaseId() const { return m_timeEntrySupabaseId; }
     void setTimeEntrySupabaseId(const std::optional<QUuid> &id) { assignSynced(m_timeEntrySupabaseId, id); }
     const std::optional<QString> &projectName() const { return m_projectName; }
-    void setProjectName(const std::optional<QString> &name) { assignSynced(m_projectName, name); }
+    void setProjectName(const std::optional<QString> &name)
+    {
+        assignSynced(m_projectName, SharedText::shared(name));
+    }
     QList<QUuid> coveredTimeEntryIds() const;
     void setCoveredTimeEntryIds(const QList<QUuid> &ids);
     /// The entry it bills, else the entries it covers.

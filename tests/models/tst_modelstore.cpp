@@ -354,6 +354,7 @@ private Q_SLOTS:
     void settingEitherEndOfARelationshipUpdatesTheOther();
     void anEntrysSeldomSetFieldsFollowSavesRollbacksAndOtherContexts();
     void entriesHoldOneCopyOfTheValuesTheyShare();
+    void invoiceLinesHoldOneCopyOfTheTextsTheyShare();
     void fieldsHeldApartOrSharedFollowSavesRollbacksAndOtherContexts_data();
     void fieldsHeldApartOrSharedFollowSavesRollbacksAndOtherContexts();
     void absentValuesStayApartFromZeroAndNotANumber();
@@ -820,6 +821,55 @@ void ModelStoreTest::entriesHoldOneCopyOfTheValuesTheyShare()
     context.rollback();
     QCOMPARE(second->userId(), std::optional(uid(1)));
     QCOMPARE(second->billingStatusRaw(), std::optional(u"invoiced"_s));
+    QVERIFY(!second->hasChanges());
+}
+
+void ModelStoreTest::invoiceLinesHoldOneCopyOfTheTextsTheyShare()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"lines.store"_s);
+    const auto open = [&path] {
+        return ModelContainer::open(StoreConfiguration::file(path),
+            modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone, Invoice, InvoiceLineItem,
+                InvoicePayment>());
+    };
+    // Texts built apart, as rows read from the backend or the file are: equal, not yet shared.
+    const auto made = [](const QString &text) { return QString(text.constData(), text.size()); };
+    {
+        auto container = open();
+        ModelContext &context = container->mainContext();
+        Invoice *invoice = context.insert(Invoice::make({.invoiceNumber = u"INV-1"_s}));
+        for (int n = 40; n < 43; ++n) {
+            context.insert(InvoiceLineItem::make({.id = uid(n),
+                .lineItemDescription = made(n == 42 ? u"Design"_s : u"Development"_s),
+                .projectName = made(u"Website"_s),
+                .invoice = invoice}));
+        }
+        InvoiceLineItem *first = context.find<InvoiceLineItem>(uid(40));
+        InvoiceLineItem *second = context.find<InvoiceLineItem>(uid(41));
+        QCOMPARE(first->lineItemDescription().constData(), second->lineItemDescription().constData());
+        QCOMPARE(first->projectName()->constData(), second->projectName()->constData());
+        context.save(u"seed"_s);
+    }
+    auto container = open();
+    ModelContext &context = container->mainContext();
+    InvoiceLineItem *first = context.find<InvoiceLineItem>(uid(40));
+    InvoiceLineItem *second = context.find<InvoiceLineItem>(uid(41));
+    InvoiceLineItem *other = context.find<InvoiceLineItem>(uid(42));
+    QVERIFY(first && second && other);
+    QCOMPARE(first->lineItemDescription().constData(), second->lineItemDescription().constData());
+    QCOMPARE(first->projectName()->constData(), other->projectName()->constData());
+    QCOMPARE(other->lineItemDescription(), u"Design"_s);
+
+    // An edit is the line's own; one set alike another's shares its copy; a rollback brings it back.
+    second->setLineItemDescription(made(u"Design"_s));
+    QCOMPARE(second->lineItemDescription().constData(), other->lineItemDescription().constData());
+    QCOMPARE(first->lineItemDescription(), u"Development"_s);
+    second->setProjectName(std::nullopt);
+    QCOMPARE(first->projectName(), std::optional(u"Website"_s));
+    context.rollback();
+    QCOMPARE(second->lineItemDescription(), u"Development"_s);
+    QCOMPARE(second->projectName(), std::optional(u"Website"_s));
     QVERIFY(!second->hasChanges());
 }
 
