@@ -173,9 +173,14 @@ QString storePath()
 }
 
 /// Frames the windows shown draw, and the CPU the process takes, over `seconds` at rest.
+/// The main thread's share is in its user and system time and its wake-ups (voluntary context switches),
+/// each per second: on a loaded machine they move much less than the process's whole processor time.
 struct Rest {
     double frames = 0;
     double corePercent = 0;
+    double mainUserMs = 0;
+    double mainSystemMs = 0;
+    double mainWakeups = 0;
 };
 
 Rest measureRest(int seconds)
@@ -192,13 +197,24 @@ Rest measureRest(int seconds)
                     std::printf("frame at %lld ms\n", static_cast<long long>(wall.elapsed()));
             }));
     }
+    rusage mainBefore {};
+    getrusage(RUSAGE_THREAD, &mainBefore);
     const double before = cpuSeconds();
     wall.restart();
     runFor(seconds * 1000);
     const double cpu = cpuSeconds() - before;
+    rusage mainAfter {};
+    getrusage(RUSAGE_THREAD, &mainAfter);
     for (const QMetaObject::Connection &connection : counting)
         QObject::disconnect(connection);
-    return {double(frames), 100.0 * cpu / (double(wall.elapsed()) / 1000.0)};
+    const double wallSeconds = double(wall.elapsed()) / 1000.0;
+    const auto msPerSecond = [wallSeconds](const timeval &from, const timeval &to) {
+        return (double(to.tv_sec - from.tv_sec) * 1e3 + double(to.tv_usec - from.tv_usec) / 1e3)
+            / wallSeconds;
+    };
+    return {double(frames), 100.0 * cpu / wallSeconds, msPerSecond(mainBefore.ru_utime, mainAfter.ru_utime),
+        msPerSecond(mainBefore.ru_stime, mainAfter.ru_stime),
+        double(mainAfter.ru_nvcsw - mainBefore.ru_nvcsw) / wallSeconds};
 }
 
 /// The processor time the main thread has used, in ns; readable from any thread.
@@ -647,6 +663,9 @@ int stateVisit()
     const Rest timer = measureRest(restSeconds);
     result(u"timerFrames"_s, timer.frames);
     result(u"timerCore"_s, timer.corePercent);
+    result(u"timerMainUserMs"_s, timer.mainUserMs);
+    result(u"timerMainSystemMs"_s, timer.mainSystemMs);
+    result(u"timerMainWakeups"_s, timer.mainWakeups);
     program.app->services()->timerEngine()->stop();
     runFor(2000);
     std::_Exit(0);
@@ -672,6 +691,9 @@ int stateBareRest()
     runFor(15000);
     const Rest clock = measureRest(restSeconds);
     result(u"bareClockCore"_s, clock.corePercent);
+    result(u"bareClockMainUserMs"_s, clock.mainUserMs);
+    result(u"bareClockMainSystemMs"_s, clock.mainSystemMs);
+    result(u"bareClockMainWakeups"_s, clock.mainWakeups);
     return 0;
 }
 
@@ -1073,6 +1095,14 @@ int serve()
     printTableRow("CPU with a timer running, main window shown", figure(timerCore, 2, "% of a core"),
         figure(clockCore, 2, "%") + " (a ticking clock)", times(clockCore > 0 ? timerCore / clockCore : 0),
         std::string("within 2 ×") + (timerWithin ? "" : " OVER BUDGET"));
+    const auto mainThread = [](const StateRun &run, const QString &prefix) {
+        return figure(
+                   valueOr(run, prefix + u"MainUserMs"_s) + valueOr(run, prefix + u"MainSystemMs"_s), 2, "ms")
+            + " (system " + figure(valueOr(run, prefix + u"MainSystemMs"_s), 2, "ms") + "), "
+            + figure(valueOr(run, prefix + u"MainWakeups"_s), 1, "") + " wake-ups";
+    };
+    printTableRow("the main thread each second with a timer running", mainThread(visit, u"timer"_s),
+        mainThread(bare, u"bareClock"_s) + " (a ticking clock)", "", "");
     printTableRow("longest main-thread block from a timer's start until it settles",
         figure(valueOr(visit, u"timerStartBlockMs"_s), 0, "ms") + " (main thread's CPU "
             + figure(valueOr(visit, u"timerStartBlockCpuMs"_s), 0, "ms") + ")",
