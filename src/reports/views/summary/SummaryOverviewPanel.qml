@@ -71,6 +71,13 @@ Rectangle {
                 onClicked: root.screen.toggleTaskFilter(taskId)
             }
             footer: ColumnLayout {
+                id: billing
+
+                // Each publish hands a new list; the rows stay and take its texts. A new list as
+                // the model would destroy the rows and make new ones, and the list moves this
+                // footer on a task reset before the layout has let go of the old rows.
+                readonly property var rows: root.screen.billingRows
+
                 width: scroller.width
                 spacing: 0
 
@@ -82,9 +89,10 @@ Rectangle {
                 }
                 SummarySectionHeader { text: qsTr("BILLING") }
                 Repeater {
-                    model: root.screen.billingRows
+                    model: billing.rows.length
                     delegate: SummaryBillingTotalRow {
-                        required property var modelData
+                        required property int index
+                        readonly property var modelData: billing.rows[index]
                         Layout.fillWidth: true
                         Layout.leftMargin: 12
                         Layout.rightMargin: 12
