@@ -1,8 +1,8 @@
 // The Summary screen as a person meets it, offscreen, light and dark: this week with two tasks on
 // two days and a running entry; a day, a month, a year and a 90-day custom range; the loading
 // look; an empty period; a task filter with "Clear filters"; a row clicked right after another
-// task's delete; a past period. Screenshots land in the build folder for a look by eye; any QML
-// warning fails.
+// task's delete; the billing rows across a change of period; a past period. Screenshots land in
+// the build folder for a look by eye; any QML warning fails.
 #include "KitViewFixture.h"
 #include "SummaryWorkspaceFixture.h"
 #include "kit/charts/StackedBarChartModel.h"
@@ -284,6 +284,47 @@ private Q_SLOTS:
         QCOMPARE(screen->taskTotals()->rows().size(), size_t(1));
         QTRY_COMPARE(named(view->rootObject(), u"taskTotalRow"_s).size(), 1);
         QVERIFY(shown(*view, u"clearFiltersButton"_s));
+    }
+
+    void billingRowsFollowThePeriod()
+    {
+        // Last week holds one task and this week two, so the move resets the task rows as well.
+        auto [homepage, planning] = tasks();
+        f->track(homepage, weekDay(0, 9), 2);
+        f->track(planning, weekDay(0, 12), 1);
+        f->track(planning, weekDay(-5, 10), 4.5);
+        auto view = show();
+        QVERIFY(view);
+        SummaryWorkspaceModel *screen = screenOf(*view);
+        const auto shownTexts = [&] {
+            QStringList texts;
+            for (QQuickItem *row : named(view->rootObject(), u"billingRow"_s))
+                texts.append(
+                    row->property("label").toString() + u' ' + row->property("valueText").toString());
+            texts.sort();
+            return texts;
+        };
+        const auto modelTexts = [&] {
+            QStringList texts;
+            for (const QVariant &row : screen->billingRows()) {
+                const QVariantMap map = row.toMap();
+                texts.append(map.value(u"label"_s).toString() + u' ' + map.value(u"valueText"_s).toString());
+            }
+            texts.sort();
+            return texts;
+        };
+        const QList<QQuickItem *> rows = named(view->rootObject(), u"billingRow"_s);
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(shownTexts(), modelTexts());
+        const QStringList thisWeek = shownTexts();
+
+        KitViewFixture::click(*view, KitViewFixture::item(*view, u"previousPeriodButton"_s));
+        QTRY_COMPARE(screen->taskTotals()->rows().size(), size_t(1));
+        QTRY_COMPARE(shownTexts(), modelTexts());
+        QVERIFY(shownTexts() != thisWeek);
+        // The rows take the new texts in place: a row made anew each load is what the footer's
+        // layout could still hold once freed.
+        QCOMPARE(named(view->rootObject(), u"billingRow"_s), rows);
     }
 
     void pastPeriodEnablesNext()
