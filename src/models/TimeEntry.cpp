@@ -117,6 +117,7 @@ const Entity &TimeEntry::entity()
               .attribute(u"serverBase"_s, &TimeEntry::m_serverBase)
               .attribute(u"guessedEndedAt"_s, &TimeEntry::m_sparse, &TimeEntrySparseFields::guessedEndedAt)
               .attribute(u"lostUpload"_s, &TimeEntry::m_sparse, &TimeEntrySparseFields::lostUpload)
+              .attribute(u"billingSent"_s, &TimeEntry::m_sparse, &TimeEntrySparseFields::billingSent)
               .build();
     return entity;
 }

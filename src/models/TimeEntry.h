@@ -60,6 +60,7 @@ struct TimeEntrySparseFields {
     std::optional<int> longRunningAlertThresholdHours;
     std::optional<QString> fieldChangeTimes;
     std::optional<QString> lostUpload;
+    std::optional<QString> billingSent;
     bool operator==(const TimeEntrySparseFields &) const = default;
 };
 
@@ -227,6 +228,16 @@ public:
     {
         assignSparse(
             &TimeEntrySparseFields::lostUpload, sent.isEmpty() ? std::nullopt : std::optional(sent), false);
+    }
+    /// The billing state this device chose and its upload took to the server, as JSON text: the state
+    /// ("v"), when it was chosen on this device's clock ("at") and the server's stamp of that write
+    /// ("agreed_at"). Once sent the choice is no longer dated here; this still tells it apart from the
+    /// same state chosen elsewhere, without converting its date to the server's clock again.
+    QString billingSent() const { return sparse().billingSent.value_or(QString()); }
+    void setBillingSent(const QString &sent)
+    {
+        assignSparse(
+            &TimeEntrySparseFields::billingSent, sent.isEmpty() ? std::nullopt : std::optional(sent), false);
     }
     /// Failed uploads since the last success.
     int syncAttempts() const { return m_syncAttempts; }

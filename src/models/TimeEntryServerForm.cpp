@@ -310,4 +310,23 @@ std::optional<QDateTime> onlyDateOf(QStringView text)
     return datePrefixOf(text);
 }
 
+QString billingSentText(const BillingSent &sent)
+{
+    const QJsonObject values {{u"v"_s, sent.status}, {u"at"_s, Iso8601::withMilliseconds(sent.chosenAt)},
+        {u"agreed_at"_s, Iso8601::withMilliseconds(sent.agreedAt)}};
+    return QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
+}
+
+std::optional<BillingSent> billingSentOf(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    const QJsonObject values = QJsonDocument::fromJson(text.toUtf8()).object();
+    const std::optional<QDateTime> chosenAt = Iso8601::parse(values.value(u"at"_s).toString());
+    const std::optional<QDateTime> agreedAt = Iso8601::parse(values.value(u"agreed_at"_s).toString());
+    if (!values.value(u"v"_s).isString() || !chosenAt || !agreedAt)
+        return std::nullopt;
+    return BillingSent {values.value(u"v"_s).toString(), *chosenAt, *agreedAt};
+}
+
 } // namespace TimeEntryServerForm

@@ -94,4 +94,16 @@ bool isOnlyDated(QStringView text);
 /// The date of a text that holds the date and nothing else; nothing for any other text.
 std::optional<QDateTime> onlyDateOf(QStringView text);
 
+/// A billing state this device chose and its upload took to the server (TimeEntry::billingSent).
+struct BillingSent {
+    QString status;
+    /// When it was chosen, on this device's clock.
+    QDateTime chosenAt;
+    /// The server's stamp of the write that took it there.
+    QDateTime agreedAt;
+};
+QString billingSentText(const BillingSent &sent);
+/// None for an empty or unreadable text.
+std::optional<BillingSent> billingSentOf(const QString &text);
+
 } // namespace TimeEntryServerForm

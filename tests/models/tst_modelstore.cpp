@@ -134,7 +134,8 @@ QVariantMap describe(const TimeEntry &e)
         {u"syncAttempts"_s, value(e.syncAttempts())},
         {u"longRunningAlertThresholdHours"_s, value(e.longRunningAlertThresholdHours())},
         {u"serverBase"_s, value(e.serverBase())}, {u"fieldChangeTimes"_s, value(e.fieldChangeTimes())},
-        {u"guessedEndedAt"_s, value(e.guessedEndedAt())}, {u"lostUpload"_s, value(e.lostUpload())}};
+        {u"guessedEndedAt"_s, value(e.guessedEndedAt())}, {u"lostUpload"_s, value(e.lostUpload())},
+        {u"billingSent"_s, value(e.billingSent())}};
 }
 
 QVariantMap describe(const SyncTombstone &t)
@@ -501,6 +502,7 @@ void ModelStoreTest::everyAttributeRoundTripsThroughAFile()
                 entry->setLongRunningAlertThresholdHours(8);
                 entry->setGuessedEndedAt(at(1'700'000'600'456));
                 entry->setLostUpload(u"{\"note\":\"sent\",\"updated_at\":\"2026-03-04T08:00:00.000Z\"}"_s);
+                entry->setBillingSent(u"{\"v\":\"paid\",\"at\":\"2026-03-04T07:00:00.000Z\"}"_s);
                 entry->setServerBase(u"{\"note\":\"agreed\",\"updated_at\":\"2026-03-04T09:00:00.000Z\"}"_s);
                 record = entry;
             } else {

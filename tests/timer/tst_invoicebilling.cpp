@@ -2042,6 +2042,79 @@ private Q_SLOTS:
         QVERIFY(payments.isEmpty());
     }
 
+    // The entry is invoiced on the desk's invoice, agreed on both; the laptop goes offline and the desk
+    // deletes the invoice, which frees the time. The laptop, unaware, records a payment of the invoice
+    // and marks its time paid with it (or by hand a minute later). Back online its entry upload runs
+    // first and takes the mark to the server, then its invoice pass hears of the delete, while one of
+    // the two clocks may have moved on as the other stood still, so the laptop's offset measured then
+    // is not the one its mark went up with. The mark made with the payment goes with the invoice all the
+    // same, leaving no time paid on no invoice; the later one made by hand stands.
+    void aPaidMarkSentBeforeItsInvoicesDeleteWasHeardOfGoesWithIt_data()
+    {
+        QTest::addColumn<bool>("markedLater");
+        QTest::addColumn<int>("driftMs");
+        for (const bool later : {false, true}) {
+            const char *mark = later ? "marked by hand a minute later" : "marked with the payment";
+            QTest::addRow("%s", mark) << later << 0;
+            QTest::addRow("%s, the server's clock moved on since", mark) << later << 5000;
+            QTest::addRow("%s, the laptop's clock moved on since", mark) << later << -5000;
+        }
+    }
+    void aPaidMarkSentBeforeItsInvoicesDeleteWasHeardOfGoesWithIt()
+    {
+        QFETCH(bool, markedLater);
+        QFETCH(int, driftMs);
+        TimeEntry *entry = uploadedEntry(1);
+        const QUuid id = entry->id();
+        const WrittenInvoice written = writtenInvoice({id});
+        ProxiedDevice &laptop = *written.laptop;
+        QVERIFY(written.copy);
+        QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Invoiced);
+
+        laptop.proxy.pause();
+        pass(60, {m_desk.get(), &laptop});
+        awaitBlocking(written.invoices->deleteInvoice(*written.invoice));
+        QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"unbilled"_s);
+        pass(60, {m_desk.get(), &laptop});
+        InvoicePayment *payment
+            = laptop.f.context().insert(InvoicePayment::make({.invoiceId = written.copy->id(),
+                .amount = written.copy->total(),
+                .paidAt = laptop.f.clock.now(),
+                .invoice = written.copy,
+                .updatedAt = laptop.f.clock.now()}));
+        QVERIFY_THROWS_EXCEPTION(
+            InvoiceSyncError, awaitBlocking(written.laptopInvoices->recordPayment(*payment, *written.copy)));
+        if (markedLater) {
+            pass(60, {m_desk.get(), &laptop});
+            chooseBilling(laptop, *laptop.stored(id), BillingStatus::Paid, laptop.f.clock.now());
+        } else {
+            awaitBlocking(written.laptopInvoices->markTimeEntriesPaid(*written.copy));
+        }
+        QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Paid);
+        pass(60, {m_desk.get(), &laptop});
+
+        laptop.proxy.resume();
+        awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+        QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"paid"_s);
+        // One clock moves on while the other stands still; the laptop's next answers measure that.
+        if (driftMs > 0)
+            localbackend::ServerClock::setOffsetMs(localbackend::ServerClock::offsetMs() + driftMs);
+        else
+            laptop.f.clock.setNow(laptop.f.clock.now().addMSecs(-driftMs));
+        awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        awaitBlocking(written.laptopInvoices->pushPending());
+        awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+        awaitBlocking(written.laptopInvoices->fetchInvoices(m_workspace));
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        QCOMPARE(written.laptopInvoices->pendingCount(), 0);
+        QCOMPARE(laptop.f.context().fetchCount<Invoice>(), 0);
+        const BillingStatus expected = markedLater ? BillingStatus::Paid : BillingStatus::Unbilled;
+        QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), rawValue(expected));
+        QCOMPARE(laptop.stored(id)->billingStatus(), expected);
+        QCOMPARE(entry->billingStatus(), expected);
+        QVERIFY(!laptop.stored(id)->needsSync());
+    }
+
     // The laptop drafts a combined line of two entries offline; meanwhile the desk bills one of them
     // on a combined line of its own and is paid. Neither row names an entry, so the laptop's line is
     // on the server before its billing finds the time paid. Paid time is not

@@ -62,6 +62,8 @@ void writeRescuedValues(TimeEntry &target, const TimeEntry &source)
     target.setFieldChangeTimes(source.fieldChangeTimes());
     // What an upload without an answer sent: its row is this device's own change, not another stop.
     target.setLostUpload(source.lostUpload());
+    // The billing choice its upload sent: a delete confirmed later still dates it on this clock.
+    target.setBillingSent(source.billingSent());
     // The server already holds a synced entry as it is here.
     target.setLastSyncedAt(source.needsSync() ? std::nullopt : source.lastSyncedAt());
 }

@@ -293,10 +293,20 @@ QList<QUuid> freeEntries(ModelContext &context, const ConfirmedDelete &confirmed
         // The mark made here with this invoice's unsent payment, which the entry upload took to the
         // server before this pass heard of the delete: it goes with the invoice as it would unsent.
         // A mark dated well before that payment is another choice (one made elsewhere), and stands.
+        // Where the upload kept the mark's own date, the two are compared on this device's clock: the
+        // offset may have moved since the mark went up (a clock set meanwhile) by more than a second.
         const QDateTime paidHereOnServer = changeTimeOnServer(confirmed.paidHereAt, confirmed.serverOffsetMs);
+        const std::optional<TimeEntryServerForm::BillingSent> sent
+            = TimeEntryServerForm::billingSentOf(entry->billingSent());
+        const auto markedWithThePayment = [&] {
+            if (sent && sent->status == server->status && server->chosenAt <= sent->agreedAt)
+                return withThePayment(sent->chosenAt, confirmed.paidHereAt)
+                    && sent->chosenAt >= confirmed.paidHereAt.addMSecs(-ServerClockOffset::precisionMs);
+            return withThePayment(server->chosenAt, paidHereOnServer)
+                && server->chosenAt >= paidHereOnServer.addMSecs(-ServerClockOffset::precisionMs);
+        };
         const bool sentWithItHere = paidThere && paidWithItHere && !chosen && server->ownTime
-            && agreedBilling(*entry) == server->status && withThePayment(server->chosenAt, paidHereOnServer)
-            && server->chosenAt >= paidHereOnServer.addMSecs(-ServerClockOffset::precisionMs);
+            && agreedBilling(*entry) == server->status && markedWithThePayment();
         const bool paidWithTheInvoice = paidThere
             && ((paidSince && (!server->ownTime || withThePayment(server->chosenAt, confirmed.paidAt)))
                 || sentWithItHere);

@@ -249,8 +249,12 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
         // goes to the later change.
         const qint64 offsetMs = m_client ? ServerClockOffset::of(*m_client, m_clock).offsetMs() : 0;
         const QDateTime changedAt = changeTimeOnServer(sentUpdatedAt, offsetMs);
-        QJsonObject fieldTimes = FieldChangeTimes::onServer(
-            entry->fieldChangeTimes(), TimeEntryServerValues::localValues(*entry), offsetMs);
+        const QJsonObject localValues = TimeEntryServerValues::localValues(*entry);
+        QJsonObject fieldTimes = FieldChangeTimes::onServer(entry->fieldChangeTimes(), localValues, offsetMs);
+        // The billing chosen here that goes up, dated on this device's clock.
+        const QJsonValue sentBilling = localValues.value(u"billing_status"_s);
+        const std::optional<QDateTime> billingChosenAt
+            = FieldChangeTimes::localTime(entry->fieldChangeTimes(), u"billing_status"_s, sentBilling);
         EndCorrection::date(fieldTimes, *entry);
         const auto withCondition = [&expectedUpdatedAt, ifAbsent, changedAt, fieldTimes](
                                        const TimeEntryUpsertParameters::Map &parameters) {
@@ -307,6 +311,9 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
             if (entry)
                 entry->setServerBase(TimeEntryServerForm::redated(
                     viaFallback ? sentWithoutTaskBase : sentEntryBase, agreedAt));
+            if (entry && billingChosenAt && sentBilling.isString())
+                entry->setBillingSent(TimeEntryServerForm::billingSentText(
+                    {sentBilling.toString(), *billingChosenAt, agreedAt}));
             if (entry && entry->task() && entry->task()->needsSync() && !sent.contains(u"p_task_id"_s)) {
                 // A task made offline is not on the server yet: the row went up without it, and
                 // the entry stays queued so the task follows once it is written.
