@@ -190,6 +190,34 @@ class InvoiceBillingTest : public QObject {
         return writtenInvoice([&] { return invoiceOn(*m_desk, entryIds, {}, combine); });
     }
 
+    /// The laptop pays the written invoice (a payment, or a paid mark on the invoice), and its time is
+    /// marked paid with it or by hand a minute later; the server then holds the time paid.
+    void payOnTheLaptop(const WrittenInvoice &written, const QUuid &id, bool markedPaid, bool markedByHand)
+    {
+        ProxiedDevice &laptop = *written.laptop;
+        pass(60, {m_desk.get(), &laptop});
+        if (markedPaid) {
+            written.copy->setStatus(rawValue(InvoiceStatus::Paid));
+            laptop.f.context().save(u"mark paid"_s);
+            awaitBlocking(written.laptopInvoices->updateInvoice(*written.copy));
+        } else {
+            InvoicePayment *payment
+                = laptop.f.context().insert(InvoicePayment::make({.invoiceId = written.copy->id(),
+                    .amount = written.copy->total(),
+                    .paidAt = laptop.f.clock.now(),
+                    .invoice = written.copy}));
+            awaitBlocking(written.laptopInvoices->recordPayment(*payment, *written.copy));
+        }
+        if (markedByHand) {
+            pass(60, {m_desk.get(), &laptop});
+            chooseBilling(laptop, *laptop.stored(id), BillingStatus::Paid, laptop.f.clock.now());
+            awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+        } else {
+            awaitBlocking(written.laptopInvoices->markTimeEntriesPaid(*written.copy));
+        }
+        QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"paid"_s);
+    }
+
     /// The device's copy of the invoice stored on the server as `row`, after a pull.
     static Invoice *copyOf(ProxiedDevice &device, const std::optional<QUuid> &row)
     {
@@ -1369,29 +1397,7 @@ private Q_SLOTS:
             awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
             QCOMPARE(laptop.stored(id)->billingStatus(), BillingStatus::Unbilled);
         }
-        const auto payElsewhere = [&] {
-            pass(60, {m_desk.get(), &laptop});
-            if (markedPaid) {
-                written.copy->setStatus(rawValue(InvoiceStatus::Paid));
-                laptop.f.context().save(u"mark paid"_s);
-                awaitBlocking(written.laptopInvoices->updateInvoice(*written.copy));
-            } else {
-                InvoicePayment *payment
-                    = laptop.f.context().insert(InvoicePayment::make({.invoiceId = written.copy->id(),
-                        .amount = written.copy->total(),
-                        .paidAt = laptop.f.clock.now(),
-                        .invoice = written.copy}));
-                awaitBlocking(written.laptopInvoices->recordPayment(*payment, *written.copy));
-            }
-            if (markedByHand) {
-                pass(60, {m_desk.get(), &laptop});
-                chooseBilling(laptop, *laptop.stored(id), BillingStatus::Paid, laptop.f.clock.now());
-                awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
-            } else {
-                awaitBlocking(written.laptopInvoices->markTimeEntriesPaid(*written.copy));
-            }
-            QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"paid"_s);
-        };
+        const auto payElsewhere = [&] { payOnTheLaptop(written, id, markedPaid, markedByHand); };
 
         m_desk->proxy.pause();
         if (!paidAfter)
@@ -1453,29 +1459,7 @@ private Q_SLOTS:
         const WrittenInvoice written = writtenInvoice({id});
         ProxiedDevice &laptop = *written.laptop;
         QVERIFY(written.copy);
-        const auto payElsewhere = [&] {
-            pass(60, {m_desk.get(), &laptop});
-            if (markedPaid) {
-                written.copy->setStatus(rawValue(InvoiceStatus::Paid));
-                laptop.f.context().save(u"mark paid"_s);
-                awaitBlocking(written.laptopInvoices->updateInvoice(*written.copy));
-            } else {
-                InvoicePayment *payment
-                    = laptop.f.context().insert(InvoicePayment::make({.invoiceId = written.copy->id(),
-                        .amount = written.copy->total(),
-                        .paidAt = laptop.f.clock.now(),
-                        .invoice = written.copy}));
-                awaitBlocking(written.laptopInvoices->recordPayment(*payment, *written.copy));
-            }
-            if (markedByHand) {
-                pass(60, {m_desk.get(), &laptop});
-                chooseBilling(laptop, *laptop.stored(id), BillingStatus::Paid, laptop.f.clock.now());
-                awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
-            } else {
-                awaitBlocking(written.laptopInvoices->markTimeEntriesPaid(*written.copy));
-            }
-            QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"paid"_s);
-        };
+        const auto payElsewhere = [&] { payOnTheLaptop(written, id, markedPaid, markedByHand); };
 
         m_desk->proxy.pause();
         pass(60, {m_desk.get(), &laptop});
