@@ -135,24 +135,6 @@ QList<QUuid> TwoDeviceRun::billedBy(const Invoice &invoice)
     return ids;
 }
 
-QHash<QUuid, QString> TwoDeviceRun::serverBilling(const QList<QUuid> &ids)
-{
-    QList<PostgrestValue> values;
-    for (const QUuid &id : ids)
-        values.append(PostgrestValue(id));
-    const QJsonArray rows = awaitBlocking(m_observer->from(u"time_entries"_s)
-                                              .select(u"id,billing_status"_s)
-                                              .in(u"id"_s, values)
-                                              .executeArray());
-    QHash<QUuid, QString> billing;
-    for (const QJsonValue &value : rows) {
-        const QJsonObject row = value.toObject();
-        billing.insert(
-            QUuid::fromString(row.value(u"id"_s).toString()), row.value(u"billing_status"_s).toString());
-    }
-    return billing;
-}
-
 QList<QUuid> TwoDeviceRun::billedWithServer(const Invoice &invoice)
 {
     QList<QUuid> ids = billedBy(invoice);
@@ -719,17 +701,17 @@ void TwoDeviceRun::giveUpInvoiceDeletes(int d)
         if (m_deletedInvoices.remove(id))
             log(d, u"gives up deleting invoice %1 with its store"_s.arg(invoiceLabel(id)));
     }
-    // The time such a delete was to free stays as the server holds it; a billing the person chose
+    // The time such a delete was to free keeps the billing chosen before it, here or on the other
+    // device (a line removed there, still unsent, frees it all the same); a billing the person chose
     // here since goes up with the rescued entry like any other edit.
     QList<QUuid> freed;
     for (const QUuid &id : pending)
         freed.append(m_freedByDelete.take(id));
-    const QHash<QUuid, QString> billing = freed.isEmpty() ? QHash<QUuid, QString>() : serverBilling(freed);
-    for (auto it = billing.cbegin(); it != billing.cend(); ++it) {
-        SyncModel::Record *record = m_model->entry(it.key());
+    for (const QUuid &id : std::as_const(freed)) {
+        SyncModel::Record *record = m_model->entry(id);
         if (record && record->freedByDelete[size_t(d)]
             && record->writes[size_t(d)].value(u"billing_status"_s) == QJsonValue(u"unbilled"_s))
-            record->writes[size_t(d)].insert(u"billing_status"_s, it.value());
+            m_model->takeBackFree(*record, d);
     }
     for (const QUuid &id : std::as_const(freed)) {
         if (SyncModel::Record *record = m_model->entry(id)) {

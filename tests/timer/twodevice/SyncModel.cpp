@@ -180,8 +180,45 @@ void SyncModel::write(
 
 void SyncModel::freeByDelete(Record &record, int device, const QJsonObject &seen)
 {
-    write(record, device, u"billing_status"_s, u"unbilled"_s, seen);
+    const QString field = u"billing_status"_s;
+    std::optional<Record::BillingBeforeFree> before;
+    if (!record.freedByDelete[size_t(device)]) {
+        before.emplace();
+        if (record.writes[device].contains(field)) {
+            before->own = record.writes[device].value(field);
+            before->ownAt = record.writtenAt[device].value(field);
+        }
+    }
+    const bool otherHad = record.writes[1 - device].contains(field);
+    const QJsonValue other = record.writes[1 - device].value(field);
+    write(record, device, field, u"unbilled"_s, seen);
+    if (before) {
+        if (otherHad && !record.writes[1 - device].contains(field))
+            before->overtook = other;
+        record.billingBeforeFree[size_t(device)] = before;
+    }
     record.freedByDelete[size_t(device)] = true;
+}
+
+void SyncModel::takeBackFree(Record &record, int device)
+{
+    const QString field = u"billing_status"_s;
+    const std::optional<Record::BillingBeforeFree> before = record.billingBeforeFree[size_t(device)];
+    record.billingBeforeFree[size_t(device)].reset();
+    record.freedByDelete[size_t(device)] = false;
+    if (!before)
+        return;
+    if (before->own) {
+        record.writes[device].insert(field, *before->own);
+        record.writtenAt[device].insert(field, before->ownAt);
+    } else {
+        record.writes[device].remove(field);
+        record.writtenAt[device].remove(field);
+    }
+    if (before->overtook && !record.writes[1 - device].contains(field)) {
+        record.writes[1 - device].insert(field, *before->overtook);
+        record.superseded[1 - device].remove(field);
+    }
 }
 
 void SyncModel::discardIdle(Record &record, int device, const QJsonValue &start, const QJsonObject &seen)
@@ -791,6 +828,7 @@ void SyncModel::agree(const SyncSnapshot &server)
         record.heldBefore = {};
         record.freedWhileDeleted = {};
         record.freedByDelete = {};
+        record.billingBeforeFree = {};
         record.starts.clear();
         if (record.agreed && record.agreed->contains(u"started_at"_s))
             record.starts.append(record.agreed->value(u"started_at"_s));

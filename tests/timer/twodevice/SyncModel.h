@@ -71,6 +71,14 @@ public:
         /// Each device's billing change of the entry is the one its delete of an invoice or line made,
         /// changed no more since: a delete given up takes it along, a person's later choice stays.
         std::array<bool, devices> freedByDelete {};
+        /// The billing each device had chosen before such a delete freed the time, and the other's
+        /// choice the delete overtook: a delete given up leaves both as they were.
+        struct BillingBeforeFree {
+            std::optional<QJsonValue> own;
+            QDateTime ownAt;
+            std::optional<QJsonValue> overtook;
+        };
+        std::array<std::optional<BillingBeforeFree>, devices> billingBeforeFree;
 
         bool deleted() const { return deletedBy[0] || deletedBy[1]; }
         /// Whether the other side of a deletion changed the record meanwhile.
@@ -103,6 +111,8 @@ public:
     void freeDeleted(Record &record, int device) { record.freedWhileDeleted[size_t(device)] = m_now; }
     /// `device` freed the entry's time by deleting the invoice or line that billed it, showing `seen`.
     void freeByDelete(Record &record, int device, const QJsonObject &seen);
+    /// A delete given up frees nothing: the device's billing choice is the one it made before.
+    void takeBackFree(Record &record, int device);
 
     Record *entry(const QUuid &id);
     /// The record of a taxonomy object a device holds: by backend id, else made there and unwritten.

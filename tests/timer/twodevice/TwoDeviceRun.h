@@ -175,7 +175,6 @@ private:
     /// another device may bill without naming it (a combined line).
     QList<QUuid> billedWithServer(const Invoice &invoice);
     /// The billing status the server holds for each of these entries it has.
-    QHash<QUuid, QString> serverBilling(const QList<QUuid> &ids);
     /// A combined line made on `maker` and removed on the other device since the last quiet point:
     /// the time only the maker knows it billed, freed as the remover's change.
     struct CombinedLineGone {
