@@ -253,8 +253,7 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
         QJsonObject fieldTimes = FieldChangeTimes::onServer(entry->fieldChangeTimes(), localValues, offsetMs);
         // The billing chosen here that goes up, dated on this device's clock.
         const QJsonValue sentBilling = localValues.value(u"billing_status"_s);
-        const std::optional<QDateTime> billingChosenAt
-            = FieldChangeTimes::localTime(entry->fieldChangeTimes(), u"billing_status"_s, sentBilling);
+        const std::optional<QDateTime> billingChosenAt = TimeEntryServerValues::billingStatusChosenAt(*entry);
         EndCorrection::date(fieldTimes, *entry);
         const auto withCondition = [&expectedUpdatedAt, ifAbsent, changedAt, fieldTimes](
                                        const TimeEntryUpsertParameters::Map &parameters) {
