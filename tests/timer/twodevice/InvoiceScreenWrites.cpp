@@ -214,6 +214,7 @@ bool TwoDeviceRun::payOnScreen(int d)
     const std::optional<QUuid> row = invoice->supabaseId();
     const std::optional<int> deleter = deleteUnheardOf(d, row);
     const QList<QUuid> paidVoid = paidMarksVoid(d, row, deleter, billed);
+    const QHash<QUuid, SyncModel::Record> beforeTheMarks = modelRecords(billed);
     try {
         awaitBlocking(sheet->recordTask());
     } catch (const std::exception &error) {
@@ -225,7 +226,7 @@ bool TwoDeviceRun::payOnScreen(int d)
     // Paid off: the sheet marked the invoice's time paid.
     if (const Invoice *after = device(d).context().find<Invoice>(invoiceId);
         after && after->status() == u"paid"_s) {
-        learnPaidOnADeletedInvoice(deleter, row, billed, d, before);
+        learnPaidOnADeletedInvoice(deleter, row, billed, d, before, beforeTheMarks);
     }
     log(d,
         u"records %1 on %2%3"_s.arg(amount, name,
@@ -244,10 +245,11 @@ void TwoDeviceRun::markPaidOnScreen(int d)
     const QList<QUuid> billed = billedWithServer(*invoice);
     const std::optional<QUuid> row = invoice->supabaseId();
     const std::optional<int> deleter = deleteUnheardOf(d, row);
+    const QHash<QUuid, SyncModel::Record> beforeTheMarks = modelRecords(billed);
     awaitBlocking(screen.model.changeStatus(InvoiceStatus::Paid));
     learnBilling(d, before, paidMarksVoid(d, row, deleter, billed));
     if (screen.model.updateError().isEmpty()) {
-        learnPaidOnADeletedInvoice(deleter, row, billed, d, before);
+        learnPaidOnADeletedInvoice(deleter, row, billed, d, before, beforeTheMarks);
     }
     log(d,
         u"marks invoice %1 paid%2"_s.arg(

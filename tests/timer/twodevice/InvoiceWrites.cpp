@@ -424,9 +424,59 @@ QList<QUuid> TwoDeviceRun::paidMarksVoid(
     return billed;
 }
 
+QHash<QUuid, SyncModel::Record> TwoDeviceRun::modelRecords(const QList<QUuid> &ids)
+{
+    QHash<QUuid, SyncModel::Record> records;
+    for (const QUuid &id : ids) {
+        if (const SyncModel::Record *record = m_model->entry(id))
+            records.insert(id, *record);
+    }
+    return records;
+}
+
+void TwoDeviceRun::voidPaidMarks(
+    SyncModel::Record &record, int payer, const SyncModel::Record &was, const QUuid &row)
+{
+    const size_t here = size_t(payer);
+    const size_t other = size_t(1 - payer);
+    for (const QString &field : {u"billing_status"_s, u"is_billable"_s}) {
+        const qsizetype writesBefore = was.written[here].value(field).size();
+        if (record.written[here].value(field).size() == writesBefore)
+            continue;
+        const QJsonValue held = record.heldBefore[here].value(field);
+        m_voidPaidMarks[row].append({.entry = record.localId,
+            .payer = payer,
+            .field = field,
+            .value = record.writes[here].value(field),
+            .written = record.written[here].value(field),
+            .at = record.writtenAt[here].value(field),
+            .heldBefore = record.heldBefore[here].contains(field) ? std::optional(held) : std::nullopt,
+            .writesBefore = writesBefore});
+        const auto restore = [&field](auto &to, const auto &from) {
+            if (from.contains(field))
+                to.insert(field, from.value(field));
+            else
+                to.remove(field);
+        };
+        record.superseded[here].insert(field, record.writes[here].value(field));
+        restore(record.writes[here], was.writes[here]);
+        restore(record.written[here], was.written[here]);
+        restore(record.writtenAt[here], was.writtenAt[here]);
+        restore(record.heldBefore[here], was.heldBefore[here]);
+        // A change of the other device the mark took for seen stands again.
+        if (record.superseded[other].contains(field) && !was.superseded[other].contains(field)) {
+            const QJsonValue taken = record.superseded[other].take(field);
+            if (!record.writes[other].contains(field))
+                record.writes[other].insert(field, taken);
+        }
+        if (field == u"billing_status"_s)
+            record.freedByDelete[here] = was.freedByDelete[here];
+    }
+}
+
 void TwoDeviceRun::learnPaidOnADeletedInvoice(const std::optional<int> &deleter,
     const std::optional<QUuid> &row, const QList<QUuid> &ids, int payer,
-    const QMap<QUuid, QJsonObject> &beforeThePayment)
+    const QMap<QUuid, QJsonObject> &beforeThePayment, const QHash<QUuid, SyncModel::Record> &beforeTheMarks)
 {
     if (!deleter || !device(*deleter).isLaunched())
         return;
@@ -437,6 +487,10 @@ void TwoDeviceRun::learnPaidOnADeletedInvoice(const std::optional<int> &deleter,
         SyncModel::Record *record = m_model->entry(id);
         if (!record || !seen.contains(id))
             continue;
+        // The marks were no person's choice: once the delete arrives the payer's billing is the one it
+        // had, and the deleter's choice (a not billable one included) is not outweighed by them.
+        if (row && beforeTheMarks.contains(id))
+            voidPaidMarks(*record, payer, beforeTheMarks.value(id), *row);
         // Time the delete freed and the deleter chose the billing of again since: the payment's mark goes
         // with the invoice and the deleter's later choice stands, put back past a mark that changed it.
         const size_t by = size_t(*deleter);
@@ -608,6 +662,7 @@ void TwoDeviceRun::payInvoice(int d)
     const std::optional<QUuid> row = invoice->supabaseId();
     const std::optional<int> deleter = deleteUnheardOf(d, row);
     const QList<QUuid> paidVoid = paidMarksVoid(d, row, deleter, billed);
+    const QHash<QUuid, SyncModel::Record> beforeTheMarks = modelRecords(billed);
     try {
         awaitBlocking(device(d).invoices().recordPayment(*payment, *invoice));
         if (Invoice *paid = device(d).context().find<Invoice>(invoice->id()))
@@ -617,7 +672,7 @@ void TwoDeviceRun::payInvoice(int d)
         return log(d, u"records a payment of %1, kept here: %2"_s.arg(name, QString::fromUtf8(error.what())));
     }
     learnBilling(d, before, paidVoid);
-    learnPaidOnADeletedInvoice(deleter, row, billed, d, before);
+    learnPaidOnADeletedInvoice(deleter, row, billed, d, before, beforeTheMarks);
     log(d, u"records a payment of %1 and marks its time paid"_s.arg(name));
 }
 
@@ -717,6 +772,28 @@ void TwoDeviceRun::giveUpInvoiceDeletes(int d)
         if (SyncModel::Record *record = m_model->entry(id)) {
             record->freedWhileDeleted[size_t(d)].reset();
             record->freedByDelete[size_t(d)] = false;
+        }
+    }
+    // A paid mark made meanwhile on the other device stands with the invoice, unless its payer chose
+    // that billing again since.
+    for (const QUuid &id : pending) {
+        for (const VoidPaidMark &mark : m_voidPaidMarks.take(id)) {
+            SyncModel::Record *record = m_model->entry(mark.entry);
+            const size_t payer = size_t(mark.payer);
+            if (!record || record->written[payer].value(mark.field).size() != mark.writesBefore
+                || record->superseded[payer].value(mark.field) != mark.value)
+                continue;
+            record->superseded[payer].remove(mark.field);
+            record->writes[payer].insert(mark.field, mark.value);
+            record->written[payer].insert(mark.field, mark.written);
+            record->writtenAt[payer].insert(mark.field, mark.at);
+            if (mark.heldBefore)
+                record->heldBefore[payer].insert(mark.field, *mark.heldBefore);
+            if (mark.field == u"billing_status"_s)
+                record->freedByDelete[payer] = false;
+            log(d,
+                u"leaves %1 %2 as %3 marked it with invoice %4"_s.arg(
+                    record->label, mark.field, device(mark.payer).name(), invoiceLabel(id)));
         }
     }
     // An invoice deleted here is held only as its tombstone, and an edit of a held one still waiting
@@ -860,8 +937,10 @@ void TwoDeviceRun::learnLineTime(int d, const std::optional<QSet<QUuid>> &standi
 void TwoDeviceRun::settleInvoices(QList<SyncViolation> &violations)
 {
     withdrawGivenWayBilling();
-    // Every pull is in: the makers of lines removed elsewhere have freed their time.
+    // Every pull is in: the makers of lines removed elsewhere have freed their time, and every delete
+    // has arrived.
     m_combinedLinesGone.clear();
+    m_voidPaidMarks.clear();
     const QJsonArray invoices = awaitBlocking(m_observer->from(u"invoices"_s)
                                                   .select(u"id"_s)
                                                   .eq(u"workspace_id"_s, m_scope.workspaceId)

@@ -227,9 +227,17 @@ private:
         const QList<QUuid> &billed);
     /// A payment of the invoice `row` on `payer`, which `deleter` deleted and the server has not heard
     /// of yet: the delete stands once it arrives, and frees the invoice's time, the payment's marks with
-    /// it; time the deleter chose the billing of after its delete keeps that choice.
+    /// it; time the deleter chose the billing of after its delete keeps that choice. `beforeTheMarks`:
+    /// the model's records of `ids` before the payment's marks were learned.
     void learnPaidOnADeletedInvoice(const std::optional<int> &deleter, const std::optional<QUuid> &row,
-        const QList<QUuid> &ids, int payer, const QMap<QUuid, QJsonObject> &beforeThePayment);
+        const QList<QUuid> &ids, int payer, const QMap<QUuid, QJsonObject> &beforeThePayment,
+        const QHash<QUuid, SyncModel::Record> &beforeTheMarks);
+    /// The model's records of these entries as they are now.
+    QHash<QUuid, SyncModel::Record> modelRecords(const QList<QUuid> &ids);
+    /// The payer's marks of `record` since `was` go with the invoice `row` whose delete will arrive: no
+    /// person chose them, so the payer's billing is what it was before, the marks kept aside in case
+    /// the delete is given up.
+    void voidPaidMarks(SyncModel::Record &record, int payer, const SyncModel::Record &was, const QUuid &row);
     /// Remembers the delete of an invoice (its backend id) made on `d`, freeing `billed`.
     void learnInvoiceDeleted(int d, const QUuid &row, const QList<QUuid> &billed);
     /// A store about to be lost takes its invoice deletes not yet confirmed and its invoice edits not
@@ -388,6 +396,21 @@ private:
     QHash<QUuid, int> m_invoiceDeleters;
     /// Per invoice or line deleted and not yet confirmed: the time the model learned the delete frees.
     QHash<QUuid, QList<QUuid>> m_freedByDelete;
+    /// A paid mark that goes with an invoice deleted elsewhere, unconfirmed yet: the payer's value of
+    /// the field, and its record of the field just after the mark.
+    struct VoidPaidMark {
+        QUuid entry;
+        int payer = 0;
+        QString field;
+        QJsonValue value;
+        QList<QJsonValue> written;
+        QDateTime at;
+        std::optional<QJsonValue> heldBefore;
+        /// How many writes of the field the payer had made before the mark.
+        qsizetype writesBefore = 0;
+    };
+    /// Per invoice row deleted and not yet confirmed, since the last quiet point.
+    QHash<QUuid, QList<VoidPaidMark>> m_voidPaidMarks;
     /// Combined lines removed since the last quiet point whose maker has yet to free their time.
     QList<CombinedLineGone> m_combinedLinesGone;
     /// Per invoice drafted since the last quiet point (local id): the drafting device and the billing
