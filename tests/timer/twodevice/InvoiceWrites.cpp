@@ -373,13 +373,14 @@ void TwoDeviceRun::giveUpCombinedLinesGone(int d, const QHash<QUuid, QList<QUuid
                 kept.append(id);
                 continue;
             }
-            // Nothing frees it now: it stays as the server holds it, unless the remover chose since.
+            // Nothing frees it now: the remover's billing is the one it chose before the removal, and a
+            // choice of this device the removal overtook stands again; a later choice of the remover
+            // stays. The server's billing is no change of the remover's, nor dated by the removal.
             SyncModel::Record *record = m_model->entry(id);
             const size_t remover = size_t(it->remover);
             if (record && record->freedByDelete[remover]
                 && record->writes[remover].value(u"billing_status"_s) == QJsonValue(u"unbilled"_s)) {
-                record->writes[remover].insert(u"billing_status"_s, status);
-                record->freedByDelete[remover] = false;
+                m_model->takeBackFree(*record, it->remover);
                 log(d,
                     u"gives up freeing %1 of a line removed on %2 with its store"_s.arg(
                         record->label, device(it->remover).name()));
