@@ -781,10 +781,12 @@ void TwoDeviceRun::giveUpInvoiceDeletes(int d)
         for (const VoidPaidMark &mark : m_voidPaidMarks.take(id)) {
             SyncModel::Record *record = m_model->entry(mark.entry);
             const size_t payer = size_t(mark.payer);
-            if (!record || record->written[payer].value(mark.field).size() != mark.writesBefore
-                || record->superseded[payer].value(mark.field) != mark.value)
+            if (!record || record->written[payer].value(mark.field).size() != mark.writesBefore)
                 continue;
-            record->superseded[payer].remove(mark.field);
+            // Set aside still, or taken since for seen by a change of the deleter, which then stands
+            // by its date.
+            if (record->superseded[payer].value(mark.field) == mark.value)
+                record->superseded[payer].remove(mark.field);
             record->writes[payer].insert(mark.field, mark.value);
             record->written[payer].insert(mark.field, mark.written);
             record->writtenAt[payer].insert(mark.field, mark.at);
