@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -14,6 +15,9 @@ DayCardsModel::DayCardsModel(TrackingLedgerModel &ledger, QObject *parent)
     , m_ledger(ledger)
 {
     connect(&m_ledger, &TrackingLedgerModel::snapshotChanged, this, &DayCardsModel::rebuild);
+    connect(&m_ledger, &TrackingLedgerModel::shownChanged, this, &DayCardsModel::updateTicker);
+    // The ticker the running rows' clocks share: no wake-up of its own.
+    connect(&m_ticker, &LiveTicker::tick, this, &DayCardsModel::followRunningTime);
     connect(&m_ledger, &TrackingLedgerModel::selectedDayChanged, this, [this] {
         if (!m_cards.empty())
             Q_EMIT dataChanged(index(0), index(int(m_cards.size()) - 1), {IsSelectedRole});
@@ -26,11 +30,16 @@ void DayCardsModel::rebuild()
 {
     const DayCardRules::WorkDay workDay = DayCardRules::WorkDay::fromSettings(m_ledger.settings());
     std::vector<Card> cards;
+    std::vector<size_t> running;
     for (const TaskRunDaySummary &summary : m_ledger.snapshot().daySummaries) {
         const QDate day = summary.day.toTimeZone(m_ledger.timeZone()).date();
+        if (!summary.runningStarts.empty())
+            running.push_back(cards.size());
         cards.push_back({day, summary.duration,
-            DayCardRules::expectedSeconds(summary.day, m_ledger.timeZone(), workDay), summary.runCount});
+            DayCardRules::expectedSeconds(summary.day, m_ledger.timeZone(), workDay), summary});
     }
+    m_runningCards = std::move(running);
+    updateTicker();
     // The same days keep their cards: a reset makes the strip's every card again, and a pull's
     // slices change only the figures on them, many times over.
     const bool sameDays = std::equal(cards.begin(), cards.end(), m_cards.begin(), m_cards.end(),
@@ -49,6 +58,30 @@ void DayCardsModel::rebuild()
     if (countMoved)
         Q_EMIT countChanged();
     Q_EMIT selectedIndexChanged();
+}
+
+void DayCardsModel::updateTicker()
+{
+    m_ticker.setActive(m_ledger.isShown() && !m_runningCards.empty());
+}
+
+void DayCardsModel::followRunningTime()
+{
+    // The card shows whole minutes; the seconds between are worth no redraw.
+    const auto minutes = [](double seconds) { return qint64(std::floor(seconds / 60.0)); };
+    const QDateTime now = m_ledger.now();
+    for (const size_t row : m_runningCards) {
+        Card &card = m_cards[row];
+        const double duration = card.summary.durationAt(now);
+        if (minutes(duration) == minutes(card.duration)
+            && DayCardRules::isOverTarget(duration, card.expected)
+                == DayCardRules::isOverTarget(card.duration, card.expected))
+            continue;
+        card.duration = duration;
+        const QModelIndex at = index(int(row));
+        Q_EMIT dataChanged(at, at,
+            {DurationTextRole, FillFractionRole, IsOverTargetRole, HasDurationRole, AccessibleLabelRole});
+    }
 }
 
 int DayCardsModel::selectedIndex() const

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/foundation/LiveTicker.h"
+#include "tracking/views/ledger/TrackingLedgerSnapshot.h"
+
 #include <QAbstractListModel>
 #include <QDate>
 
@@ -8,7 +11,9 @@
 
 class TrackingLedgerModel;
 
-/// The day strip's cards, from the snapshot's day summaries and the work-day settings.
+/// The day strip's cards, from the snapshot's day summaries and the work-day settings. While the
+/// ledger shows, the card of a day with a running entry follows its time minute by minute; the
+/// other cards change only with a new snapshot.
 class DayCardsModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -48,13 +53,21 @@ Q_SIGNALS:
 private:
     struct Card {
         QDate day;
+        /// As shown: at the snapshot's moment, or at the last new minute of a running entry.
         double duration = 0;
         std::optional<double> expected;
-        int runCount = 0;
+        TaskRunDaySummary summary;
         /// A future day without entries has nothing to show; one that holds entries can be opened.
-        bool isDisabled(QDate today) const { return day > today && runCount == 0; }
+        bool isDisabled(QDate today) const { return day > today && summary.runCount == 0; }
     };
+
+    /// Moves the running days' cards on when what they show would change.
+    void followRunningTime();
+    void updateTicker();
 
     TrackingLedgerModel &m_ledger;
     std::vector<Card> m_cards;
+    /// The cards whose day holds a running entry; normally only today's.
+    std::vector<size_t> m_runningCards;
+    LiveTicker m_ticker;
 };

@@ -143,8 +143,14 @@ TaskRunDaySummary LedgerEntryCache::daySummary(const QDateTime &day, const QDate
         for (const LedgerCacheSlot &slot : *group) {
             if (const TimeEntry *entry = slot.get()) {
                 ++summary.runCount;
-                summary.duration += entry->effectiveDuration(now);
-                running = running || entry->isRunning();
+                const double seconds = entry->effectiveDuration(now);
+                summary.duration += seconds;
+                if (entry->isRunning()) {
+                    running = true;
+                    summary.runningStarts.push_back(entry->startedAt());
+                } else {
+                    summary.finishedDuration += seconds;
+                }
             }
         }
     }

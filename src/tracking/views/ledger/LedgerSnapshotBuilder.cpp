@@ -74,7 +74,12 @@ std::vector<TaskRunDaySummary> LedgerSnapshotBuilder::makeDaySummaries(
             for (const LedgerCacheSlot &ref : *group) {
                 if (const TimeEntry *entry = ref.get()) {
                     ++summary.runCount;
-                    summary.duration += entry->effectiveDuration(inputs.now);
+                    const double seconds = entry->effectiveDuration(inputs.now);
+                    summary.duration += seconds;
+                    if (entry->isRunning())
+                        summary.runningStarts.push_back(entry->startedAt());
+                    else
+                        summary.finishedDuration += seconds;
                 }
             }
         }

@@ -141,6 +141,7 @@ void TrackingLedgerModel::appear()
     // Its sources walk every task: not in the turn that makes the screen.
     m_matchIndexRefresh.start();
     m_alerts->startCalendarMonitoring();
+    Q_EMIT shownChanged();
 }
 
 void TrackingLedgerModel::disappear()
@@ -153,6 +154,7 @@ void TrackingLedgerModel::disappear()
     m_matchIndexRefresh.stop();
     m_matcher->cancelIndexBuild();
     m_alerts->stopCalendarMonitoring();
+    Q_EMIT shownChanged();
 }
 
 void TrackingLedgerModel::observe()

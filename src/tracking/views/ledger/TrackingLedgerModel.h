@@ -140,6 +140,7 @@ public:
 
 Q_SIGNALS:
     void sessionPhaseChanged();
+    void shownChanged();
     void snapshotChanged();
     void selectedDayChanged();
     void displayModeChanged();

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 
+#include <algorithm>
 #include <vector>
 
 class TimeEntry;
@@ -15,7 +16,20 @@ struct TaskRunDaySummary {
     /// Start of the day in the ledger's time zone; the summary's identity.
     QDateTime day;
     int runCount = 0;
+    /// Running entries count up to the moment the summary was made.
     double duration = 0;
+    /// The finished entries' time and the starts of the running ones: what the day holds at a later
+    /// moment, without going through its entries again.
+    double finishedDuration = 0;
+    std::vector<QDateTime> runningStarts;
+
+    double durationAt(const QDateTime &now) const
+    {
+        double total = finishedDuration;
+        for (const QDateTime &start : runningStarts)
+            total += std::max(0.0, double(start.msecsTo(now)) / 1000.0);
+        return total;
+    }
     bool operator==(const TaskRunDaySummary &) const = default;
 };
 

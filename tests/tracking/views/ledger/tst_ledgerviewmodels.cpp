@@ -278,6 +278,77 @@ private Q_SLOTS:
         QCOMPARE(days.index(todayRow()).data(durationRole).toString(), u"2h 0m"_s);
     }
 
+    // A running timer moves its day's card on with each new minute, in place and without a new
+    // snapshot, to what a snapshot made then would show; no other card changes, nor does any while
+    // the ledger is hidden. Across midnight the card that moves is the day the entry started on.
+    void runningDayCardFollowsTheTimer_data()
+    {
+        QTest::addColumn<QTime>("start");
+        QTest::addRow("today") << QTime(10, 0);
+        QTest::addRow("across midnight") << QTime(23, 57);
+    }
+
+    void runningDayCardFollowsTheTimer()
+    {
+        QFETCH(QTime, start);
+        LedgerFixture f;
+        f.timer.clock.setNow(QDateTime(QDate(2026, 3, 4), start, f.zone).toUTC());
+        TrackingLedgerModel &model = f.make();
+        f.timer.engine->start(*f.task(u"Build"_s));
+        TrackingLedgerViewModel viewModel(model);
+        model.appear();
+        DayCardsModel &days = *viewModel.days();
+        const int durationRole = days.roleNames().key("durationText");
+        const auto rowOf = [&](int dayNumber) {
+            for (int row = 0; row < days.rowCount(); ++row) {
+                if (days.index(row).data(days.roleNames().key("dayNumber")).toInt() == dayNumber)
+                    return row;
+            }
+            return -1;
+        };
+        const int running = rowOf(4);
+        const int next = rowOf(5);
+        QVERIFY(running >= 0 && next >= 0);
+        const auto text = [&](int row) { return days.index(row).data(durationRole).toString(); };
+        QCOMPARE(text(running), u"—"_s);
+
+        // The running row's clock ticks every second on the ticker the strip follows too.
+        QSignalSpy ticks(viewModel.rows()->rowFor(f.timer.engine->currentEntry()->id()),
+            &LedgerEntryRowModel::durationTextChanged);
+        const auto passes = [&](qint64 seconds) {
+            f.timer.clock.advance(seconds * 1000);
+            ticks.clear();
+            return ticks.wait(1500);
+        };
+        QSignalSpy changes(&days, &QAbstractItemModel::dataChanged);
+        QSignalSpy resets(&days, &QAbstractItemModel::modelReset);
+        QSignalSpy snapshots(&model, &TrackingLedgerModel::snapshotChanged);
+
+        QVERIFY(passes(74));
+        QCOMPARE(text(running), u"1m"_s);
+        QVERIFY(passes(315));
+        QCOMPARE(text(running), u"6m"_s);
+        QVERIFY(passes(20));
+        QCOMPARE(text(running), u"6m"_s);
+        QCOMPARE(changes.count(), 2);
+        for (const QList<QVariant> &change : std::as_const(changes)) {
+            QCOMPARE(change.at(0).toModelIndex().row(), running);
+            QCOMPARE(change.at(1).toModelIndex().row(), running);
+        }
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(snapshots.count(), 0);
+        QCOMPARE(text(next), u"—"_s);
+
+        model.disappear();
+        changes.clear();
+        QVERIFY(passes(120));
+        QCOMPARE(changes.count(), 0);
+        // Shown again, a new snapshot; across midnight its strip starts a day later.
+        model.appear();
+        QCOMPARE(text(rowOf(4)), u"8m"_s);
+        QCOMPARE(text(rowOf(5)), u"—"_s);
+    }
+
     // A reload keeps each shown entry's row model, and with it the row's state, and moves rows
     // rather than resetting the list; a deleted entry's row goes.
     void rowModelsLastAsLongAsTheirEntries()
