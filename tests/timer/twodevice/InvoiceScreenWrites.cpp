@@ -275,10 +275,11 @@ void TwoDeviceRun::removeInvoiceLine(int d)
     QList<CombinedLineGone> elsewhere;
     const QList<QUuid> billed = removed ? freedByRemoving(d, *removed, elsewhere) : QList<QUuid>();
     const std::optional<QUuid> lineRow = removed ? removed->supabaseId() : std::nullopt;
+    const QSet<QUuid> billedThere = billedOnServerBy(lineRow ? invoice->supabaseId() : std::nullopt, billed);
     awaitBlocking(screen.model.completeLineItemRemoval(lineId));
     learnBilling(d, before);
     if (!device(d).context().find<InvoiceLineItem>(lineId)) {
-        learnFreed(d, billed, before);
+        learnFreed(d, billed, before, billedThere);
         if (lineRow)
             m_freedByDelete.insert(*lineRow, billed);
         m_combinedLinesGone.append(elsewhere);
@@ -299,12 +300,13 @@ void TwoDeviceRun::deleteOnScreen(int d)
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
     QList<CombinedLineGone> elsewhere;
     const QList<QUuid> billed = freedByDeleting(d, *invoice, elsewhere);
+    const QSet<QUuid> billedThere = billedOnServerBy(row, billed);
     const QUuid localId = invoice->id();
     awaitBlocking(screen.model.performDelete());
     learnBilling(d, before);
     if (!screen.model.deleted())
         return log(d, u"cannot delete invoice %1 on its screen: %2"_s.arg(name, screen.model.updateError()));
-    learnFreed(d, billed, before);
+    learnFreed(d, billed, before, billedThere);
     m_combinedLinesGone.append(elsewhere);
     if (!row)
         withdrawUnsentDraft(d, localId, before);

@@ -391,14 +391,38 @@ void TwoDeviceRun::giveUpCombinedLinesGone(int d, const QHash<QUuid, QList<QUuid
     }
 }
 
-void TwoDeviceRun::learnFreed(int d, const QList<QUuid> &ids, const QMap<QUuid, QJsonObject> &before)
+QSet<QUuid> TwoDeviceRun::billedOnServerBy(const std::optional<QUuid> &invoiceRow, const QList<QUuid> &ids)
+{
+    if (!invoiceRow || ids.isEmpty())
+        return {};
+    QList<PostgrestValue> values;
+    for (const QUuid &id : ids)
+        values.append(PostgrestValue(id));
+    const QJsonArray rows = awaitBlocking(m_observer->from(u"time_entries"_s)
+                                              .select(u"id,billing_status,invoice_id"_s)
+                                              .in(u"id"_s, values)
+                                              .executeArray());
+    QSet<QUuid> billed;
+    for (const QJsonValue &value : rows) {
+        const QJsonObject row = value.toObject();
+        const QJsonValue status = row.value(u"billing_status"_s);
+        const QJsonValue named = row.value(u"invoice_id"_s);
+        if ((status == QJsonValue(u"invoiced"_s) || status == QJsonValue(u"paid"_s))
+            && (named.isNull() || QUuid::fromString(named.toString()) == *invoiceRow))
+            billed.insert(QUuid::fromString(row.value(u"id"_s).toString()));
+    }
+    return billed;
+}
+
+void TwoDeviceRun::learnFreed(
+    int d, const QList<QUuid> &ids, const QMap<QUuid, QJsonObject> &before, const QSet<QUuid> &billedThere)
 {
     // The person freed the time as they deleted the invoice or its line, whenever the server hears;
     // an entry this device deleted first stays deleted, and comes back freed if the other brings it back.
     for (const QUuid &id : ids) {
         SyncModel::Record *record = m_model->entry(id);
         if (record && before.contains(id))
-            m_model->freeByDelete(*record, d, before.value(id));
+            m_model->freeByDelete(*record, d, before.value(id), billedThere.contains(id));
         else if (record && record->deletedBy[size_t(d)])
             m_model->freeDeleted(*record, d);
     }
@@ -723,6 +747,7 @@ void TwoDeviceRun::deleteInvoice(int d)
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
     QList<CombinedLineGone> elsewhere;
     const QList<QUuid> billed = freedByDeleting(d, *invoice, elsewhere);
+    const QSet<QUuid> billedThere = billedOnServerBy(row, billed);
     const QUuid localId = invoice->id();
     try {
         awaitBlocking(device(d).invoices().deleteInvoice(*invoice));
@@ -730,7 +755,7 @@ void TwoDeviceRun::deleteInvoice(int d)
         log(d, u"deletes invoice %1, confirmed later: %2"_s.arg(name, QString::fromUtf8(error.what())));
     }
     learnBilling(d, before);
-    learnFreed(d, billed, before);
+    learnFreed(d, billed, before, billedThere);
     m_combinedLinesGone.append(elsewhere);
     if (!row)
         withdrawUnsentDraft(d, localId, before);

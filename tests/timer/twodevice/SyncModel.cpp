@@ -178,46 +178,70 @@ void SyncModel::write(
     }
 }
 
-void SyncModel::freeByDelete(Record &record, int device, const QJsonObject &seen)
+void SyncModel::freeByDelete(Record &record, int device, const QJsonObject &seen, bool billedThere)
 {
-    const QString field = u"billing_status"_s;
-    std::optional<Record::BillingBeforeFree> before;
-    if (!record.freedByDelete[size_t(device)]) {
-        before.emplace();
+    const QString status = u"billing_status"_s;
+    const QString billable = u"is_billable"_s;
+    const bool billedSeen
+        = seen.value(status) == QJsonValue(u"invoiced"_s) || seen.value(status) == QJsonValue(u"paid"_s);
+    QStringList fields {status};
+    if (billedThere && !billedSeen && seen.value(billable) == QJsonValue(false))
+        fields.append(billable);
+    const size_t here = size_t(device);
+    const bool first = !record.freedByDelete[here];
+    if (first)
+        record.billingBeforeFree[here].emplace();
+    for (const QString &field : std::as_const(fields)) {
+        // Recorded once per delete: a second pass (a payment heard since) keeps what the first found.
+        const bool recorded
+            = record.billingBeforeFree[here] && record.billingBeforeFree[here]->contains(field);
+        Record::FieldBeforeFree before;
         if (record.writes[device].contains(field)) {
-            before->own = record.writes[device].value(field);
-            before->ownAt = record.writtenAt[device].value(field);
+            before.own = record.writes[device].value(field);
+            before.ownAt = record.writtenAt[device].value(field);
         }
-    }
-    const bool otherHad = record.writes[1 - device].contains(field);
-    const QJsonValue other = record.writes[1 - device].value(field);
-    write(record, device, field, u"unbilled"_s, seen);
-    if (before) {
+        const bool otherHad = record.writes[1 - device].contains(field);
+        const QJsonValue other = record.writes[1 - device].value(field);
+        write(record, device, field, field == status ? QJsonValue(u"unbilled"_s) : QJsonValue(false), seen);
+        if (!record.billingBeforeFree[here])
+            continue;
+        if (recorded) {
+            (*record.billingBeforeFree[here])[field].writesWithIt = record.written[here].value(field).size();
+            continue;
+        }
         if (otherHad && !record.writes[1 - device].contains(field))
-            before->overtook = other;
-        record.billingBeforeFree[size_t(device)] = before;
+            before.overtook = other;
+        before.writesWithIt = record.written[here].value(field).size();
+        record.billingBeforeFree[here]->insert(field, before);
     }
-    record.freedByDelete[size_t(device)] = true;
+    record.freedByDelete[here] = true;
 }
 
 void SyncModel::takeBackFree(Record &record, int device)
 {
-    const QString field = u"billing_status"_s;
-    const std::optional<Record::BillingBeforeFree> before = record.billingBeforeFree[size_t(device)];
-    record.billingBeforeFree[size_t(device)].reset();
-    record.freedByDelete[size_t(device)] = false;
+    const size_t here = size_t(device);
+    const std::optional<Record::BillingBeforeFree> before = record.billingBeforeFree[here];
+    record.billingBeforeFree[here].reset();
+    record.freedByDelete[here] = false;
     if (!before)
         return;
-    if (before->own) {
-        record.writes[device].insert(field, *before->own);
-        record.writtenAt[device].insert(field, before->ownAt);
-    } else {
-        record.writes[device].remove(field);
-        record.writtenAt[device].remove(field);
-    }
-    if (before->overtook && !record.writes[1 - device].contains(field)) {
-        record.writes[1 - device].insert(field, *before->overtook);
-        record.superseded[1 - device].remove(field);
+    for (auto it = before->cbegin(); it != before->cend(); ++it) {
+        const QString &field = it.key();
+        // The status is the caller's to judge; any other field the free set is taken back only while
+        // no later choice of the device replaced it.
+        if (field != u"billing_status"_s && record.written[here].value(field).size() != it->writesWithIt)
+            continue;
+        if (it->own) {
+            record.writes[device].insert(field, *it->own);
+            record.writtenAt[device].insert(field, it->ownAt);
+        } else {
+            record.writes[device].remove(field);
+            record.writtenAt[device].remove(field);
+        }
+        if (it->overtook && !record.writes[1 - device].contains(field)) {
+            record.writes[1 - device].insert(field, *it->overtook);
+            record.superseded[1 - device].remove(field);
+        }
     }
 }
 

@@ -72,12 +72,16 @@ public:
         /// changed no more since: a delete given up takes it along, a person's later choice stays.
         std::array<bool, devices> freedByDelete {};
         /// The billing each device had chosen before such a delete freed the time, and the other's
-        /// choice the delete overtook: a delete given up leaves both as they were.
-        struct BillingBeforeFree {
+        /// choice the delete overtook, by field: a delete given up leaves both as they were.
+        struct FieldBeforeFree {
             std::optional<QJsonValue> own;
             QDateTime ownAt;
             std::optional<QJsonValue> overtook;
+            /// How many writes of the field the device had made with the free's: a later one is a
+            /// person's choice, which a delete given up leaves alone.
+            qsizetype writesWithIt = 0;
         };
+        using BillingBeforeFree = QHash<QString, FieldBeforeFree>;
         std::array<std::optional<BillingBeforeFree>, devices> billingBeforeFree;
 
         bool deleted() const { return deletedBy[0] || deletedBy[1]; }
@@ -110,7 +114,9 @@ public:
     /// `device`, which deleted the entry, deleted the invoice or line that billed it.
     void freeDeleted(Record &record, int device) { record.freedWhileDeleted[size_t(device)] = m_now; }
     /// `device` freed the entry's time by deleting the invoice or line that billed it, showing `seen`.
-    void freeByDelete(Record &record, int device, const QJsonObject &seen);
+    /// Time it held not billable there that the server bills on that record (`billedThere`) is freed
+    /// not billable by the same change: that billing made it billable only as billed time.
+    void freeByDelete(Record &record, int device, const QJsonObject &seen, bool billedThere = false);
     /// A delete given up frees nothing: the device's billing choice is the one it made before.
     void takeBackFree(Record &record, int device);
 

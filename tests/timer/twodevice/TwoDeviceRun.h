@@ -211,8 +211,13 @@ private:
     /// given). Called at quiet points and before a store goes: a line written since the last quiet
     /// point would otherwise be known only by the fresh store's pulled copy, which names none.
     void learnLineTime(int d, const std::optional<QSet<QUuid>> &standingLines);
-    /// Time `d` freed now by deleting the invoice or line that billed it.
-    void learnFreed(int d, const QList<QUuid> &ids, const QMap<QUuid, QJsonObject> &before);
+    /// Those of `ids` the server bills on the invoice of backend id `invoiceRow` (or on no invoice it
+    /// names, as a combined line's time may be), read before a delete of it or its line reaches it.
+    QSet<QUuid> billedOnServerBy(const std::optional<QUuid> &invoiceRow, const QList<QUuid> &ids);
+    /// Time `d` freed now by deleting the invoice or line that billed it; `billedThere` is what the
+    /// server billed on it just before.
+    void learnFreed(int d, const QList<QUuid> &ids, const QMap<QUuid, QJsonObject> &before,
+        const QSet<QUuid> &billedThere);
     /// A draft made offline and deleted before the device came online again billed nothing anyone
     /// heard of: the billing it chose and the freeing of its delete go, and the entries keep what the
     /// model held of them before the draft. `before` is the device's view just before the delete.
