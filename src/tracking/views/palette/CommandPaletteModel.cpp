@@ -46,14 +46,14 @@ CommandPaletteModel::~CommandPaletteModel()
 
 void CommandPaletteModel::connectServices()
 {
-    const auto refresh = [this] { rebuild(); };
+    const auto refresh = [this] { followChange(); };
     connect(m_services.timer, &TimerEngine::currentEntryChanged, this, refresh);
     connect(new SettledChanges(*m_services.context, this), &SettledChanges::changed, this,
         [this](const ModelChange &change) {
             // The rows list tasks, projects and the running entry: the rest of a launch's read
             // brings none and changes none.
             if (change.origin != ModelChange::Origin::Load)
-                rebuild();
+                followChange();
         });
     connect(m_services.calendar, &CalendarService::eventsChanged, this, refresh);
     connect(m_services.calendar, &CalendarService::authorizationStatusChanged, this, refresh);
@@ -131,7 +131,7 @@ void CommandPaletteModel::setPresented(bool presented)
 {
     if (m_presented == presented)
         return;
-    if (presented && m_rowsOfAnotherScope)
+    if (presented && m_rowsOutOfDate)
         rebuild();
     m_presented = presented;
     resetPaletteState();
@@ -237,12 +237,23 @@ void CommandPaletteModel::rebuildForNewScope()
     // a launch hands over the user and the workspace in one turn with the main window's screens.
     m_entries.clear();
     m_list->setRows({}, QString(), QString());
-    m_rowsOfAnotherScope = true;
+    m_rowsOutOfDate = true;
+}
+
+void CommandPaletteModel::followChange()
+{
+    // Nothing shows a closed palette's rows and opening builds them: a pull's save or a timer's
+    // start would otherwise read every task for a list nobody sees.
+    if (!m_presented) {
+        m_rowsOutOfDate = true;
+        return;
+    }
+    rebuild();
 }
 
 void CommandPaletteModel::rebuild()
 {
-    m_rowsOfAnotherScope = false;
+    m_rowsOutOfDate = false;
     m_entries = CommandPaletteLists::entries(listInputs());
     CommandPaletteRowTexts::Context context;
     context.now = m_services.clock->now();

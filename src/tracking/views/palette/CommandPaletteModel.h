@@ -125,6 +125,8 @@ private:
     CommandPaletteListInputs listInputs() const;
     void connectServices();
     void rebuildForNewScope();
+    /// A change of what the rows list: rebuilt now while shown, else when it opens.
+    void followChange();
     void performSearch(const QString &query);
     QCoro::Task<> searchBody(QString query, CancellationToken token);
     QCoro::Task<> preloadBody(
@@ -149,8 +151,9 @@ private:
     std::optional<QUuid> m_lastSelectedTaskId;
     QPointer<BackgroundTask> m_searchTask;
     QPointer<BackgroundTask> m_preloadTask;
-    /// Closed since a new user or workspace was handed over: its rows are built when it opens.
-    bool m_rowsOfAnotherScope = false;
+    /// Closed since a new user or workspace was handed over (its rows gone) or since what its rows
+    /// list changed: they are built when it opens.
+    bool m_rowsOutOfDate = false;
     qsizetype m_linearCount = 0;
     qsizetype m_asanaCount = 0;
 };

@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -99,6 +100,28 @@ private Q_SLOTS:
         }
         QVERIFY(f.ids().contains(audit));
         QVERIFY(!f.ids().contains(design));
+    }
+
+    // Closed, the palette builds no rows for a save or a timer's start, which nothing would show;
+    // opening lists what changed meanwhile.
+    void aClosedPalettesRowsAreBuiltWhenItOpens()
+    {
+        PaletteFixture f;
+        f.signIn();
+        TaskItem *design = f.addTask({u"Design"_s, nullptr, 30});
+        CommandPaletteModel &palette = f.open();
+        palette.setPresented(false);
+        QSignalSpy changed(&palette, &CommandPaletteModel::listChanged);
+        TaskItem *copy = f.addTask({u"Copy"_s, nullptr, 5});
+        f.engine->start(*design, QString());
+        QCoreApplication::processEvents();
+        QCOMPARE(changed.size(), 0);
+
+        f.reopen();
+        const QStringList expected {u"section-Now Tracking"_s, u"running-task-"_s + f.uuid(design->id()),
+            u"section-Recent Tasks"_s, u"recent-task-"_s + f.uuid(copy->id())};
+        QCOMPARE(f.ids().mid(0, expected.size()), expected);
+        QVERIFY(!f.ids().contains(u"recent-task-"_s + f.uuid(design->id())));
     }
 
     void searchRunsOnceTypingPauses()
