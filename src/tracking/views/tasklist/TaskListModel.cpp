@@ -267,8 +267,6 @@ void TaskListModel::rebuildDisplayedTasks()
     if (!m_engine || m_waitingForEntries)
         return;
     m_scheduledRefresh.stop();
-    FetchDescriptor<TaskItem> byName;
-    byName.sortBy = {SortDescriptor<TaskItem>::by(&TaskItem::name)};
     const TaskItem *running = m_card.runningTask();
     TaskListOrdering::Selection selection;
     selection.workspaceId = currentWorkspaceId();
@@ -277,11 +275,12 @@ void TaskListModel::rebuildDisplayedTasks()
     selection.query = effectiveSearchQuery();
     if (m_engine->modelContext().hasChanges())
         m_searchKeys.clear();
-    // Without both no task is in scope, and sorting them all by name would be for nothing.
+    // Without both no task is in scope, and ranking them all would be for nothing. The ranking
+    // orders by name itself: the tasks come in the store's order, not sorted first.
     const bool inScope = isScopeIdGiven(selection.workspaceId) && isScopeIdGiven(selection.userId);
     const std::vector<TaskItem *> tasks = inScope
         ? TaskListOrdering::displayedTasks(
-            m_engine->modelContext().fetch(byName), selection, m_figures.recency, &m_searchKeys)
+            m_engine->modelContext().fetch<TaskItem>(), selection, m_figures.recency, &m_searchKeys)
         : std::vector<TaskItem *>();
     m_displayed.clear();
     m_displayed.reserve(tasks.size());

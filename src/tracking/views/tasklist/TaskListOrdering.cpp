@@ -206,7 +206,7 @@ std::vector<TaskItem *> displayedTasks(const std::vector<TaskItem *> &tasks, con
     const auto ahead = [](const Ranked &a, const Ranked &b) {
         return a.score != b.score ? a.score > b.score : a.recency > b.recency;
     };
-    std::sort(ranked.begin(), ranked.end(), ahead);
+    std::stable_sort(ranked.begin(), ranked.end(), ahead);
     // Only tasks equal in score and recency (never used, most often) go by name; their collation
     // keys are made once each rather than at every comparison.
     // Folded first: not every locale's collator honours case insensitivity (the C locale does not).
@@ -219,8 +219,13 @@ std::vector<TaskItem *> displayedTasks(const std::vector<TaskItem *> &tasks, con
             byName.reserve(size_t(last - first));
             for (auto it = first; it != last; ++it)
                 byName.emplace_back(collator.sortKey(it->task->name().toCaseFolded()), it->task);
-            std::sort(byName.begin(), byName.end(),
-                [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
+            // Names that collate alike (differing in case only) go by their code points, then as
+            // they came: the order never depends on how the sort splits the group.
+            std::stable_sort(byName.begin(), byName.end(), [](const auto &a, const auto &b) {
+                if (const int order = a.first.compare(b.first))
+                    return order < 0;
+                return a.second->name() < b.second->name();
+            });
             for (size_t i = 0; i < byName.size(); ++i)
                 first[qsizetype(i)].task = byName[i].second;
         }

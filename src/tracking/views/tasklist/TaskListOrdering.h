@@ -99,8 +99,9 @@ private:
 };
 
 /// The user's unarchived tasks of the workspace less the running one; with a query only those
-/// that score above 0, highest first. `tasks` come in name order. With `keys`, each task's search
-/// keys come from there.
+/// that score above 0, highest first. `tasks` come in any order: the result is the same for every
+/// order but that of tasks alike in score, recency and name. With `keys`, each task's search keys
+/// come from there.
 std::vector<TaskItem *> displayedTasks(const std::vector<TaskItem *> &tasks, const Selection &selection,
     const QHash<QUuid, QDateTime> &recency, SearchKeyCache *keys = nullptr);
 

@@ -2,6 +2,8 @@
 #include "timer/StoppedDurations.h"
 #include "tracking/views/tasklist/TaskListOrdering.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 // Ordering and ranking over a real store; the session is given as plain ids.
@@ -105,6 +107,27 @@ private Q_SLOTS:
         const TaskListOrdering::Selection selection {f.workspaceId(), f.userId(), std::nullopt, {}};
         QCOMPARE(names(TaskListOrdering::displayedTasks(byName(f), selection, recency(f))),
             (QStringList {u"Marked used"_s, u"Tracked"_s, u"Tracked earlier"_s, u"alpha"_s, u"Beta"_s}));
+    }
+
+    // The ranking orders by name itself, whatever order the tasks come in: names that collate alike
+    // (differing in case only) go by their code points.
+    void everyOrderTheTasksComeInGivesOneList()
+    {
+        TaskListFixture f;
+        f.addTask({u"beta"_s});
+        f.addTask({u"Beta"_s});
+        f.addTask({u"alpha"_s});
+        f.addTask({u"Marked used"_s, 30});
+        TaskItem *tracked = f.addTask({u"Tracked"_s});
+        f.addEntry(tracked, 60);
+
+        const TaskListOrdering::Selection selection {f.workspaceId(), f.userId(), std::nullopt, {}};
+        const QStringList expected {u"Marked used"_s, u"Tracked"_s, u"alpha"_s, u"Beta"_s, u"beta"_s};
+        std::vector<TaskItem *> tasks = f.timer.context().fetch<TaskItem>();
+        std::sort(tasks.begin(), tasks.end());
+        do {
+            QCOMPARE(names(TaskListOrdering::displayedTasks(tasks, selection, recency(f))), expected);
+        } while (std::next_permutation(tasks.begin(), tasks.end()));
     }
 
     void searchRanksThenRecency_data()
