@@ -157,6 +157,29 @@ private Q_SLOTS:
         QCOMPARE(buildCalendarMatchIndex({}).score(QUuid::createUuid(), u"anything"_s), 0);
     }
 
+    // Most recent first; equal times keep the order handed over, whatever zone each was read in, and
+    // tasks without a valid time go last.
+    void tasksSortByLastUseKeepingTies()
+    {
+        LedgerFixture f;
+        f.make();
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const auto task = [&f](const QString &name, const std::optional<QDateTime> &used) {
+            TaskItem *made = f.context().insert(TaskItem::make({.name = name, .lastUsedAt = used}));
+            if (!used)
+                made->setLastUsedAt(QDateTime());
+            return made;
+        };
+        TaskItem *hourAgo = task(u"Hour ago"_s, now.addSecs(-3600));
+        TaskItem *never = task(u"Never"_s, std::nullopt);
+        TaskItem *recent = task(u"Recent"_s, now.addSecs(-60));
+        TaskItem *hourAgoLocal = task(u"Hour ago, local time"_s, now.addSecs(-3600).toLocalTime());
+        TaskItem *neverEither = task(u"Never either"_s, std::nullopt);
+        std::vector<TaskItem *> tasks {hourAgo, never, recent, hourAgoLocal, neverEither};
+        CalendarOrderings::sortTasksByLastUsed(tasks);
+        QCOMPARE(tasks, (std::vector<TaskItem *> {recent, hourAgo, hourAgoLocal, never, neverEither}));
+    }
+
     void projectsSortByLabelIgnoringCase()
     {
         LedgerFixture f;
