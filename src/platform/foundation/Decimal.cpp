@@ -245,14 +245,14 @@ std::optional<Decimal> Decimal::fromJson(const QJsonValue &value)
 QString Decimal::toString() const
 {
     const Decimal value = trimmed();
-    return format(value.m_mantissa, value.m_scale, 0);
+    return format(value.mantissa(), value.m_scale, 0);
 }
 
 QString Decimal::toString(int places, RoundingMode mode) const
 {
     places = std::clamp(places, 0, maxScale);
     const Decimal value = rounded(places, mode);
-    return format(value.m_mantissa, value.m_scale, places);
+    return format(value.mantissa(), value.m_scale, places);
 }
 
 double Decimal::toDouble() const
@@ -267,8 +267,8 @@ QJsonValue Decimal::toJsonNumber() const
 {
     const Decimal value = trimmed();
     constexpr Int exactDoubleLimit = Int(1) << 53;
-    if (value.m_scale == 0 && value.m_mantissa < exactDoubleLimit && value.m_mantissa > -exactDoubleLimit)
-        return QJsonValue(qint64(value.m_mantissa));
+    if (value.m_scale == 0 && value.mantissa() < exactDoubleLimit && value.mantissa() > -exactDoubleLimit)
+        return QJsonValue(qint64(value.mantissa()));
     // A double that reads back as this value goes as it is; any other is written digit for digit.
     const QJsonValue number(toDouble());
     if (fromJson(number) == value)
@@ -286,7 +286,7 @@ Decimal Decimal::rounded(int places, RoundingMode mode) const
     places = std::clamp(places, 0, maxScale);
     if (places >= m_scale)
         return *this;
-    return Decimal(*rescaled(m_mantissa, m_scale, places, mode), places);
+    return Decimal(*rescaled(mantissa(), m_scale, places, mode), places);
 }
 
 Decimal Decimal::abs() const
@@ -296,15 +296,15 @@ Decimal Decimal::abs() const
 
 Decimal Decimal::operator-() const
 {
-    return Decimal(-m_mantissa, m_scale);
+    return Decimal(-mantissa(), m_scale);
 }
 
 Decimal Decimal::operator+(const Decimal &other) const
 {
     // Exact when the aligned values fit; otherwise the finest places give way.
     for (int scale = std::max(m_scale, other.m_scale); scale >= 0; --scale) {
-        const auto a = rescaled(m_mantissa, m_scale, scale, RoundingMode::HalfEven);
-        const auto b = rescaled(other.m_mantissa, other.m_scale, scale, RoundingMode::HalfEven);
+        const auto a = rescaled(mantissa(), m_scale, scale, RoundingMode::HalfEven);
+        const auto b = rescaled(other.mantissa(), other.m_scale, scale, RoundingMode::HalfEven);
         Int sum;
         if (!a || !b || __builtin_add_overflow(*a, *b, &sum) || !fromMagnitude(magnitude(sum), false))
             continue;
@@ -324,8 +324,8 @@ Decimal Decimal::operator*(const Decimal &other) const
     Decimal b = other;
     for (;;) {
         UInt product;
-        if (!__builtin_mul_overflow(magnitude(a.m_mantissa), magnitude(b.m_mantissa), &product)) {
-            if (const auto mantissa = fromMagnitude(product, (a.m_mantissa < 0) != (b.m_mantissa < 0))) {
+        if (!__builtin_mul_overflow(magnitude(a.mantissa()), magnitude(b.mantissa()), &product)) {
+            if (const auto mantissa = fromMagnitude(product, (a.mantissa() < 0) != (b.mantissa() < 0))) {
                 const int scale = a.m_scale + b.m_scale;
                 if (scale <= maxScale)
                     return Decimal(*mantissa, scale);
@@ -352,9 +352,9 @@ std::optional<Decimal> Decimal::divided(const Decimal &divisor, int places, Roun
         return std::nullopt;
     places = std::clamp(places, 0, maxScale);
     const Decimal d = divisor.trimmed();
-    const bool negative = (m_mantissa < 0) != (d.m_mantissa < 0);
-    const UInt numerator = magnitude(m_mantissa);
-    const UInt denominator = magnitude(d.m_mantissa);
+    const bool negative = (mantissa() < 0) != (d.mantissa() < 0);
+    const UInt numerator = magnitude(mantissa());
+    const UInt denominator = magnitude(d.mantissa());
     // result mantissa = numerator * 10^shift / denominator
     const int shift = places - m_scale + d.m_scale;
     if (shift < 0) {
@@ -400,8 +400,8 @@ int Decimal::compare(const Decimal &other) const
     const bool negative = isNegative();
     if (negative != other.isNegative())
         return negative ? -1 : 1;
-    const UInt a = magnitude(m_mantissa);
-    const UInt b = magnitude(other.m_mantissa);
+    const UInt a = magnitude(mantissa());
+    const UInt b = magnitude(other.mantissa());
     const UInt integerA = a / pow10(m_scale);
     const UInt integerB = b / pow10(other.m_scale);
     int result = 0;
@@ -418,20 +418,21 @@ int Decimal::compare(const Decimal &other) const
 
 Decimal Decimal::trimmed() const
 {
-    Decimal value = *this;
-    if (value.m_mantissa == 0)
+    Int digits = mantissa();
+    int scale = m_scale;
+    if (digits == 0)
         return Decimal();
-    while (value.m_scale > 0 && value.m_mantissa % 10 == 0) {
-        value.m_mantissa /= 10;
-        --value.m_scale;
+    while (scale > 0 && digits % 10 == 0) {
+        digits /= 10;
+        --scale;
     }
-    return value;
+    return Decimal(digits, scale);
 }
 
 size_t qHash(const Decimal &value, size_t seed) noexcept
 {
     const Decimal normal = value.trimmed();
-    const auto bits = UInt(normal.m_mantissa);
+    const auto bits = UInt(normal.mantissa());
     return qHashMulti(seed, quint64(bits), quint64(bits >> 64), int(normal.m_scale));
 }
 

@@ -34,8 +34,8 @@ public:
     constexpr Decimal() = default;
     /// Any integer, implicitly, so `hours * 5` and `total == 0` read naturally.
     template <std::integral T>
-    requires(!std::same_as<T, bool>) Decimal(T value) // NOLINT(google-explicit-constructor)
-        : m_mantissa(value)
+    requires(!std::same_as<T, bool>) constexpr Decimal(T value) // NOLINT(google-explicit-constructor)
+        : Decimal(Int(value), 0)
     {
     }
     // A double already lost the exact value; go through fromJson() or fromString().
@@ -65,8 +65,8 @@ public:
     std::optional<Decimal> divided(
         const Decimal &divisor, int places, RoundingMode mode = RoundingMode::HalfUp) const;
 
-    bool isZero() const { return m_mantissa == 0; }
-    bool isNegative() const { return m_mantissa < 0; }
+    bool isZero() const { return m_low == 0 && m_high == 0; }
+    bool isNegative() const { return m_high < 0; }
     /// Decimal places as stored (trailing zeros included): 1.50 parsed has scale 2.
     int scale() const { return m_scale; }
     Decimal abs() const;
@@ -88,16 +88,24 @@ public:
 
 private:
     using Int = __int128;
-    Decimal(Int mantissa, int scale)
-        : m_mantissa(mantissa)
+    constexpr Decimal(Int mantissa, int scale)
+        : m_low(quint64(mantissa))
+        , m_high(qint64(mantissa >> 64))
         , m_scale(qint8(scale))
     {
+    }
+    constexpr Int mantissa() const
+    {
+        return Int((static_cast<unsigned __int128>(quint64(m_high)) << 64) | m_low);
     }
     int compare(const Decimal &other) const;
     Decimal trimmed() const;
     friend size_t qHash(const Decimal &value, size_t seed) noexcept;
 
-    Int m_mantissa = 0;
+    // The mantissa in two halves: a 128-bit member would align the value, and every record holding
+    // one, to 16 bytes and pad it to 32; so it takes 24.
+    quint64 m_low = 0;
+    qint64 m_high = 0;
     qint8 m_scale = 0;
 };
 

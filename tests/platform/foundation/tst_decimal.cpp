@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QVariant>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(RoundingMode)
@@ -46,6 +48,8 @@ private Q_SLOTS:
         QTest::addRow("zero huge exponent") << u"0e99999"_s << u"0"_s;
         QTest::addRow("38 digits") << u"12345678901234567890123456789012345678"_s
                                    << u"12345678901234567890123456789012345678"_s;
+        QTest::addRow("negative 38 digits")
+            << u"-12345678901234567890123456789012345678"_s << u"-12345678901234567890123456789012345678"_s;
         QTest::addRow("28 places") << u"0.0000000000000000000000000001"_s
                                    << u"0.0000000000000000000000000001"_s;
         QTest::addRow("29th place rounds half-even down")
@@ -91,6 +95,12 @@ private Q_SLOTS:
         QTest::addRow("third") << u"1"_s << u"/"_s << u"3"_s << u"0.3333333333333333"_s;
         QTest::addRow("exact quotient") << u"10"_s << u"/"_s << u"4"_s << u"2.5"_s;
         QTest::addRow("negative quotient") << u"-7"_s << u"/"_s << u"8"_s << u"-0.875"_s;
+        QTest::addRow("negative sum past 64 bits")
+            << u"-18446744073709551615"_s << u"+"_s << u"-1"_s << u"-18446744073709551616"_s;
+        QTest::addRow("sign change past 64 bits")
+            << u"-18446744073709551616"_s << u"+"_s << u"36893488147419103232"_s << u"18446744073709551616"_s;
+        QTest::addRow("negative product past 64 bits")
+            << u"-9223372036854775808"_s << u"*"_s << u"4.5"_s << u"-41505174165846491136"_s;
         QTest::addRow("huge sum") << u"99999999999999999999999999999999999998"_s << u"+"_s << u"1"_s
                                   << u"99999999999999999999999999999999999999"_s;
         QTest::addRow("fine places give way on overflow")
@@ -229,6 +239,13 @@ private Q_SLOTS:
         QVERIFY(dec(u"-0.01"_s).isNegative());
         QVERIFY(dec(u"0.000"_s).isZero());
         QCOMPARE(qHash(dec(u"1.5"_s)), qHash(dec(u"1.500"_s)));
+        // Past 64 bits, where the sign reaches into the upper part of the mantissa.
+        QVERIFY(dec(u"-18446744073709551616"_s) < dec(u"-18446744073709551615"_s));
+        QVERIFY(dec(u"-18446744073709551616"_s) < dec(u"1"_s));
+        QVERIFY(dec(u"-18446744073709551616"_s).isNegative());
+        QCOMPARE(Decimal(std::numeric_limits<qint64>::min()).toString(), u"-9223372036854775808"_s);
+        QCOMPARE(Decimal(std::numeric_limits<quint64>::max()).toString(), u"18446744073709551615"_s);
+        QCOMPARE(qHash(dec(u"-18446744073709551616.0"_s)), qHash(dec(u"-18446744073709551616"_s)));
     }
 
     void jsonRoundTrip_data()
