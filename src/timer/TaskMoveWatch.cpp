@@ -45,11 +45,8 @@ QList<TaskItem *> TaskMoveWatch::look(ModelContext &context)
         const std::optional<QByteArray> agreed = agreedProject(*task);
         if (!agreed)
             continue;
-        const AgreedProject project = AgreedProject::of(*agreed);
-        const auto known = m_projects.constFind(task->id());
-        if (known != m_projects.cend() && !(*known == project))
+        if (note(task->id(), *agreed))
             moved.append(task);
-        m_projects.insert(task->id(), project);
     }
     return moved;
 }
@@ -67,15 +64,23 @@ void TaskMoveWatch::noteNew(ModelContext &context, const QSet<QUuid> &ids)
         if (!task)
             continue;
         if (const std::optional<QByteArray> agreed = agreedProject(*task))
-            m_projects.insert(id, AgreedProject::of(*agreed));
+            note(id, *agreed);
     }
 }
 
-TaskMoveWatch::AgreedProject TaskMoveWatch::AgreedProject::of(const QByteArray &text)
+bool TaskMoveWatch::note(const QUuid &taskId, const QByteArray &text)
 {
-    const QUuid id = QUuid::fromString(QLatin1StringView(text));
+    QUuid project = QUuid::fromString(QLatin1StringView(text));
     // Only a text the id writes back exactly is held as the id, so two texts compare as texts.
-    if (!id.isNull() && id.toByteArray(QUuid::WithoutBraces) == text)
-        return {id, {}};
-    return {{}, text};
+    if (!project.isNull() && project.toByteArray(QUuid::WithoutBraces) != text)
+        project = QUuid();
+    const auto known = m_projects.constFind(taskId);
+    const bool moved = known != m_projects.cend()
+        && (*known != project || (project.isNull() && m_projectTexts.value(taskId) != text));
+    m_projects.insert(taskId, project);
+    if (project.isNull())
+        m_projectTexts.insert(taskId, text);
+    else
+        m_projectTexts.remove(taskId);
+    return moved;
 }

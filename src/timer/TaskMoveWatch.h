@@ -25,14 +25,12 @@ public:
     void noteNew(ModelContext &context, const QSet<QUuid> &ids);
 
 private:
-    /// The backend id of a task's agreed project: as an id when the base writes it in the id's own
-    /// lower-case form (every row the server sends), else as the text the base holds.
-    struct AgreedProject {
-        QUuid id;
-        QByteArray text;
-        static AgreedProject of(const QByteArray &text);
-        bool operator==(const AgreedProject &) const = default;
-    };
-    /// By the task's local id: the task's agreed project, as its server base holds it.
-    QHash<QUuid, AgreedProject> m_projects;
+    /// Notes `text` as the task's agreed project; true when the task was known agreed on another.
+    bool note(const QUuid &taskId, const QByteArray &text);
+
+    /// By the task's local id: the backend id of its agreed project, when the base writes it in the
+    /// id's own lower-case form (every row the server sends); else a null id and the text the base
+    /// holds in m_projectTexts, which thousands of tasks would otherwise each carry empty.
+    QHash<QUuid, QUuid> m_projects;
+    QHash<QUuid, QByteArray> m_projectTexts;
 };
