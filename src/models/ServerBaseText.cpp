@@ -1,5 +1,6 @@
 #include "models/ServerBaseText.h"
 
+#include <QSet>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -23,6 +24,28 @@ constexpr qsizetype idBytes = 16;
 constexpr std::string_view timeForm = "0000-00-00T00:00:00.000Z";
 constexpr qsizetype timeDigits = 17;
 constexpr qsizetype timeBytes = (timeDigits + 1) / 2;
+
+/// Up to this many bytes a packed base is most likely the links a record keeps beside the fields it
+/// makes itself (a task's project, a project's client), which the records of one project or client
+/// hold alike; a whole base is longer and its own.
+constexpr qsizetype sharedLength = 48;
+/// Enough for the projects and clients of a workspace; let go together once full, as SharedText.
+constexpr qsizetype sharedCount = 4096;
+
+/// A short packed base equal to one made on this thread before shares that one's bytes.
+QByteArray shared(QByteArray packed)
+{
+    if (packed.isEmpty() || packed.size() > sharedLength)
+        return packed;
+    // One set a thread: a store's readers decode on threads of their own, without a lock.
+    thread_local QSet<QByteArray> kept;
+    if (const auto found = kept.constFind(packed); found != kept.cend())
+        return *found;
+    if (kept.size() >= sharedCount)
+        kept.clear();
+    kept.insert(packed);
+    return packed;
+}
 
 bool isMarker(char c)
 {
@@ -238,7 +261,7 @@ void ServerBaseText::pack(QByteArrayView utf8)
         }
         *out++ = data[at++];
     }
-    m_packed = QByteArray(packed.constData(), out - packed.constData());
+    m_packed = shared(QByteArray(packed.constData(), out - packed.constData()));
 }
 
 QByteArray ServerBaseText::utf8() const

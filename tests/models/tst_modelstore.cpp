@@ -363,6 +363,7 @@ private Q_SLOTS:
     void serverBasesKeepTheirTextExactly();
     void serverBasesReadFromBytesAsFromTheirText_data();
     void serverBasesReadFromBytesAsFromTheirText();
+    void linksKeptOfBasesAlikeShareOneCopy();
     void aLaunchReadInTwoPhasesEndsAsOneRead_data();
     void aLaunchReadInTwoPhasesEndsAsOneRead();
     void readsOfEveryRowWaitForTheRestOneATurn();
@@ -1017,6 +1018,18 @@ void ModelStoreTest::serverBasesReadFromBytesAsFromTheirText()
     const ServerBaseText fromBytes = ServerBaseText::fromUtf8(bytes);
     QCOMPARE(fromBytes.text(), fromText.text());
     QVERIFY(fromBytes == fromText);
+}
+
+void ModelStoreTest::linksKeptOfBasesAlikeShareOneCopy()
+{
+    // What each task of one project keeps of its base beside the fields it makes itself.
+    const QString link = u"\"project_id\":\"22b070d8-d09b-5fac-812f-29d78af55729\","_s;
+    const ServerBaseText first(link);
+    const ServerBaseText second = ServerBaseText::fromUtf8(link.toUtf8());
+    QCOMPARE(second.text(), link);
+    QCOMPARE(second.packed().constData(), first.packed().constData());
+    const QString otherLink = u"\"project_id\":\"22b070d8-d09b-5fac-812f-29d78af5572a\","_s;
+    QCOMPARE(ServerBaseText(otherLink).text(), otherLink);
 }
 
 namespace {
