@@ -71,6 +71,21 @@ void backupConnection(sqlite3 *source, const QString &destinationPath)
     }
 }
 
+/// Saves insert and update by random ids all over a large store's index: with SQLite's 2 MiB default
+/// most of those pages are read again at every save.
+QString savesPageCache()
+{
+    return u"PRAGMA cache_size = -32768"_s;
+}
+
+/// A bulk (a first pull, saved in slices) writes new rows, whose pages each slice reads again from
+/// the file cheaply; a full cache of them, allocated page by page among the records the pull makes
+/// and given back at its end, stayed resident as holes between those records.
+QString bulkPageCache()
+{
+    return u"PRAGMA cache_size = -2048"_s;
+}
+
 } // namespace
 
 std::unique_ptr<ModelContainer> ModelContainer::open(
@@ -90,10 +105,8 @@ std::unique_ptr<ModelContainer> ModelContainer::open(
     if (!configuration.readOnly && !configuration.inMemory) {
         for (const QString &file : filePaths(configuration.path))
             StoreFileModes::restrictToOwner(file);
-        // Saves insert and update by random ids all over a large store's index: with SQLite's 2 MiB
-        // default most of those pages are read again at every save. Raised after the load, so the
-        // full read at open does not fill it.
-        container->m_db.exec(u"PRAGMA cache_size = -32768"_s, StoreError::Kind::CannotOpen);
+        // Raised after the load, so the full read at open does not fill it.
+        container->m_db.exec(savesPageCache(), StoreError::Kind::CannotOpen);
         // Deleted rows (pruned window titles among them) are overwritten, not left in free pages.
         container->m_db.exec(u"PRAGMA secure_delete = ON"_s, StoreError::Kind::CannotOpen);
     }
@@ -248,6 +261,19 @@ bool ModelContainer::storesTable(const Entity &entity) const
 {
     return std::any_of(m_layouts.begin(), m_layouts.end(),
         [&entity](const TableLayout &layout) { return layout.entity == &entity && layout.tableExists; });
+}
+
+void ModelContainer::setBulkPageCache(bool bulk)
+{
+    if (bulk == m_bulkPageCache || m_configuration.readOnly || m_configuration.inMemory)
+        return;
+    // Only a cache's size: a failure leaves the one in place, and the bulk's end runs in a destructor.
+    try {
+        m_db.exec(bulk ? bulkPageCache() : savesPageCache());
+        m_bulkPageCache = bulk;
+    } catch (const StoreError &error) {
+        qCWarning(lcStore) << "cannot size the page cache:" << error.message();
+    }
 }
 
 std::unique_ptr<ModelContext> ModelContainer::makeContext()

@@ -97,6 +97,9 @@ private:
     void checkRelationshipTargets() const;
 
     SqliteConnection &connection() { return m_db; }
+    /// While a bulk of saves lands, the page cache is kept small (see ModelContainer.cpp); after, it
+    /// is the size single saves want again.
+    void setBulkPageCache(bool bulk);
     const std::vector<TableLayout> &layouts() const { return m_layouts; }
     SqliteStatement &upsertStatement(const Entity &entity);
     SqliteStatement &deleteStatement(const Entity &entity);
@@ -118,4 +121,5 @@ private:
     std::thread m_check;
     std::exception_ptr m_checkFailure;
     std::unique_ptr<ModelContext> m_mainContext;
+    bool m_bulkPageCache = false;
 };

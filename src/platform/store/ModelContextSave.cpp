@@ -70,6 +70,9 @@ void ModelContext::save(const QString &reason)
         }
     }
 
+    const bool bulk = StoreBulks::areOpen(*this);
+    if (bulk)
+        m_container->setBulkPageCache(true);
     SqliteConnection &db = m_container->connection();
     std::vector<SavedRows> saved;
     // The written rows are kept only for other contexts to take in: a first save of a large store would
@@ -126,7 +129,7 @@ void ModelContext::save(const QString &reason)
     compact();
     m_rowsSinceCacheRelease += written;
     // A pull saved in slices keeps the cache until its last slice: the next slice reads those pages.
-    if (!StoreBulks::areOpen(*this))
+    if (!bulk)
         releaseCachedPagesAfterBulk();
     qCInfo(lcStore) << "saved" << written << "objects:" << reason;
     const ModelChange change = takeChange(ModelChange::Origin::Save, reason);
@@ -337,7 +340,10 @@ void ModelContext::releaseCachedPagesAfterBulk()
 {
     // A bulk of saves (a first pull) fills the page cache with pages a later small save seldom needs:
     // tens of megabytes held for nothing.
-    if (!m_container || m_rowsSinceCacheRelease < bulkSaveRows)
+    if (!m_container)
+        return;
+    m_container->setBulkPageCache(false);
+    if (m_rowsSinceCacheRelease < bulkSaveRows)
         return;
     m_rowsSinceCacheRelease = 0;
     m_container->connection().releaseCachedPages();

@@ -94,6 +94,7 @@ private Q_SLOTS:
     void readingTheWholeFileKeepsNoPagesCached();
     void savesInSlicesKeepNoPagesCachedOnceDone_data();
     void savesInSlicesKeepNoPagesCachedOnceDone();
+    void aBulkCachesFewPagesWhileItLands();
     void aLargeTableReadApartKeepsEveryValueAndLink();
     void damagedFilesFailToOpenAndAreReleased_data();
     void damagedFilesFailToOpenAndAreReleased();
@@ -473,6 +474,31 @@ void StoreFileTest::savesInSlicesKeepNoPagesCachedOnceDone()
         bulk->end();
     QCOMPARE_LT(sqlite3_memory_used() - before, slack);
     QCOMPARE(context.fetchCount<Task>(), 2000);
+}
+
+void StoreFileTest::aBulkCachesFewPagesWhileItLands()
+{
+    // 8 MB of rows in a bulk's slices: the cache stays small while they land, and a save after the
+    // bulk caches its pages as before.
+    auto container = openFile(m_dir.filePath(u"bulk-cache.store"_s));
+    ModelContext &context = container->mainContext();
+    constexpr qint64 smallCache = 3 * 1024 * 1024;
+    const qint64 before = sqlite3_memory_used();
+    {
+        const StoreBulk bulk(context);
+        for (int slice = 0; slice < 8; ++slice) {
+            for (int i = 0; i < 500; ++i)
+                insertTask(context, QString(2000, QChar(u'a' + i % 26)));
+            context.save(u"slice"_s);
+            QCOMPARE_LT(sqlite3_memory_used() - before, smallCache);
+        }
+    }
+    // Fewer rows than give the cache back once saved, and more pages than the small cache holds.
+    for (int i = 0; i < 900; ++i)
+        insertTask(context, QString(4000, QChar(u'a' + i % 26)));
+    context.save(u"after"_s);
+    QCOMPARE_GT(sqlite3_memory_used() - before, smallCache);
+    QCOMPARE(context.fetchCount<Task>(), 4900);
 }
 
 void StoreFileTest::aLargeTableReadApartKeepsEveryValueAndLink()
