@@ -60,6 +60,32 @@ EntryFigures entryFiguresByTask(const std::vector<TimeEntry *> &entries,
     return reader.figures();
 }
 
+std::optional<QUuid> CountedTasks::take(const QUuid &entryId)
+{
+    const auto counted = m_placeOfEntry.constFind(entryId);
+    if (counted == m_placeOfEntry.cend())
+        return std::nullopt;
+    const QUuid task = m_tasks.at(*counted);
+    m_placeOfEntry.erase(counted);
+    return task;
+}
+
+quint32 CountedTasks::placeOf(const QUuid &taskId)
+{
+    if (const auto known = m_placeOfTask.constFind(taskId); known != m_placeOfTask.cend())
+        return *known;
+    const auto place = quint32(m_tasks.size());
+    m_placeOfTask.insert(taskId, place);
+    m_tasks.append(taskId);
+    return place;
+}
+
+void CountedTasks::insert(const CountedTasks &other)
+{
+    for (auto it = other.m_placeOfEntry.cbegin(); it != other.m_placeOfEntry.cend(); ++it)
+        m_placeOfEntry.insert(it.key(), placeOf(other.m_tasks.at(*it)));
+}
+
 EntryFiguresReader::EntryFiguresReader(std::optional<QUuid> workspaceId, std::optional<QUuid> userId)
     : m_workspaceId(std::move(workspaceId))
     , m_userId(std::move(userId))
@@ -78,7 +104,7 @@ void EntryFiguresReader::read(std::span<TimeEntry *const> entries)
             continue;
         const auto [slot, isNew] = m_slotOf.try_emplace(task, m_byTask.size());
         if (isNew)
-            m_byTask.push_back({task, entry->startedAt()});
+            m_byTask.push_back({task, entry->startedAt(), 0, false, m_taskOfEntry.placeOf(task->id())});
         Figures &held = m_byTask[slot->second];
         if (!isNew && entry->startedAt() > held.latestStart)
             held.latestStart = entry->startedAt();
@@ -86,7 +112,7 @@ void EntryFiguresReader::read(std::span<TimeEntry *const> entries)
             held.stoppedNs += stoppedNanoseconds(*entry, m_now);
             held.anyStopped = true;
         }
-        m_taskOfEntry.insert(entry->id(), task->id());
+        m_taskOfEntry.insert(entry->id(), held.countedPlace);
     }
 }
 
@@ -111,10 +137,8 @@ void updateEntryFigures(EntryFigures &figures, const QSet<QUuid> &changedIds, co
     // An entry's old task is known only from the last read: it may have moved or be gone.
     QSet<QUuid> tasks;
     for (const QUuid &id : changedIds) {
-        if (const auto counted = figures.taskOfEntry.constFind(id); counted != figures.taskOfEntry.cend()) {
+        if (const std::optional<QUuid> counted = figures.taskOfEntry.take(id))
             tasks.insert(*counted);
-            figures.taskOfEntry.erase(counted);
-        }
         if (const TimeEntry *entry = context.find<TimeEntry>(id)) {
             if (entry->task())
                 tasks.insert(entry->task()->id());

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QUuid>
@@ -21,13 +22,33 @@ class TimeEntry;
 /// search rank with recency breaking ties.
 namespace TaskListOrdering {
 
+/// The task each counted entry was read under, by the entry's id. Years of entries name far fewer
+/// tasks: an entry holds its task's place in a list of the tasks met, 4 bytes beside its id rather
+/// than the task's 16.
+class CountedTasks {
+public:
+    /// The task the entry was counted under, no longer held; nothing for an entry not counted.
+    std::optional<QUuid> take(const QUuid &entryId);
+    /// The task's place, given once for each task met.
+    quint32 placeOf(const QUuid &taskId);
+    void insert(const QUuid &entryId, quint32 taskPlace) { m_placeOfEntry.insert(entryId, taskPlace); }
+    /// Every entry of `other`, each under its task there.
+    void insert(const CountedTasks &other);
+    qsizetype size() const { return m_placeOfEntry.size(); }
+
+private:
+    QHash<QUuid, quint32> m_placeOfEntry;
+    QList<QUuid> m_tasks;
+    QHash<QUuid, quint32> m_placeOfTask;
+};
+
 /// Per task id of the user's entries in the workspace, read in one pass: the latest start, and the
 /// stopped time as stoppedDurationsByTask sums it. No user: all empty.
 struct EntryFigures {
     QHash<QUuid, QDateTime> recency;
     QHash<QUuid, double> stoppedDurations;
     /// The task each entry counted was read under: a change of the entry reads that task again.
-    QHash<QUuid, QUuid> taskOfEntry;
+    CountedTasks taskOfEntry;
 };
 EntryFigures entryFiguresByTask(const std::vector<TimeEntry *> &entries,
     const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &userId);
@@ -57,6 +78,7 @@ private:
         /// read again from its own entries gives the same figure as the pass over all of them.
         qint64 stoppedNs = 0;
         bool anyStopped = false;
+        quint32 countedPlace = 0;
     };
     std::optional<QUuid> m_workspaceId;
     std::optional<QUuid> m_userId;
@@ -65,7 +87,7 @@ private:
     std::vector<Figures> m_byTask;
     // Keyed by the task itself while reading: one cheap lookup per entry instead of two by id.
     std::unordered_map<const TaskItem *, size_t> m_slotOf;
-    QHash<QUuid, QUuid> m_taskOfEntry;
+    CountedTasks m_taskOfEntry;
 };
 
 /// The task's latest start in `recency`, else its lastUsedAt when later than its creation, else the
