@@ -19,6 +19,7 @@
 #include "models/TimeEntry.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/UuidText.h"
+#include "sync/invoices/InvoiceBilling.h"
 #include "sync/invoices/InvoiceMerge.h"
 #include "sync/invoices/InvoiceSyncService.h"
 
@@ -166,6 +167,25 @@ QList<QUuid> TwoDeviceRun::freedByDeleting(int d, const Invoice &invoice, QList<
                 billedHere.insert(id);
         }
     }
+    // A billing chosen here and not sent yet goes up before the delete does. Time freed from this
+    // invoice by its status alone keeps naming it there, so such a choice bills it on the invoice
+    // again (its line still counts those hours), and the delete, made later, frees it.
+    QList<PostgrestValue> chosenHere;
+    for (const TimeEntry *entry : device(d).context().fetch<TimeEntry>()) {
+        if (row && entry->needsSync() && InvoiceBilling::billingChosenHere(*entry)
+            && (entry->billingStatus() == BillingStatus::Invoiced
+                || entry->billingStatus() == BillingStatus::Paid)
+            && !ids.contains(entry->id()) && !billedHere.contains(entry->id()))
+            chosenHere.append(PostgrestValue(entry->id()));
+    }
+    const QJsonArray namingRows = chosenHere.isEmpty() ? QJsonArray()
+                                                       : awaitBlocking(m_observer->from(u"time_entries"_s)
+                                                                           .select(u"id"_s)
+                                                                           .in(u"id"_s, chosenHere)
+                                                                           .eq(u"invoice_id"_s, *row)
+                                                                           .executeArray());
+    for (const QJsonValue &value : namingRows)
+        ids.append(QUuid::fromString(value.toObject().value(u"id"_s).toString()));
     for (int other = 0; row && other < SyncModel::devices; ++other) {
         if (other == d || !device(other).isLaunched())
             continue;

@@ -190,7 +190,8 @@ private:
     /// Those and the time another device's copy bills whose first upload stopped before its lines:
     /// the server has no billing of that time on the row, and that device frees it as it follows
     /// the delete. So does the maker of a combined line for time whose row names no invoice (put
-    /// in `elsewhere`). None of it the server bills on another invoice.
+    /// in `elsewhere`). So is time this device chose to bill and has not sent yet whose row names the
+    /// invoice: that choice reaches the server first. None of it the server bills on another invoice.
     QList<QUuid> freedByDeleting(int d, const Invoice &invoice, QList<CombinedLineGone> &elsewhere);
     /// `ids` less the time the server bills on an invoice other than `invoiceRow`: a copy that still
     /// lists time the server freed and billed again since (a store restored from a backup) frees none
