@@ -1,6 +1,7 @@
 #include "models/ServerBaseText.h"
 
-#include <QSet>
+#include "platform/foundation/SharedText.h"
+
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -37,14 +38,7 @@ QByteArray shared(QByteArray packed)
 {
     if (packed.isEmpty() || packed.size() > sharedLength)
         return packed;
-    // One set a thread: a store's readers decode on threads of their own, without a lock.
-    thread_local QSet<QByteArray> kept;
-    if (const auto found = kept.constFind(packed); found != kept.cend())
-        return *found;
-    if (kept.size() >= sharedCount)
-        kept.clear();
-    kept.insert(packed);
-    return packed;
+    return SharedText::sharedCopy(packed, sharedCount);
 }
 
 bool isMarker(char c)

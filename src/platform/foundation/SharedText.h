@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -11,4 +12,18 @@
 namespace SharedText {
 QString shared(const QString &text);
 std::optional<QString> shared(const std::optional<QString> &text);
+
+/// The copy met first of a value equal to this one on this thread, or this one, kept to be met again;
+/// at `limit` values kept, all are let go together. One set a value type.
+template <typename Value> Value sharedCopy(const Value &value, qsizetype limit)
+{
+    // One set a thread: a store's readers decode on threads of their own, without a lock.
+    thread_local QSet<Value> kept;
+    if (const auto found = kept.constFind(value); found != kept.cend())
+        return *found;
+    if (kept.size() >= limit)
+        kept.clear();
+    kept.insert(value);
+    return value;
+}
 } // namespace SharedText
