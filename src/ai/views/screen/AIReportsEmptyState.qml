@@ -22,6 +22,7 @@ Item {
         VeltoPhIcon {
             anchors.horizontalCenter: parent.horizontalCenter
             icon: "sparkle"
+            weight: VeltoIconWeight.Regular
             size: 40
             foreground: Theme.tertiary
         }

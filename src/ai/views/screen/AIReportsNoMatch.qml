@@ -21,6 +21,7 @@ Item {
         VeltoPhIcon {
             anchors.horizontalCenter: parent.horizontalCenter
             icon: "magnifying-glass"
+            weight: VeltoIconWeight.Regular
             size: 32
             foreground: Theme.tertiary
         }

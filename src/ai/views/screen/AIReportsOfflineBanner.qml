@@ -22,6 +22,7 @@ Rectangle {
         spacing: 8
         VeltoPhIcon {
             icon: "wifi-slash"
+            weight: VeltoIconWeight.Regular
             size: 12
             foreground: Theme.secondary
         }

@@ -22,6 +22,7 @@ Rectangle {
         spacing: 6
         VeltoPhIcon {
             icon: "arrow-clockwise"
+            weight: VeltoIconWeight.Regular
             size: 12
         }
         PlainText {

@@ -59,6 +59,7 @@ Rectangle {
             VeltoPhIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 icon: "clock-counter-clockwise"
+                weight: VeltoIconWeight.Regular
                 size: 10
                 foreground: root.orange
             }

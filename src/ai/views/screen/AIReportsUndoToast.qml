@@ -29,6 +29,7 @@ Rectangle {
         spacing: 12
         VeltoPhIcon {
             icon: "trash"
+            weight: VeltoIconWeight.Regular
             size: 16
             foreground: Theme.secondary
         }

@@ -23,6 +23,7 @@ Rectangle {
         spacing: 12
         VeltoPhIcon {
             icon: "chart-bar-horizontal"
+            weight: VeltoIconWeight.Regular
             size: 11
             foreground: Theme.secondary
         }

@@ -79,6 +79,7 @@ Rectangle {
                     VeltoPhIcon {
                         anchors.horizontalCenter: parent.horizontalCenter
                         icon: "file-text"
+                        weight: VeltoIconWeight.Regular
                         size: 36
                         foreground: Theme.tertiary
                     }
@@ -121,7 +122,7 @@ Rectangle {
             y: 10
             width: parent.width - 32
             spacing: 12
-            VeltoPhIcon { icon: "info"; size: 16; foreground: Theme.secondary }
+            VeltoPhIcon { icon: "info"; weight: VeltoIconWeight.Regular; size: 16; foreground: Theme.secondary }
             PlainText {
                 objectName: "generationNoticeText"
                 Layout.fillWidth: true

@@ -203,6 +203,7 @@ Item {
                         Layout.alignment: Qt.AlignTop
                         Layout.topMargin: 1
                         icon: "cloud-slash"
+                        weight: VeltoIconWeight.Regular
                         size: 14
                         foreground: Theme.secondary
                     }

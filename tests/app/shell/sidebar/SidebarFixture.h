@@ -3,6 +3,7 @@
 #include "TimerFixture.h"
 #include "app/shell/sidebar/SidebarEnvironment.h"
 #include "backend/AuthTestHarness.h"
+#include "backend/BackendConnection.h"
 #include "backend/ReleaseFlagService.h"
 #include "platform/reachability/ControllableNetworkReachability.h"
 #include "sync/SyncScheduler.h"
@@ -21,6 +22,7 @@ struct SidebarFixture {
     TimerFixture timer;
     ReleaseFlagService flags {&auth.client(), &auth.clock()};
     ControllableNetworkReachability network {true};
+    BackendConnection connection {&auth.client(), &auth.settings(), &auth.clock()};
     std::unique_ptr<TimeEntrySyncService> sync;
     /// No kind of its own: a test adds what waits.
     SyncScheduler scheduler {timer.clock};
@@ -51,6 +53,7 @@ struct SidebarFixture {
         services.whatsNewRelease = {releaseId, versionLabel, QStringLiteral("sidebarPill")};
         services.syncScheduler = &scheduler;
         services.clock = &timer.clock;
+        services.backendConnection = &connection;
         environment = std::make_unique<SidebarEnvironment>(services);
     }
 

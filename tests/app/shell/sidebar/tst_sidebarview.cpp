@@ -205,6 +205,32 @@ private Q_SLOTS:
         save(u"sidebar-sync-issues-%1.png"_s.arg(mode));
     }
 
+    void outOfReachRowShowsWhatTheStoreHolds_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("light") << u"light"_s;
+        QTest::newRow("dark") << u"dark"_s;
+    }
+
+    void outOfReachRowShowsWhatTheStoreHolds()
+    {
+        QFETCH(QString, mode);
+        QGuiApplication::setPalette(
+            mode == u"dark"_s ? AppearancePalettes::dark() : AppearancePalettes::light());
+        SidebarFixture f;
+        f.signIn(u"ann@example.com"_s);
+        f.auth.settings().setValue(u"lastSeenWhatsNewReleaseId"_s, SidebarFixture::releaseId);
+        show(f);
+        QVERIFY(shown(u"offlineStatus"_s).isEmpty());
+
+        f.connection.noteAnswer(false);
+        QTRY_VERIFY(one(u"offlineStatus"_s));
+        save(u"sidebar-out-of-reach-%1.png"_s.arg(mode));
+
+        f.connection.noteAnswer(true);
+        QTRY_VERIFY(shown(u"offlineStatus"_s).isEmpty());
+    }
+
     void sectionsAreChosenByClickAndCtrlDigit()
     {
         SidebarFixture f;
