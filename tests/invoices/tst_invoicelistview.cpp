@@ -1,8 +1,8 @@
 // The invoice list as a person sees it, offscreen, light and dark, at the main window's smallest
 // content width and a roomy one: every section with two currencies in one, a chosen filter, no
-// match, no invoices; and what the keyboard and the mouse do: a filter, the search, a row opening
-// the detail and back, a deleted invoice's detail staying until back, Create Invoice. Screenshots land in the
-// build folder; any QML warning fails.
+// match, no invoices, the rows on a first show from the other section; and what the keyboard and the mouse
+// do: a filter, the search, a row opening the detail and back, a deleted invoice's detail staying until back,
+// Create Invoice. Screenshots land in the build folder; any QML warning fails.
 #include "AuthTestHarness.h"
 #include "KitViewFixture.h"
 #include "invoices/NewInvoiceSheetPresenter.h"
@@ -46,6 +46,16 @@ const QByteArray loadedListQml
       "Loader { anchors.fill: parent; active: host.open\n"
       "  sourceComponent: Component { InvoiceListView { objectName: \"view\"; environment: host.env } } } "
       "}\n";
+// The same in a layout's cell, as the Invoices screen holds it: the section's banner above goes
+// as the list comes.
+const QByteArray laidOutListQml
+    = "import QtQuick.Layouts\nimport Velto.Controls\nimport Velto.Invoices\n"
+      "Rectangle { id: host; required property var env; property bool open: false; color: Theme.window\n"
+      "ColumnLayout { anchors.fill: parent; spacing: 0\n"
+      "Rectangle { Layout.fillWidth: true; implicitHeight: 60; visible: !host.open }\n"
+      "Loader { Layout.fillWidth: true; Layout.fillHeight: true; active: host.open\n"
+      "  sourceComponent: Component { InvoiceListView { objectName: \"view\"; environment: host.env } } } "
+      "} }\n";
 const QSize smallest(680, 520);
 const QSize roomy(980, 640);
 
@@ -274,6 +284,35 @@ private Q_SLOTS:
         QVERIFY(FrameWaits::waitForSettledFrame(*view));
         QCOMPARE(search->width(), 280.0);
         shoot(*view, u"first-show"_s);
+    }
+
+    // Opened from the other section with nothing coming back from the backend (offline), the rows
+    // the store holds are on screen at once, not only after a filter is changed and back.
+    void theRowsAreShownOnTheFirstShow()
+    {
+        fillWorkspace();
+        // Offline: nothing the list asks the backend for comes back to stir the layout.
+        m_sync.reset();
+        makeEnvironment();
+        auto view = kit.show(laidOutListQml, roomy, {{u"env"_s, QVariant::fromValue(m_environment.get())}});
+        QVERIFY(view);
+        view->rootObject()->setProperty("open", true);
+        QQuickItem *lines = nullptr;
+        QTRY_VERIFY((lines = KitViewFixture::item(*view, u"invoiceLines"_s)));
+        InvoiceListModel *list = listOf(*view);
+        QCOMPARE(list->state(), u"list"_s);
+        QVERIFY(FrameWaits::waitForSettledFrame(*view));
+        QVERIFY(lines->isVisible());
+        QVERIFY2(lines->height() > 100, qPrintable(u"lines are %1 high"_s.arg(lines->height())));
+        const QString id
+            = list->rows()->data(list->rows()->index(1), InvoiceListRows::InvoiceIdRole).toString();
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = KitViewFixture::item(*view, u"invoiceRow-"_s + id)));
+        QVERIFY(row->isVisible());
+        QVERIFY(row->height() > 0);
+        const QRectF onScreen = row->mapRectToItem(lines, row->boundingRect());
+        QVERIFY(QRectF(0, 0, lines->width(), lines->height()).intersects(onScreen));
+        shoot(*view, u"first-show-rows"_s);
     }
 
     void aDeletedInvoiceKeepsItsDetailUntilBack()

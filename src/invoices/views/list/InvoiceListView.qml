@@ -78,20 +78,24 @@ Item {
                 Layout.preferredHeight: 1
                 color: Theme.separator
             }
-            InvoiceListEmptyState {
-                objectName: "invoiceListEmptyState"
+            // One cell for both, each filling it: the lines become visible while the list is still
+            // being made, and a layout cell of their own could keep the 0 height it had while hidden.
+            Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                visible: root.list.state !== "list"
-                list: root.list
-            }
-            InvoiceListLines {
-                objectName: "invoiceLines"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                visible: root.list.state === "list"
-                list: root.list
-                canOpen: root.detail !== null
+                InvoiceListEmptyState {
+                    objectName: "invoiceListEmptyState"
+                    anchors.fill: parent
+                    visible: root.list.state !== "list"
+                    list: root.list
+                }
+                InvoiceListLines {
+                    objectName: "invoiceLines"
+                    anchors.fill: parent
+                    visible: root.list.state === "list"
+                    list: root.list
+                    canOpen: root.detail !== null
+                }
             }
         }
     }
