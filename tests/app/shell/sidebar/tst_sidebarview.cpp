@@ -130,6 +130,22 @@ class SidebarViewTest : public QObject {
         QVERIFY(m_view->grabWindow().save(QDir(QStringLiteral(VELTO_SCREENSHOT_DIR)).filePath(name)));
     }
 
+    static void lightAndDark()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("light") << u"light"_s;
+        QTest::newRow("dark") << u"dark"_s;
+    }
+
+    /// The row's mode, applied as the appearance setting does.
+    static QString applyMode()
+    {
+        QFETCH(QString, mode);
+        QGuiApplication::setPalette(
+            mode == u"dark"_s ? AppearancePalettes::dark() : AppearancePalettes::light());
+        return mode;
+    }
+
 private Q_SLOTS:
     void init() { QTest::failOnWarning(QRegularExpression(u".*"_s)); }
 
@@ -139,18 +155,11 @@ private Q_SLOTS:
         QGuiApplication::setPalette(QPalette());
     }
 
-    void looksRightLightAndDark_data()
-    {
-        QTest::addColumn<QString>("mode");
-        QTest::newRow("light") << u"light"_s;
-        QTest::newRow("dark") << u"dark"_s;
-    }
+    void looksRightLightAndDark_data() { lightAndDark(); }
 
     void looksRightLightAndDark()
     {
-        QFETCH(QString, mode);
-        QGuiApplication::setPalette(
-            mode == u"dark"_s ? AppearancePalettes::dark() : AppearancePalettes::light());
+        const QString mode = applyMode();
 
         SidebarFixture member;
         member.signIn(u"bo@example.com"_s);
@@ -205,18 +214,11 @@ private Q_SLOTS:
         save(u"sidebar-sync-issues-%1.png"_s.arg(mode));
     }
 
-    void outOfReachRowShowsWhatTheStoreHolds_data()
-    {
-        QTest::addColumn<QString>("mode");
-        QTest::newRow("light") << u"light"_s;
-        QTest::newRow("dark") << u"dark"_s;
-    }
+    void outOfReachRowShowsWhatTheStoreHolds_data() { lightAndDark(); }
 
     void outOfReachRowShowsWhatTheStoreHolds()
     {
-        QFETCH(QString, mode);
-        QGuiApplication::setPalette(
-            mode == u"dark"_s ? AppearancePalettes::dark() : AppearancePalettes::light());
+        const QString mode = applyMode();
         SidebarFixture f;
         f.signIn(u"ann@example.com"_s);
         f.auth.settings().setValue(u"lastSeenWhatsNewReleaseId"_s, SidebarFixture::releaseId);
