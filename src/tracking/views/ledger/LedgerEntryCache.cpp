@@ -142,15 +142,8 @@ TaskRunDaySummary LedgerEntryCache::daySummary(const QDateTime &day, const QDate
     if (const auto group = m_byDay.constFind(day); group != m_byDay.cend()) {
         for (const LedgerCacheSlot &slot : *group) {
             if (const TimeEntry *entry = slot.get()) {
-                ++summary.runCount;
-                const double seconds = entry->effectiveDuration(now);
-                summary.duration += seconds;
-                if (entry->isRunning()) {
-                    running = true;
-                    summary.runningStarts.push_back(entry->startedAt());
-                } else {
-                    summary.finishedDuration += seconds;
-                }
+                summary.add(*entry, now);
+                running = running || entry->isRunning();
             }
         }
     }

@@ -73,13 +73,7 @@ std::vector<TaskRunDaySummary> LedgerSnapshotBuilder::makeDaySummaries(
         if (const auto group = groups.constFind(day); group != groups.cend()) {
             for (const LedgerCacheSlot &ref : *group) {
                 if (const TimeEntry *entry = ref.get()) {
-                    ++summary.runCount;
-                    const double seconds = entry->effectiveDuration(inputs.now);
-                    summary.duration += seconds;
-                    if (entry->isRunning())
-                        summary.runningStarts.push_back(entry->startedAt());
-                    else
-                        summary.finishedDuration += seconds;
+                    summary.add(*entry, inputs.now);
                 }
             }
         }

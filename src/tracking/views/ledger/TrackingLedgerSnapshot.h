@@ -23,6 +23,18 @@ struct TaskRunDaySummary {
     double finishedDuration = 0;
     std::vector<QDateTime> runningStarts;
 
+    /// One entry of the day, its time counted up to `now`.
+    template <typename Entry> void add(const Entry &entry, const QDateTime &now)
+    {
+        ++runCount;
+        const double seconds = entry.effectiveDuration(now);
+        duration += seconds;
+        if (entry.isRunning())
+            runningStarts.push_back(entry.startedAt());
+        else
+            finishedDuration += seconds;
+    }
+
     double durationAt(const QDateTime &now) const
     {
         double total = finishedDuration;
