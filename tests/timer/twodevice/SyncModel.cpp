@@ -353,6 +353,25 @@ QList<QJsonValue> SyncModel::allowed(const Record &record, const QString &field)
                 values.append(record.made.value(field));
         }
     }
+    if (field == u"billing_status"_s && record.kind == Kind::Entry) {
+        // The flag and the state are one billing choice: time made not billable after the other device
+        // billed it, unaware of that, keeps the state it held; the line bills it no more.
+        const QString billable = u"is_billable"_s;
+        for (int d = 0; d < devices; ++d) {
+            const int other = 1 - d;
+            if (record.writes[d].value(billable) != QJsonValue(false) || record.writes[d].contains(field)
+                || !record.writes[other].contains(field))
+                continue;
+            const QDateTime madeNotBillable = record.writtenAt[d].value(billable);
+            const QDateTime billed = record.writtenAt[other].value(field);
+            if (!madeNotBillable.isValid() || !billed.isValid() || madeNotBillable <= billed)
+                continue;
+            if (record.agreed && record.agreed->contains(field))
+                values = {record.agreed->value(field)};
+            else if (!record.agreed && record.made.contains(field))
+                values = {record.made.value(field)};
+        }
+    }
     if (field == u"billing_status"_s) {
         for (int d = 0; d < devices; ++d) {
             const std::optional<QDateTime> &freed = record.freedWhileDeleted[size_t(d)];
