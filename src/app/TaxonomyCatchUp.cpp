@@ -46,7 +46,10 @@ void TaxonomyCatchUp::schedule(const char *reason)
         m_scheduled->cancel();
     m_scheduled = BackgroundTask::start(
         this, [reason](QPointer<TaxonomyCatchUp> self, CancellationToken token) -> QCoro::Task<> {
-            if (!self || !co_await Waits::sleepFor(&self->m_clock, debounce, token) || !self)
+            if (!self)
+                co_return;
+            const bool waited = co_await Waits::sleepFor(&self->m_clock, debounce, token);
+            if (!waited || !self)
                 co_return;
             co_await self->pull(reason);
         });
@@ -58,8 +61,14 @@ void TaxonomyCatchUp::startPeriodicPulls()
         m_periodic->cancel();
     m_periodic = BackgroundTask::start(
         this, [](QPointer<TaxonomyCatchUp> self, CancellationToken token) -> QCoro::Task<> {
-            while (self && co_await Waits::sleepFor(&self->m_clock, period, token) && self)
+            // Each wait its own statement: GCC 12 evaluates a co_await in a loop's condition, or amid
+            // && and ||, even where the operands before it decided, here on an owner already gone.
+            while (self) {
+                const bool waited = co_await Waits::sleepFor(&self->m_clock, period, token);
+                if (!waited || !self)
+                    co_return;
                 co_await self->pull("five minutes passed");
+            }
         });
 }
 

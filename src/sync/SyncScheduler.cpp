@@ -191,7 +191,10 @@ void SyncScheduler::followPending()
         return;
     m_periodic = BackgroundTask::start(
         this, [](QPointer<SyncScheduler> self, CancellationToken token) -> QCoro::Task<> {
-            if (!self || !co_await Waits::sleepFor(&self->m_clock, period, token) || !self)
+            if (!self)
+                co_return;
+            const bool waited = co_await Waits::sleepFor(&self->m_clock, period, token);
+            if (!waited || !self)
                 co_return;
             self->m_periodic = nullptr;
             self->request(u"a periodic pass while changes wait"_s);

@@ -26,8 +26,9 @@ void IdleDetector::startPolling(double thresholdSeconds)
     m_pollTask = BackgroundTask::start(
         this, [thresholdSeconds](QPointer<IdleDetector> self, CancellationToken token) -> QCoro::Task<> {
             // The monotonic clock, as a run-loop timer: it does not count the time asleep.
-            while (self && co_await Waits::sleepFor(self->m_clock.data(), pollInterval, token)) {
-                if (!self)
+            while (self) {
+                const bool waited = co_await Waits::sleepFor(self->m_clock.data(), pollInterval, token);
+                if (!waited || !self)
                     co_return;
                 Q_EMIT self->pollDue(thresholdSeconds);
             }

@@ -192,7 +192,10 @@ void ServerRowFollower::scheduleReachabilityRestore(std::optional<std::chrono::m
     const std::chrono::milliseconds delay = wait.value_or(reachabilityDebounce);
     m_reachabilityRestoreTask = BackgroundTask::start(
         this, [delay](QPointer<ServerRowFollower> self, CancellationToken token) -> QCoro::Task<> {
-            if (!self || !co_await Waits::sleepFor(self->m_core.environment().clock, delay, token) || !self)
+            if (!self)
+                co_return;
+            const bool waited = co_await Waits::sleepFor(self->m_core.environment().clock, delay, token);
+            if (!waited || !self)
                 co_return;
             co_await self->reachabilityRestoreSync();
         });

@@ -186,9 +186,11 @@ void ServerTotals::scheduleTotalsRefresh()
         m_refreshTask->cancel();
     m_refreshTask = BackgroundTask::start(
         this, [](QPointer<ServerTotals> self, CancellationToken token) -> QCoro::Task<> {
-            if (!self
-                || !co_await Waits::sleepFor(self->m_core.environment().clock, totalsRefreshDebounce, token)
-                || !self)
+            if (!self)
+                co_return;
+            const bool waited
+                = co_await Waits::sleepFor(self->m_core.environment().clock, totalsRefreshDebounce, token);
+            if (!waited || !self)
                 co_return;
             co_await self->refreshServerTotals(false, totalsRefreshMinimumInterval);
         });

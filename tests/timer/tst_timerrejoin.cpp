@@ -540,6 +540,27 @@ private Q_SLOTS:
         QCOMPARE(f.context().find<TimeEntry>(entryId)->task(), task);
         QCOMPARE(awaitBlocking(m_desk->sync->fetchEntry(entryId))->taskId, task->supabaseId());
     }
+
+    void aCatchUpGoneDuringItsPullEndsWithThePull()
+    {
+        const QUuid workspace = QUuid::createUuid();
+        TimeEntrySyncTestBackend::createWorkspace(*m_laptop.client, workspace);
+        TimerFixture &f = m_desk->f;
+        const std::unique_ptr<TaxonomySyncService> taxonomyService = followWorkspace(workspace);
+        TaxonomySyncService &taxonomy = *taxonomyService;
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->sync->isRealtimeSubscribed(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!taxonomy.isSyncing(), 5000);
+
+        // The periodic pull is out when its owner goes (signed out, the program closing): the pull
+        // still ends, and its wait for the next period must not reach for the owner.
+        auto catchUp = std::make_unique<TaxonomyCatchUp>(taxonomy, *m_desk->sync, engine(), f.clock);
+        f.advance(double(std::chrono::seconds(TaxonomyCatchUp::period).count()) + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(taxonomy.isSyncing(), 5000);
+        catchUp.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!taxonomy.isSyncing(), 5000);
+        QVERIFY(EventLoopWaits::settleNetwork(*m_desk->client->network()));
+        QCOMPARE(taxonomy.lastErrorMessage(), QString());
+    }
 };
 
 QTEST_GUILESS_MAIN(TimerRejoinTest)

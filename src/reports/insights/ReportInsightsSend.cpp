@@ -24,7 +24,10 @@ QCoro::Task<HttpResponse> sendReportInsightsRequest(HttpTransport &transport, Ht
     QPointer<BackgroundTask> deadline = BackgroundTask::start(reply.data(),
         [clock = QPointer<const Clock>(clock), timeout, timedOut](
             QPointer<QNetworkReply> self, CancellationToken stop) -> QCoro::Task<> {
-            if (!clock || !co_await Waits::sleepFor(clock.data(), timeout, stop) || !self)
+            if (!clock)
+                co_return;
+            const bool waited = co_await Waits::sleepFor(clock.data(), timeout, stop);
+            if (!waited || !self)
                 co_return;
             *timedOut = true;
             self->abort();
