@@ -910,11 +910,17 @@ void TwoDeviceRun::log(int d, const QString &text)
     QString state;
     const bool streamed = qEnvironmentVariableIsSet("VELTO_TWO_DEVICE_LOG");
     if (streamed) {
-        for (const auto &dev : m_devices)
+        for (const auto &dev : m_devices) {
+            // A step may tell of a device between its quit and its launch.
+            if (!dev->isLaunched()) {
+                state += u" [%1 down]"_s.arg(dev->name());
+                continue;
+            }
             state += u" [%1 %2 entries rt=%3 online=%4]"_s.arg(dev->name())
                          .arg(dev->context().fetch<TimeEntry>().size())
                          .arg(dev->entrySync().isRealtimeSubscribed())
                          .arg(dev->isOnline());
+        }
     }
     m_outcome.steps.append(u"#%1 %2 %3%4"_s.arg(m_step).arg(device(d).name(), text, state));
     // With the program's own log on, the steps go between its lines as they happen.
