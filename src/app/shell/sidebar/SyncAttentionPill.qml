@@ -17,7 +17,7 @@ AbstractButton {
     objectName: "syncAttentionPill"
     padding: 8
     focusPolicy: Qt.StrongFocus
-    Accessible.name: "Sync attention, " + model.summaryText
+    Accessible.name: "Sync attention, " + model.summaryText + (offline ? ", offline" : "")
     ToolTip.visible: hovered
     ToolTip.delay: 800
     ToolTip.text: "Review pending sync issues"
@@ -60,7 +60,21 @@ AbstractButton {
             PlainText {
                 objectName: "syncCountText"
                 Layout.fillWidth: true
-                text: pill.offline ? pill.model.summaryText + " · offline" : pill.model.summaryText
+                text: pill.model.summaryText
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: Theme.captionSize
+                font.weight: Font.Medium
+                color: Qt.alpha(pill.palette.windowText, 0.62)
+            }
+
+            // A line of its own: "10 changes waiting · offline" does not fit the sidebar's width.
+            PlainText {
+                objectName: "syncOfflineText"
+                Layout.fillWidth: true
+                visible: pill.offline
+                text: "Offline"
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1

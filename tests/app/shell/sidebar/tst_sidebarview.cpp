@@ -229,8 +229,20 @@ private Q_SLOTS:
         QTRY_VERIFY(one(u"offlineStatus"_s));
         save(u"sidebar-out-of-reach-%1.png"_s.arg(mode));
 
-        f.connection.noteAnswer(true);
+        // Changes waiting take the row's place: the pill says both, its count whole at the
+        // sidebar's width.
+        for (int i = 0; i < 10; ++i)
+            f.addPending(u"Row %1"_s.arg(i));
+        QTRY_VERIFY(one(u"syncAttentionPill"_s));
         QTRY_VERIFY(shown(u"offlineStatus"_s).isEmpty());
+        QVERIFY(one(u"syncOfflineText"_s));
+        QCOMPARE(one(u"syncCountText"_s)->property("text").toString(), u"10 entries pending"_s);
+        QVERIFY(!one(u"syncCountText"_s)->property("truncated").toBool());
+        save(u"sidebar-out-of-reach-waiting-%1.png"_s.arg(mode));
+
+        f.connection.noteAnswer(true);
+        QTRY_VERIFY(shown(u"syncOfflineText"_s).isEmpty());
+        QVERIFY(shown(u"offlineStatus"_s).isEmpty());
     }
 
     void sectionsAreChosenByClickAndCtrlDigit()
