@@ -301,12 +301,14 @@ void TwoDeviceRun::deleteOnScreen(int d)
     QList<CombinedLineGone> elsewhere;
     const QList<QUuid> billed = freedByDeleting(d, *invoice, elsewhere);
     const QSet<QUuid> billedThere = billedOnServerBy(row, billed);
+    const QList<QUuid> deletedElsewhere = billedWhenDeletedElsewhere(d, row);
     const QUuid localId = invoice->id();
     awaitBlocking(screen.model.performDelete());
     learnBilling(d, before);
     if (!screen.model.deleted())
         return log(d, u"cannot delete invoice %1 on its screen: %2"_s.arg(name, screen.model.updateError()));
     learnFreed(d, billed, before, billedThere);
+    learnFreedWhenBack(d, deletedElsewhere);
     m_combinedLinesGone.append(elsewhere);
     if (!row)
         withdrawUnsentDraft(d, localId, before);

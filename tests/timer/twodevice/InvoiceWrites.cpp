@@ -434,6 +434,27 @@ QSet<QUuid> TwoDeviceRun::billedOnServerBy(const std::optional<QUuid> &invoiceRo
     return billed;
 }
 
+QList<QUuid> TwoDeviceRun::billedWhenDeletedElsewhere(int d, const std::optional<QUuid> &invoiceRow)
+{
+    if (!invoiceRow)
+        return {};
+    const QJsonArray rows = awaitBlocking(m_observer->from(u"deleted_time_entries"_s)
+                                              .select(u"id,billing_status"_s)
+                                              .eq(u"invoice_id"_s, *invoiceRow)
+                                              .executeArray());
+    QList<QUuid> ids;
+    for (const QJsonValue &value : rows) {
+        const QJsonObject row = value.toObject();
+        const QJsonValue status = row.value(u"billing_status"_s);
+        const QUuid id = QUuid::fromString(row.value(u"id"_s).toString());
+        const SyncModel::Record *record = m_model->entry(id);
+        if ((status == QJsonValue(u"invoiced"_s) || status == QJsonValue(u"paid"_s)) && record
+            && record->deletedBy[size_t(1 - d)] && device(d).context().find<TimeEntry>(id))
+            ids.append(id);
+    }
+    return ids;
+}
+
 void TwoDeviceRun::learnFreed(
     int d, const QList<QUuid> &ids, const QMap<QUuid, QJsonObject> &before, const QSet<QUuid> &billedThere)
 {
@@ -768,6 +789,7 @@ void TwoDeviceRun::deleteInvoice(int d)
     QList<CombinedLineGone> elsewhere;
     const QList<QUuid> billed = freedByDeleting(d, *invoice, elsewhere);
     const QSet<QUuid> billedThere = billedOnServerBy(row, billed);
+    const QList<QUuid> deletedElsewhere = billedWhenDeletedElsewhere(d, row);
     const QUuid localId = invoice->id();
     try {
         awaitBlocking(device(d).invoices().deleteInvoice(*invoice));
@@ -776,6 +798,7 @@ void TwoDeviceRun::deleteInvoice(int d)
     }
     learnBilling(d, before);
     learnFreed(d, billed, before, billedThere);
+    learnFreedWhenBack(d, deletedElsewhere);
     m_combinedLinesGone.append(elsewhere);
     if (!row)
         withdrawUnsentDraft(d, localId, before);

@@ -375,11 +375,13 @@ QList<QJsonValue> SyncModel::allowed(const Record &record, const QString &field)
     if (field == u"billing_status"_s) {
         for (int d = 0; d < devices; ++d) {
             const std::optional<QDateTime> &freed = record.freedWhileDeleted[size_t(d)];
-            if (!freed || !record.deletedBy[size_t(d)])
+            const bool deletedHere = record.deletedBy[size_t(d)];
+            if (!freed || (!deletedHere && !record.deletedBy[size_t(1 - d)]))
                 continue;
             // Brought back by the other device, the time is freed by that delete unless the other
-            // device chose its billing after it.
-            const QDateTime chosen = record.writtenAt[size_t(1 - d)].value(field);
+            // device chose its billing after it; brought back by this one, which deleted its invoice
+            // after the other deleted it, unless this device chose its billing since.
+            const QDateTime chosen = record.writtenAt[size_t(deletedHere ? 1 - d : d)].value(field);
             const QJsonValue unbilled(u"unbilled"_s);
             if (chosen.isValid() && sameMoment(chosen, *freed)) {
                 if (!values.contains(unbilled))

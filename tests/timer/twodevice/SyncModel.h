@@ -66,7 +66,8 @@ public:
         /// Deleted, and the deletion agreed on: it must never come back.
         bool gone = false;
         /// When each device that deleted the entry then deleted the invoice or line billing it: the
-        /// entry the other device brings back is no longer billed by it.
+        /// entry the other device brings back is no longer billed by it. Also when a device deleted
+        /// the invoice billing an entry the other had deleted: it frees the entry it brings back.
         std::array<std::optional<QDateTime>, devices> freedWhileDeleted;
         /// Each device's billing change of the entry is the one its delete of an invoice or line made,
         /// changed no more since: a delete given up takes it along, a person's later choice stays.
@@ -111,7 +112,8 @@ public:
     void remove(Record &record, int device, const QJsonObject &seen);
     /// Idle time discarded on `device`: the running entry's start moves to `start`, read off its timer.
     void discardIdle(Record &record, int device, const QJsonValue &start, const QJsonObject &seen);
-    /// `device`, which deleted the entry, deleted the invoice or line that billed it.
+    /// `device`, which deleted the entry, deleted the invoice or line that billed it; or deleted the
+    /// invoice billing an entry the other device deleted, which it may bring back.
     void freeDeleted(Record &record, int device) { record.freedWhileDeleted[size_t(device)] = m_now; }
     /// `device` freed the entry's time by deleting the invoice or line that billed it, showing `seen`.
     /// Time it held not billable there that the server bills on that record (`billedThere`) is freed

@@ -215,10 +215,22 @@ private:
     /// Those of `ids` the server bills on the invoice of backend id `invoiceRow` (or on no invoice it
     /// names, as a combined line's time may be), read before a delete of it or its line reaches it.
     QSet<QUuid> billedOnServerBy(const std::optional<QUuid> &invoiceRow, const QList<QUuid> &ids);
+    /// Entries `d` holds that the other device deleted while the server billed them on the invoice of
+    /// backend id `invoiceRow` (as the deleted rows' last values say): the delete of that invoice
+    /// frees them too once `d` brings them back.
+    QList<QUuid> billedWhenDeletedElsewhere(int d, const std::optional<QUuid> &invoiceRow);
     /// Time `d` freed now by deleting the invoice or line that billed it; `billedThere` is what the
     /// server billed on it just before.
     void learnFreed(int d, const QList<QUuid> &ids, const QMap<QUuid, QJsonObject> &before,
         const QSet<QUuid> &billedThere);
+    /// `ids` (from billedWhenDeletedElsewhere) are freed by `d`'s delete should they come back.
+    void learnFreedWhenBack(int d, const QList<QUuid> &ids)
+    {
+        for (const QUuid &id : ids) {
+            if (SyncModel::Record *record = m_model->entry(id))
+                m_model->freeDeleted(*record, d);
+        }
+    }
     /// A draft made offline and deleted before the device came online again billed nothing anyone
     /// heard of: the billing it chose and the freeing of its delete go, and the entries keep what the
     /// model held of them before the draft. `before` is the device's view just before the delete.
