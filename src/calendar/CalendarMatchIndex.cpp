@@ -73,11 +73,11 @@ CalendarMatchIndex buildCalendarMatchIndex(const QList<CalendarMatchSource> &sou
         for (const CalendarMatchRawField &raw : source.fields) {
             auto known = textPlaces.constFind(raw.value);
             if (known == textPlaces.constEnd()) {
-                QString normalized = CalendarMatching::normalize(raw.value);
-                normalized.squeeze();
+                const QString normalized = CalendarMatching::normalize(raw.value);
                 const QList<CalendarMatchSpan> words = CalendarMatching::tokenSpans(normalized);
-                index.m_texts.append(
-                    {std::move(normalized), qint32(index.m_tokens.size()), qint32(words.size())});
+                index.m_texts.append({qint32(index.m_characters.size()), qint32(normalized.size()),
+                    qint32(index.m_tokens.size()), qint32(words.size())});
+                index.m_characters.append(normalized);
                 index.m_tokens.append(words);
                 known = textPlaces.insert(raw.value, qint32(index.m_texts.size() - 1));
             }
@@ -85,6 +85,7 @@ CalendarMatchIndex buildCalendarMatchIndex(const QList<CalendarMatchSource> &sou
         }
         index.m_sources.insert(source.id, fields);
     }
+    index.m_characters.squeeze();
     index.m_texts.squeeze();
     index.m_tokens.squeeze();
     index.m_fields.squeeze();
@@ -99,13 +100,14 @@ int CalendarMatchIndex::score(const QUuid &sourceId, QStringView eventText) cons
     int score = 0;
     for (const Field &field : std::span(m_fields.constData() + found->first, size_t(found->count))) {
         const Text &text = m_texts.at(field.text);
-        if (eventText.contains(text.normalized)) {
+        const QStringView normalized = QStringView(m_characters).mid(text.start, text.length);
+        if (eventText.contains(normalized)) {
             score += field.weight;
             continue;
         }
         for (const CalendarMatchSpan &token :
             std::span(m_tokens.constData() + text.firstToken, size_t(text.tokenCount))) {
-            if (eventText.contains(QStringView(text.normalized).mid(token.start, token.length)))
+            if (eventText.contains(normalized.mid(token.start, token.length)))
                 ++score;
         }
     }

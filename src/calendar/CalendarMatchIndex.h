@@ -28,8 +28,9 @@ struct CalendarMatchSpan {
 };
 
 /// Every task's or project's fields folded and cut into word tokens once, so scoring a meeting is
-/// only substring tests. Built for thousands of sources at once: each distinct text is held once,
-/// its tokens are places in it, and a source's fields are places in flat lists.
+/// only substring tests. Built for thousands of sources at once: each distinct text is held once, all
+/// of them side by side in one string (a string each cost more than its characters), its tokens are
+/// places in it, and a source's fields are places in flat lists.
 class CalendarMatchIndex {
 public:
     bool isEmpty() const { return m_sources.isEmpty(); }
@@ -40,8 +41,10 @@ public:
 private:
     friend CalendarMatchIndex buildCalendarMatchIndex(const QList<CalendarMatchSource> &sources);
 
+    /// A stretch of m_characters.
     struct Text {
-        QString normalized;
+        qint32 start = 0;
+        qint32 length = 0;
         qint32 firstToken = 0;
         qint32 tokenCount = 0;
     };
@@ -54,6 +57,7 @@ private:
         qint32 count = 0;
     };
 
+    QString m_characters;
     QList<Text> m_texts;
     QList<CalendarMatchSpan> m_tokens;
     QList<Field> m_fields;
