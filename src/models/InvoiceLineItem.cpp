@@ -44,7 +44,7 @@ std::shared_ptr<InvoiceLineItem> InvoiceLineItem::make(Values values)
     line->m_rate = values.rate;
     line->m_amount = values.amount;
     line->m_timeEntrySupabaseId = values.timeEntrySupabaseId;
-    line->m_projectName = SharedText::shared(values.projectName);
+    line->m_projectName = SharedValue<std::optional<QString>>(values.projectName);
     line->setCoveredTimeEntryIds(values.coveredTimeEntryIds);
     line->m_updatedAt = values.updatedAt.value_or(QDateTime::currentDateTimeUtc());
     line->m_needsSync = values.needsSync.value_or(!line->m_supabaseId);
@@ -90,9 +90,8 @@ const InvoiceLineItemSparseFields &InvoiceLineItem::noSparseFields()
 
 void InvoiceLineItem::didDecode()
 {
-    // An agency's lines repeat a few descriptions and name each project on many lines.
+    // An agency's lines repeat a few descriptions.
     m_lineItemDescription = SharedText::shared(m_lineItemDescription);
-    m_projectName = SharedText::shared(m_projectName);
     // A rollback decodes the fields of its part too: one that is empty again lets the part go.
     if (m_sparse && *m_sparse == noSparseFields())
         m_sparse.reset();

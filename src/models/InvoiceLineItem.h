@@ -5,6 +5,7 @@
 #include "platform/foundation/SharedText.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
+#include "platform/store/SharedValue.h"
 
 #include <QDateTime>
 #include <QList>
@@ -66,10 +67,11 @@ public:
     void setAmount(const Decimal &value) { assignSynced(m_amount, value); }
     const std::optional<QUuid> &timeEntrySupabaseId() const { return m_timeEntrySupabaseId; }
     void setTimeEntrySupabaseId(const std::optional<QUuid> &id) { assignSynced(m_timeEntrySupabaseId, id); }
-    const std::optional<QString> &projectName() const { return m_projectName; }
+    const std::optional<QString> &projectName() const { return m_projectName.get(); }
     void setProjectName(const std::optional<QString> &name)
     {
-        assignSynced(m_projectName, SharedText::shared(name));
+        if (m_projectName.get() != name)
+            assignSynced(m_projectName, SharedValue<std::optional<QString>>(name));
     }
     QList<QUuid> coveredTimeEntryIds() const;
     void setCoveredTimeEntryIds(const QList<QUuid> &ids);
@@ -111,7 +113,8 @@ private:
     Decimal m_quantity;
     Decimal m_rate;
     Decimal m_amount;
-    std::optional<QString> m_projectName;
+    /// The names of the workspace's projects, each held once for all the lines that name it.
+    SharedValue<std::optional<QString>> m_projectName;
     QDateTime m_updatedAt;
     AgreedServerBase<InvoiceLineItem> m_serverBase;
     std::unique_ptr<InvoiceLineItemSparseFields> m_sparse;

@@ -46,7 +46,7 @@ std::shared_ptr<TaskItem> TaskItem::make(Values values)
     task->m_supabaseId = std::move(values.supabaseId);
     task->m_shared = SharedValue<TaskItemSharedFields>({values.workspaceId, values.userId});
     task->m_name = std::move(values.name);
-    task->m_colorHex = std::move(values.colorHex);
+    task->m_colorHex = SharedValue<std::optional<QString>>(values.colorHex);
     task->m_hourlyRate = std::move(values.hourlyRate);
     task->m_isBillable = values.isBillable;
     task->m_isArchived = values.isArchived;
@@ -117,8 +117,8 @@ void TaskItem::setProject(Project *project)
 
 QString TaskItem::displayColorHex() const
 {
-    if (m_colorHex)
-        return *m_colorHex;
+    if (const std::optional<QString> &own = m_colorHex.get())
+        return *own;
     if (const Project *owner = project())
         return owner->colorHex();
     return defaultColorHex.toString();

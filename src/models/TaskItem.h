@@ -85,8 +85,12 @@ public:
     const QString &name() const { return m_name; }
     void setName(const QString &name) { assignSynced(m_name, name); }
     /// The task's own colour; see displayColorHex() for the one it is drawn in.
-    const std::optional<QString> &colorHex() const { return m_colorHex; }
-    void setColorHex(const std::optional<QString> &colorHex) { assignSynced(m_colorHex, colorHex); }
+    const std::optional<QString> &colorHex() const { return m_colorHex.get(); }
+    void setColorHex(const std::optional<QString> &colorHex)
+    {
+        if (m_colorHex.get() != colorHex)
+            assignSynced(m_colorHex, SharedValue<std::optional<QString>>(colorHex));
+    }
     const std::optional<Decimal> &hourlyRate() const { return m_hourlyRate; }
     void setHourlyRate(const std::optional<Decimal> &rate) { assignSynced(m_hourlyRate, rate); }
     bool isBillable() const { return m_isBillable; }
@@ -198,7 +202,8 @@ private:
     std::optional<QUuid> m_supabaseId;
     SharedValue<TaskItemSharedFields> m_shared;
     QString m_name;
-    std::optional<QString> m_colorHex;
+    /// A few colours, each held once for all the tasks drawn in it.
+    SharedValue<std::optional<QString>> m_colorHex;
     std::optional<Decimal> m_hourlyRate;
     QDateTime m_lastUsedAt;
     QDateTime m_createdAt;
