@@ -75,16 +75,18 @@ CalendarMatchIndex buildCalendarMatchIndex(const QList<CalendarMatchSource> &sou
             if (known == textPlaces.constEnd()) {
                 const QString normalized = CalendarMatching::normalize(raw.value);
                 const QList<CalendarMatchSpan> words = CalendarMatching::tokenSpans(normalized);
-                index.m_texts.append({qint32(index.m_characters.size()), qint32(normalized.size()),
-                    qint32(index.m_tokens.size()), qint32(words.size())});
+                index.m_texts.append({qint32(index.m_characters.size()), qint32(index.m_tokens.size())});
                 index.m_characters.append(normalized);
                 index.m_tokens.append(words);
                 known = textPlaces.insert(raw.value, qint32(index.m_texts.size() - 1));
             }
-            index.m_fields.append({*known, raw.weight});
+            Q_ASSERT(raw.weight >= 0 && raw.weight <= 0xff);
+            index.m_fields.append(CalendarMatchIndex::Field {(quint32(*known) << 8) | quint32(raw.weight)});
         }
         index.m_sources.insert(source.id, fields);
     }
+    if (!index.m_texts.isEmpty())
+        index.m_texts.append({qint32(index.m_characters.size()), qint32(index.m_tokens.size())});
     index.m_characters.squeeze();
     index.m_texts.squeeze();
     index.m_tokens.squeeze();
@@ -99,14 +101,15 @@ int CalendarMatchIndex::score(const QUuid &sourceId, QStringView eventText) cons
         return 0;
     int score = 0;
     for (const Field &field : std::span(m_fields.constData() + found->first, size_t(found->count))) {
-        const Text &text = m_texts.at(field.text);
-        const QStringView normalized = QStringView(m_characters).mid(text.start, text.length);
+        const Text &text = m_texts.at(field.text());
+        const Text &next = m_texts.at(field.text() + 1);
+        const QStringView normalized = QStringView(m_characters).mid(text.start, next.start - text.start);
         if (eventText.contains(normalized)) {
-            score += field.weight;
+            score += field.weight();
             continue;
         }
         for (const CalendarMatchSpan &token :
-            std::span(m_tokens.constData() + text.firstToken, size_t(text.tokenCount))) {
+            std::span(m_tokens.constData() + text.firstToken, size_t(next.firstToken - text.firstToken))) {
             if (eventText.contains(normalized.mid(token.start, token.length)))
                 ++score;
         }

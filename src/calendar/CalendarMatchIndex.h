@@ -41,16 +41,18 @@ public:
 private:
     friend CalendarMatchIndex buildCalendarMatchIndex(const QList<CalendarMatchSource> &sources);
 
-    /// A stretch of m_characters.
+    /// Where a text begins in m_characters and its tokens in m_tokens; it ends where the next one
+    /// begins (the last in the list marks the ends).
     struct Text {
         qint32 start = 0;
-        qint32 length = 0;
         qint32 firstToken = 0;
-        qint32 tokenCount = 0;
     };
+    /// A text's place and the field's weight in one word: the weights are small, the places fewer
+    /// than 2^24.
     struct Field {
-        qint32 text = 0;
-        qint32 weight = 0;
+        quint32 packed = 0;
+        qint32 text() const { return qint32(packed >> 8); }
+        int weight() const { return int(packed & 0xff); }
     };
     struct Fields {
         qint32 first = 0;
