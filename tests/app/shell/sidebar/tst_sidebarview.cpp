@@ -80,6 +80,14 @@ class SidebarViewTest : public QObject {
         m_view->requestActivate();
     }
 
+    /// Signed in as `email` with the release notes seen, so no what's-new row shows.
+    void showSignedIn(SidebarFixture &f, const QString &email)
+    {
+        f.signIn(email);
+        f.auth.settings().setValue(u"lastSeenWhatsNewReleaseId"_s, SidebarFixture::releaseId);
+        show(f);
+    }
+
     /// Shown items by object name (a trailing * matches a prefix), in visual-tree order.
     QList<QQuickItem *> shown(const QString &name)
     {
@@ -162,9 +170,7 @@ private Q_SLOTS:
         const QString mode = applyMode();
 
         SidebarFixture member;
-        member.signIn(u"bo@example.com"_s);
-        member.auth.settings().setValue(u"lastSeenWhatsNewReleaseId"_s, SidebarFixture::releaseId);
-        show(member);
+        showSignedIn(member, u"bo@example.com"_s);
         QCOMPARE(rows(), (QStringList {u"Tracking"_s, u"Summary"_s, u"Reports"_s, u"Clients"_s, u"Rules"_s}));
         QCOMPARE(one(u"workspaceRoleSubtitle"_s)->property("text").toString(), u"Member workspace"_s);
         QVERIFY(shown(u"whatsNewRow"_s).isEmpty());
@@ -220,9 +226,7 @@ private Q_SLOTS:
     {
         const QString mode = applyMode();
         SidebarFixture f;
-        f.signIn(u"ann@example.com"_s);
-        f.auth.settings().setValue(u"lastSeenWhatsNewReleaseId"_s, SidebarFixture::releaseId);
-        show(f);
+        showSignedIn(f, u"ann@example.com"_s);
         QVERIFY(shown(u"offlineStatus"_s).isEmpty());
 
         f.connection.noteAnswer(false);
