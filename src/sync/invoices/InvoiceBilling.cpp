@@ -257,9 +257,11 @@ QList<QUuid> freeEntries(ModelContext &context, const ConfirmedDelete &confirmed
         const auto afterTheDelete
             = [&](const QDateTime &at) { return changeTimeOnServer(at, confirmed.serverOffsetMs) > before; };
         // Marked paid along with the invoice's own payment, made here since: it goes with the invoice.
-        // A mark made a while after that payment is a person's choice of its own, and stands.
+        // A mark made a while after that payment is a person's choice of its own, and stands. A payment
+        // dated at the delete itself goes too: made before it, its mark would be the invoice's own.
         const bool paidWithItHere = entry->billingStatus() == BillingStatus::Paid
-            && confirmed.paidHereAt.isValid() && afterTheDelete(confirmed.paidHereAt)
+            && confirmed.paidHereAt.isValid()
+            && changeTimeOnServer(confirmed.paidHereAt, confirmed.serverOffsetMs) >= before
             && (!chosen || withThePayment(*chosen, confirmed.paidHereAt));
         const bool itsOwnBilling = confirmed.deletedElsewhere
             && (entry->billingStatus() == BillingStatus::Invoiced
