@@ -52,7 +52,7 @@ void seedInvoices(Database &db, const QVariant &workspace, const QVariant &clien
             {id, invoice.line, invoice.total, invoice.total});
         if (invoice.status == u"paid"_s) {
             db.query(u"INSERT INTO invoice_payments (invoice_id, amount, paid_at, payment_method)"
-                     u" VALUES (?, ?, ?, 'bank_transfer')"_s,
+                     u" VALUES (?, ?, ?, 'Bank transfer')"_s,
                 {id, invoice.total, daysFromNow(-35)});
         }
         if (invoice.status == u"sent"_s) {
