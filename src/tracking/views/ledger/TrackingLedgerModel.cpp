@@ -66,7 +66,7 @@ TrackingLedgerModel::TrackingLedgerModel(Services services, QObject *parent)
     connect(&m_scopeReload, &QTimer::timeout, this, &TrackingLedgerModel::reloadDisplayedEntries);
     m_matchIndexRefresh.setSingleShot(true);
     m_matchIndexRefresh.setInterval(0);
-    connect(&m_matchIndexRefresh, &QTimer::timeout, m_matcher, &CalendarMatcher::refreshCalendarMatchIndex);
+    connect(&m_matchIndexRefresh, &QTimer::timeout, this, &TrackingLedgerModel::refreshMatchIndex);
     m_selectedDay = today();
     m_lastWorkspaceId = workspaceId();
     m_lastUserId = userId();
@@ -182,8 +182,8 @@ void TrackingLedgerModel::observe()
             followEntryChanges(change.objectIds);
         }));
     // A pull's slices: the index is read again from every task once, after the last.
-    m_connections.append(connect(m_storeChanges, &SettledChanges::changed, m_matcher,
-        [this] { m_matcher->refreshCalendarMatchIndex(); }));
+    m_connections.append(
+        connect(m_storeChanges, &SettledChanges::changed, this, &TrackingLedgerModel::refreshMatchIndex));
     const auto onScope = [this] {
         scopeChanged();
         const std::optional<QUuid> workspace = workspaceId();
@@ -243,6 +243,7 @@ void TrackingLedgerModel::calendarEventsChanged()
     if (ids == m_lastEventIds)
         return;
     m_lastEventIds = ids;
+    m_matchIndexRefresh.start();
     reloadDisplayedEntries();
 }
 
@@ -252,6 +253,7 @@ void TrackingLedgerModel::calendarAccessChanged()
     if (granted == m_lastAccessGranted)
         return;
     m_lastAccessGranted = granted;
+    m_matchIndexRefresh.start();
     // Access changes the calendar's rows, not which entries show: shown entries are not read again.
     if (m_entriesCurrent && m_entriesScope == std::pair(workspaceId(), userId()))
         refreshLedgerSnapshot();
@@ -266,7 +268,16 @@ void TrackingLedgerModel::calendarEventsSettingChanged()
         m_alerts->startCalendarMonitoring();
     else
         m_alerts->stopCalendarMonitoring();
+    m_matchIndexRefresh.start();
     reloadDisplayedEntries();
+}
+
+void TrackingLedgerModel::refreshMatchIndex()
+{
+    // The index folds the texts of every task, project and client (over a megabyte for an agency)
+    // and serves only the meetings the calendar shows: without one it waits, its sources stale.
+    if (calendarAccessGranted() && calendarEventsEnabled() && !m_services.calendar->events().isEmpty())
+        m_matcher->refreshCalendarMatchIndex();
 }
 
 bool TrackingLedgerModel::calendarAccessGranted() const

@@ -168,6 +168,8 @@ private:
     void calendarEventsChanged();
     void calendarAccessChanged();
     void calendarEventsSettingChanged();
+    /// Reads the matching index again, while the calendar shows meetings to match.
+    void refreshMatchIndex();
     void hideProposal(const QString &eventId);
     void rememberCalendarCorrection(const CalendarStartPrompt &prompt, const TaskItem *task);
     void finishCalendarPrompt(const CalendarStartPrompt &prompt);
@@ -221,7 +223,8 @@ private:
     bool m_followedSinceNotice = false;
     /// The entries of a new user or workspace, read on the turn after the hand-over.
     QTimer m_scopeReload;
-    /// The shown matching index is read again from every task on the turn after an appearance.
+    /// The shown matching index is read again from every task on the turn after an appearance, and
+    /// after the calendar's meetings or access changed.
     QTimer m_matchIndexRefresh;
     bool m_hasShownContent = false;
     bool m_storeHydrationGraceElapsed = false;

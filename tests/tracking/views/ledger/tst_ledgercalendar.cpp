@@ -47,6 +47,7 @@ private Q_SLOTS:
         TrackingLedgerModel &model = f.make();
         TaskItem *task = f.task(u"Draft"_s);
         const CalendarEventSnapshot retro = LedgerFixture::event(u"e1"_s, u"Retro"_s, f.now());
+        f.calendar->setEvents({retro});
         model.appear();
         model.disappear(); // the first build is stopped before it lands
         QVERIFY(!model.matcher().isBuildingIndex());
@@ -62,6 +63,37 @@ private Q_SLOTS:
         model.disappear();
         showAndIndex(f);
         QVERIFY(!model.matcher().isBuildingIndex());
+        QCOMPARE(model.matcher().suggestTask(retro), task);
+    }
+
+    // The index serves only the meetings the calendar shows: without one, or without access to the
+    // calendar, it is not built; a meeting that comes in while shown has it built then.
+    void theIndexWaitsForAMeetingToMatch()
+    {
+        LedgerFixture f;
+        TrackingLedgerModel &model = f.make();
+        TaskItem *task = f.task(u"Retro"_s);
+        const CalendarEventSnapshot retro = LedgerFixture::event(u"e1"_s, u"Retro"_s, f.now());
+        f.eventStore->setAuthorizationStatus(CalendarAuthorizationStatus::Denied);
+        f.calendar->refreshAuthorizationStatus();
+        f.calendar->setEvents({retro});
+        model.appear();
+        EventLoopWaits::runDueEvents(2);
+        QVERIFY(!model.matcher().isBuildingIndex());
+        QCOMPARE(model.matcher().suggestTask(retro), nullptr);
+        model.disappear();
+
+        f.eventStore->setAuthorizationStatus(CalendarAuthorizationStatus::FullAccess);
+        f.calendar->refreshAuthorizationStatus();
+        f.calendar->setEvents({});
+        model.appear();
+        EventLoopWaits::runDueEvents(2);
+        QVERIFY(!model.matcher().isBuildingIndex());
+        QCOMPARE(model.matcher().suggestTask(retro), nullptr);
+
+        QSignalSpy indexed(&model.matcher(), &CalendarMatcher::indexChanged);
+        f.calendar->setEvents({retro});
+        QVERIFY(indexed.wait(2000));
         QCOMPARE(model.matcher().suggestTask(retro), task);
     }
 
@@ -84,6 +116,7 @@ private Q_SLOTS:
             = LedgerFixture::event(u"e1"_s, u"API sync with Larkspur"_s, f.now());
         const CalendarEventSnapshot weekly = LedgerFixture::event(u"e2"_s, u"Weekly"_s, f.now());
         const CalendarEventSnapshot untitled = LedgerFixture::event(u"e3"_s, QString(), f.now());
+        f.calendar->setEvents({apiSync, weekly, untitled});
 
         // Before the first index lands only corrections suggest. The build starts on the turn after
         // appear(), and one this small can finish on the pool within that turn.
@@ -101,6 +134,7 @@ private Q_SLOTS:
         corrections.setCorrection(u"e3"_s, QString(), older->id(), f.workspace);
         corrections.setCorrection(u"e1"_s, apiSync.title, archived->id(), f.workspace);
         TrackingLedgerModel &fresh = f.make(); // a new screen reads the stored corrections
+        f.calendar->setEvents({apiSync, weekly, untitled});
         showAndIndex(f);
         QCOMPARE(fresh.matcher().suggestTask(untitled), older);
         QCOMPARE(fresh.matcher().suggestTask(apiSync), review); // archived correction passed over
@@ -126,9 +160,10 @@ private Q_SLOTS:
             = context.insert(Project::make({.workspaceId = QUuid::createUuid(), .name = u"Launch"_s}));
         Project *everywhere = context.insert(Project::make({.name = u"Budget"_s}));
         context.save(u"test"_s);
-        showAndIndex(f);
         const CalendarEventSnapshot launch
             = LedgerFixture::event(u"l"_s, u"Launch review: zeta alpha"_s, f.now());
+        f.calendar->setEvents({launch});
+        showAndIndex(f);
         QCOMPARE(model.matcher().suggestProject(launch), zeta); // equal score, "Zeta" < "alpha"
         QCOMPARE(
             model.matcher().suggestProject(LedgerFixture::event(u"b"_s, u"Budget"_s, f.now())), everywhere);
