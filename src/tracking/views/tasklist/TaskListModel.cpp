@@ -182,7 +182,7 @@ void TaskListModel::readEveryEntryThenRows()
             reads.queue(this, [this] { readEveryEntryThenRows(); });
             return;
         }
-        takeFigures(read.reader.figures(), workspaceId, userId);
+        takeFigures(std::move(read.reader).figures(), workspaceId, userId);
         m_figuresRead.reset();
     }
     reads.queue(this, [this] {

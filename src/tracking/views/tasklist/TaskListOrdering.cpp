@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace TaskListOrdering {
 
@@ -57,16 +58,45 @@ EntryFigures entryFiguresByTask(const std::vector<TimeEntry *> &entries,
 {
     EntryFiguresReader reader(workspaceId, userId);
     reader.read(entries);
-    return reader.figures();
+    return std::move(reader).figures();
+}
+
+namespace {
+
+// Any order does: two 64-bit words are the cheapest to compare.
+bool idBefore(const QUuid &a, const QUuid &b)
+{
+    static_assert(sizeof(QUuid) == 2 * sizeof(quint64));
+    quint64 x[2];
+    quint64 y[2];
+    std::memcpy(x, &a, sizeof x);
+    std::memcpy(y, &b, sizeof y);
+    return x[0] != y[0] ? x[0] < y[0] : x[1] < y[1];
+}
+
+} // namespace
+
+CountedTasks::Counted *CountedTasks::findInPass(const QUuid &entryId)
+{
+    const auto found = std::lower_bound(m_pass.begin(), m_pass.end(), entryId,
+        [](const Counted &counted, const QUuid &id) { return idBefore(counted.entryId, id); });
+    return found != m_pass.end() && found->entryId == entryId ? &*found : nullptr;
 }
 
 std::optional<QUuid> CountedTasks::take(const QUuid &entryId)
 {
-    const auto counted = m_placeOfEntry.constFind(entryId);
-    if (counted == m_placeOfEntry.cend())
+    finishPass();
+    if (Counted *counted = findInPass(entryId); counted && counted->taskPlace != notCounted) {
+        const QUuid task = m_tasks.at(counted->taskPlace);
+        counted->taskPlace = notCounted;
+        ++m_takenFromPass;
+        return task;
+    }
+    const auto counted = m_later.constFind(entryId);
+    if (counted == m_later.cend())
         return std::nullopt;
     const QUuid task = m_tasks.at(*counted);
-    m_placeOfEntry.erase(counted);
+    m_later.erase(counted);
     return task;
 }
 
@@ -80,10 +110,56 @@ quint32 CountedTasks::placeOf(const QUuid &taskId)
     return place;
 }
 
+void CountedTasks::insert(const QUuid &entryId, quint32 taskPlace)
+{
+    // A pass reads each entry once.
+    if (!m_passFinished) {
+        m_pass.push_back({entryId, taskPlace});
+        return;
+    }
+    if (Counted *counted = findInPass(entryId)) {
+        if (counted->taskPlace == notCounted)
+            --m_takenFromPass;
+        counted->taskPlace = taskPlace;
+        return;
+    }
+    m_later.insert(entryId, taskPlace);
+}
+
 void CountedTasks::insert(const CountedTasks &other)
 {
-    for (auto it = other.m_placeOfEntry.cbegin(); it != other.m_placeOfEntry.cend(); ++it)
-        m_placeOfEntry.insert(it.key(), placeOf(other.m_tasks.at(*it)));
+    finishPass();
+    for (const Counted &counted : other.m_pass) {
+        if (counted.taskPlace != notCounted)
+            insert(counted.entryId, placeOf(other.m_tasks.at(counted.taskPlace)));
+    }
+    for (auto it = other.m_later.cbegin(); it != other.m_later.cend(); ++it)
+        insert(it.key(), placeOf(other.m_tasks.at(*it)));
+}
+
+void CountedTasks::sortPass()
+{
+    if (m_passFinished || m_sorted == m_pass.size())
+        return;
+    const auto before = [](const Counted &a, const Counted &b) { return idBefore(a.entryId, b.entryId); };
+    const auto sorted = m_pass.begin() + qsizetype(m_sorted);
+    std::sort(sorted, m_pass.end(), before);
+    std::inplace_merge(m_pass.begin(), sorted, m_pass.end(), before);
+    m_sorted = m_pass.size();
+}
+
+void CountedTasks::finishPass()
+{
+    if (m_passFinished)
+        return;
+    sortPass();
+    m_passFinished = true;
+    m_pass.shrink_to_fit();
+}
+
+qsizetype CountedTasks::size() const
+{
+    return qsizetype(m_pass.size()) - m_takenFromPass + m_later.size();
 }
 
 EntryFiguresReader::EntryFiguresReader(std::optional<QUuid> workspaceId, std::optional<QUuid> userId)
@@ -114,9 +190,10 @@ void EntryFiguresReader::read(std::span<TimeEntry *const> entries)
         }
         m_taskOfEntry.insert(entry->id(), held.countedPlace);
     }
+    m_taskOfEntry.sortPass();
 }
 
-EntryFigures EntryFiguresReader::figures() const
+EntryFigures EntryFiguresReader::figures() &&
 {
     EntryFigures figures;
     figures.recency.reserve(qsizetype(m_byTask.size()));
@@ -125,7 +202,8 @@ EntryFigures EntryFiguresReader::figures() const
         if (held.anyStopped)
             figures.stoppedDurations.insert(held.task->id(), secondsOf(held.stoppedNs));
     }
-    figures.taskOfEntry = m_taskOfEntry;
+    m_taskOfEntry.finishPass();
+    figures.taskOfEntry = std::move(m_taskOfEntry);
     return figures;
 }
 
@@ -162,7 +240,7 @@ void updateEntryFigures(EntryFigures &figures, const QSet<QUuid> &changedIds, co
     }
     EntryFiguresReader reader(workspaceId, userId);
     reader.read(entries);
-    const EntryFigures read = reader.figures();
+    const EntryFigures read = std::move(reader).figures();
     figures.recency.insert(read.recency);
     figures.stoppedDurations.insert(read.stoppedDurations);
     figures.taskOfEntry.insert(read.taskOfEntry);

@@ -24,20 +24,36 @@ namespace TaskListOrdering {
 
 /// The task each counted entry was read under, by the entry's id. Years of entries name far fewer
 /// tasks: an entry holds its task's place in a list of the tasks met, 4 bytes beside its id rather
-/// than the task's 16.
+/// than the task's 16. A pass's entries are kept sorted by id in one array (20 bytes an entry, where
+/// a hash took about 30); those counted after it, few, are held apart.
 class CountedTasks {
 public:
     /// The task the entry was counted under, no longer held; nothing for an entry not counted.
     std::optional<QUuid> take(const QUuid &entryId);
     /// The task's place, given once for each task met.
     quint32 placeOf(const QUuid &taskId);
-    void insert(const QUuid &entryId, quint32 taskPlace) { m_placeOfEntry.insert(entryId, taskPlace); }
+    void insert(const QUuid &entryId, quint32 taskPlace);
     /// Every entry of `other`, each under its task there.
     void insert(const CountedTasks &other);
-    qsizetype size() const { return m_placeOfEntry.size(); }
+    /// Sorts what the pass counted so far: a pass read in parts sorts each part as it is read.
+    void sortPass();
+    /// The pass is over: an entry counted from now on is held apart.
+    void finishPass();
+    qsizetype size() const;
 
 private:
-    QHash<QUuid, quint32> m_placeOfEntry;
+    static constexpr quint32 notCounted = 0xffffffffu;
+    struct Counted {
+        QUuid entryId;
+        quint32 taskPlace;
+    };
+    Counted *findInPass(const QUuid &entryId);
+
+    std::vector<Counted> m_pass;
+    size_t m_sorted = 0;
+    bool m_passFinished = false;
+    qsizetype m_takenFromPass = 0;
+    QHash<QUuid, quint32> m_later;
     QList<QUuid> m_tasks;
     QHash<QUuid, quint32> m_placeOfTask;
 };
@@ -64,7 +80,8 @@ class EntryFiguresReader {
 public:
     EntryFiguresReader(std::optional<QUuid> workspaceId, std::optional<QUuid> userId);
     void read(std::span<TimeEntry *const> entries);
-    EntryFigures figures() const;
+    /// What was read; the reader is done with.
+    EntryFigures figures() &&;
     bool isFor(const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &userId) const
     {
         return workspaceId == m_workspaceId && userId == m_userId;

@@ -75,6 +75,44 @@ private Q_SLOTS:
         QVERIFY(signedOut.stoppedDurations.isEmpty());
     }
 
+    // The task an entry was counted under, read in parts as a launch reads them: every entry of
+    // every part is found once; one taken is gone until counted again, and entries counted after
+    // the pass, or brought from another count, are found beside the pass's.
+    void eachCountedEntryGivesItsTaskOnce()
+    {
+        TaskListFixture f;
+        std::vector<TaskItem *> tasks {f.addTask({u"A"_s}), f.addTask({u"B"_s}), f.addTask({u"C"_s})};
+        std::vector<TimeEntry *> entries;
+        for (int i = 0; i < 60; ++i)
+            entries.push_back(f.addEntry(tasks[size_t(i % 3)], 600 - i));
+        f.timer.context().save(u"test entries"_s);
+
+        TaskListOrdering::EntryFiguresReader reader(f.workspaceId(), f.userId());
+        for (size_t from = 0; from < entries.size(); from += 25)
+            reader.read(std::span(entries).subspan(from, std::min<size_t>(25, entries.size() - from)));
+        TaskListOrdering::CountedTasks counted = std::move(reader).figures().taskOfEntry;
+        QCOMPARE(counted.size(), 60);
+        for (size_t i = 0; i < entries.size(); i += 7)
+            QCOMPARE(counted.take(entries[i]->id()), tasks[i % 3]->id());
+        QCOMPARE(counted.take(entries[0]->id()), std::nullopt);
+        QCOMPARE(counted.take(QUuid::createUuid()), std::nullopt);
+
+        counted.insert(entries[0]->id(), counted.placeOf(tasks[2]->id()));
+        const QUuid later = QUuid::createUuid();
+        counted.insert(later, counted.placeOf(tasks[1]->id()));
+        TaskListOrdering::CountedTasks other;
+        const QUuid brought = QUuid::createUuid();
+        other.insert(brought, other.placeOf(tasks[0]->id()));
+        other.insert(entries[1]->id(), other.placeOf(tasks[0]->id()));
+        counted.insert(other);
+        QCOMPARE(counted.size(), 60 - 9 + 3);
+        QCOMPARE(counted.take(entries[0]->id()), tasks[2]->id());
+        QCOMPARE(counted.take(later), tasks[1]->id());
+        QCOMPARE(counted.take(brought), tasks[0]->id());
+        QCOMPARE(counted.take(entries[1]->id()), tasks[0]->id());
+        QCOMPARE(counted.take(entries[2]->id()), tasks[2]->id());
+    }
+
     void onlyTheUsersActiveTasksOfTheWorkspaceAreListed()
     {
         TaskListFixture f;
