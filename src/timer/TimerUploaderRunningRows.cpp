@@ -254,11 +254,10 @@ QCoro::Task<bool> TimerUploader::removeLocalRunningDuplicateIfNeeded(ModelRef<Ti
 
     const QDateTime deletedStart = entry->startedAt();
     const bool wasCurrent = runningTimer().currentEntry() == entry;
-    // Uploaded before, its own row runs on the server too: the next pass deletes it there.
-    if (hasBeenOnServer(*entry))
-        removeWithTombstone(*entry);
-    else
-        m_core.modelContext().remove(entry);
+    // Its own row may run on the server too, though no answer said so (an upload whose answer was
+    // lost): the next pass deletes it there, or finds nothing to delete. Removed without a mark, that
+    // row would come back with the next pull, an older copy of what the person had here.
+    removeWithTombstone(*entry);
     if (wasCurrent)
         runningTimer().dropCurrentEntry();
     m_core.save(u"remove local running duplicate of server entry"_s);

@@ -649,6 +649,33 @@ private Q_SLOTS:
         QCOMPARE(m_f->saves.contains(u"remove local running duplicate of server entry"_s), removed);
     }
 
+    // The timer's first upload reached the server but its answer was lost, and another device's timer
+    // on the same task began a minute later: this one goes as that timer's copy, there too, and the
+    // next pull does not bring back the row the lost answer left (an older copy of the entry).
+    void aDuplicateWhoseUploadsAnswerWasLostStaysGone()
+    {
+        confirmRemoteRunningEntry();
+        const QDateTime start = now().addSecs(-1800);
+        m_f->clock.setNow(start);
+        engine().start(*m_task);
+        const QUuid id = engine().currentEntry()->id();
+        addServerRow(start, std::nullopt, m_serverTaskId, id);
+        m_f->clock.setNow(start.addSecs(1800));
+        addServerRow(start.addSecs(60), std::nullopt, m_serverTaskId);
+
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        QVERIFY(!m_f->context().find<TimeEntry>(id));
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_ann.userId, m_workspace, 50));
+
+        QVERIFY(!m_f->context().find<TimeEntry>(id));
+        const SyncTombstone *tombstone = m_f->context().find<SyncTombstone>(id);
+        QVERIFY(tombstone && tombstone->confirmedAt());
+        const QJsonArray left = awaitBlocking(
+            m_ann.client->from(u"time_entries"_s).select(u"id"_s).eq(u"id"_s, id).executeArray());
+        QVERIFY(left.isEmpty());
+    }
+
     void aServerTimerOfTheSameInstantIsSettledByTheGreaterId_data()
     {
         QTest::addColumn<bool>("uploaded"); // the row was on the server before (its own copy, running)
