@@ -243,7 +243,8 @@ void TrackingLedgerModel::calendarEventsChanged()
     if (ids == m_lastEventIds)
         return;
     m_lastEventIds = ids;
-    m_matchIndexRefresh.start();
+    if (m_matchIndexWaiting)
+        m_matchIndexRefresh.start();
     reloadDisplayedEntries();
 }
 
@@ -253,7 +254,8 @@ void TrackingLedgerModel::calendarAccessChanged()
     if (granted == m_lastAccessGranted)
         return;
     m_lastAccessGranted = granted;
-    m_matchIndexRefresh.start();
+    if (m_matchIndexWaiting)
+        m_matchIndexRefresh.start();
     // Access changes the calendar's rows, not which entries show: shown entries are not read again.
     if (m_entriesCurrent && m_entriesScope == std::pair(workspaceId(), userId()))
         refreshLedgerSnapshot();
@@ -268,7 +270,8 @@ void TrackingLedgerModel::calendarEventsSettingChanged()
         m_alerts->startCalendarMonitoring();
     else
         m_alerts->stopCalendarMonitoring();
-    m_matchIndexRefresh.start();
+    if (m_matchIndexWaiting)
+        m_matchIndexRefresh.start();
     reloadDisplayedEntries();
 }
 
@@ -276,7 +279,9 @@ void TrackingLedgerModel::refreshMatchIndex()
 {
     // The index folds the texts of every task, project and client (over a megabyte for an agency)
     // and serves only the meetings the calendar shows: without one it waits, its sources stale.
-    if (calendarAccessGranted() && calendarEventsEnabled() && !m_services.calendar->events().isEmpty())
+    m_matchIndexWaiting
+        = !calendarAccessGranted() || !calendarEventsEnabled() || m_services.calendar->events().isEmpty();
+    if (!m_matchIndexWaiting)
         m_matcher->refreshCalendarMatchIndex();
 }
 

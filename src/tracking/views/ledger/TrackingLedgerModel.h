@@ -224,8 +224,11 @@ private:
     /// The entries of a new user or workspace, read on the turn after the hand-over.
     QTimer m_scopeReload;
     /// The shown matching index is read again from every task on the turn after an appearance, and
-    /// after the calendar's meetings or access changed.
+    /// after the calendar's meetings, access or setting changed while a read waits.
     QTimer m_matchIndexRefresh;
+    /// A read of the index was skipped (no meeting to match) since its sources last changed: a
+    /// meeting, access or the setting coming back reads it then, and only then.
+    bool m_matchIndexWaiting = true;
     bool m_hasShownContent = false;
     bool m_storeHydrationGraceElapsed = false;
     bool m_didStartHydrationGrace = false;
